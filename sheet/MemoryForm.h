@@ -1,0 +1,104 @@
+#pragma once
+
+#include "sheet/Form.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct ControlTemplate;
+struct DialogTemplate;
+class MemoryForm;
+
+// What a form shows the user outside its controls: sounds and message boxes.
+class FormEvents {
+public:
+    virtual ~FormEvents() = default;
+    virtual void OnSound(std::string_view /*fileName*/) {}
+    virtual void OnMessage(std::string_view /*text*/, std::string_view /*caption*/, MessageIcon /*icon*/) {}
+};
+
+// Runs the modal loop of a dialog opened from an in-memory form: feeds user actions to the
+// dialog's form until the dialog has ended.
+class ModalHost {
+public:
+    virtual ~ModalHost() = default;
+    virtual void RunModalLoop(CDialog& dialog, MemoryForm& dialogForm) = 0;
+};
+
+// A form held in memory, built from its template, with the platform's behaviour: automatic check
+// boxes and radio buttons, the sorted list, enabling, the keyboard focus and its notifications.
+class MemoryForm final : public CForm {
+public:
+    explicit MemoryForm(const DialogTemplate& dialogTemplate);
+
+    void SetTarget(CommandTarget* target) { m_pTarget = target; }
+    void SetEvents(FormEvents* events) { m_pEvents = events; }
+    // Without a host a dialog is cancelled as soon as it opens.
+    void SetModalHost(ModalHost* host) { m_pModalHost = host; }
+
+    // ---- The form operations ----
+    void SetDlgItemText(int id, std::string_view text) override;
+    std::string GetDlgItemText(int id) const override;
+    int IsDlgButtonChecked(int id) const override;
+    void CheckDlgButton(int id, int state) override;
+    void EnableWindow(int id, bool enable) override;
+    void ResetContent(int id) override;
+    void AddString(int id, std::string_view row) override;
+    void InsertString(int id, int index, std::string_view row) override;
+    void MessageBox(std::string_view text, std::string_view caption, MessageIcon icon) override;
+    void PlaySound(std::string_view fileName) override;
+    void BeginExchange() override { ++m_exchangeDepth; }
+    void EndExchange() override { --m_exchangeDepth; }
+    void GotoDlgCtrl(int id) override;
+    int RunModal(CDialog& dialog) override;
+
+    // ---- What a user does ----
+    // A mouse click: a disabled control, a static, a group box or a picture does nothing; the
+    // focus moves (and the click ends if that move's exchange refused a field); an automatic
+    // button flips; the command reaches the target.
+    void Click(int id);
+    // Moves the focus as a click would, without the click's command. False when the control
+    // cannot take the focus or the move's exchange sent the focus elsewhere.
+    bool MoveFocus(int id);
+    enum class PasteResult { Pasted, NotAnEdit, ReadOnly, Disabled, FocusRefused };
+    // Moves the focus to an edit as a click would, then replaces its whole text.
+    PasteResult Paste(int id, std::string_view text);
+
+    // ---- What a user sees ----
+    const DialogTemplate& Template() const { return m_template; }
+    const ControlTemplate* FindControl(int id) const;
+    bool IsEnabled(int id) const;
+    const std::vector<std::string>& Rows(int id) const;
+    int Focus() const { return m_focus; }
+    // True while all of the edit's text is selected (after a refused exchange).
+    bool IsTextSelected(int id) const { return m_selectedAll == id && m_selectedAll != 0; }
+    // Whether a control of this kind can take the keyboard focus at all.
+    static bool TakesFocus(const ControlTemplate& control);
+
+private:
+    struct ControlState {
+        std::string text;
+        int checked = 0;
+        bool enabled = true;
+        std::vector<std::string> rows;
+    };
+
+    ControlState* State(int id);
+    const ControlState* State(int id) const;
+    std::size_t IndexOf(int id) const;  // npos when the form has no such control
+    void AutoCheck(std::size_t index);
+    void FocusFirstTabStop();
+
+    const DialogTemplate& m_template;
+    std::vector<ControlState> m_states;
+    std::vector<std::size_t> m_groupStart;  // per control: index of its group's first control
+    std::vector<std::size_t> m_byId;        // id -> index, npos where there is none
+    CommandTarget* m_pTarget = nullptr;
+    FormEvents* m_pEvents = nullptr;
+    ModalHost* m_pModalHost = nullptr;
+    int m_focus = 0;
+    int m_selectedAll = 0;
+    int m_exchangeDepth = 0;
+};

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+
+class CTarvexApp;
+class CTarvexView;
+
+// Window styles the frame asks for.
+enum : std::uint32_t {
+    WS_BORDER = 0x00800000u,
+    WS_SYSMENU = 0x00080000u,
+    WS_THICKFRAME = 0x00040000u,
+    WS_MINIMIZEBOX = 0x00020000u,
+    WS_MAXIMIZEBOX = 0x00010000u,
+    FWS_ADDTOTITLE = 0x00008000u,
+};
+
+struct CREATESTRUCT {
+    std::uint32_t style = 0;
+    int x = 0;
+    int y = 0;
+    int cx = 0;
+    int cy = 0;
+};
+
+// The main frame: fixed size, a menu and a keyboard table, the view inside. It routes the
+// commands of its menu and keys to the view first, then to the application.
+class CMainFrame {
+public:
+    CMainFrame(CTarvexApp& app, CTarvexView& view) : m_app(app), m_view(view) {}
+
+    bool PreCreateWindow(CREATESTRUCT& cs);
+
+    // A key of the keyboard table sends its command; false when the table lacks the key.
+    bool TranslateAccelerator(int virtualKey, std::uint8_t modifiers);
+    bool OnCmdMsg(int id);
+
+private:
+    CTarvexApp& m_app;
+    CTarvexView& m_view;
+};

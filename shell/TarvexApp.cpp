@@ -1,0 +1,74 @@
+#include "shell/TarvexApp.h"
+
+#include "sheet/Resource.h"
+#include "sheet/TarvexView.h"
+#include "shell/AboutDlg.h"
+#include "shell/MainFrame.h"
+#include "shell/Platform.h"
+#include "shell/TarvexDoc.h"
+
+CTarvexApp::CTarvexApp(Platform& platform) : m_platform(platform) {}
+
+CTarvexApp::~CTarvexApp() {
+    if (AfxGetMainWnd() == m_pView.get()) {
+        AfxSetMainWnd(nullptr);
+    }
+}
+
+bool CTarvexApp::InitInstance(const CCommandLineInfo& cmdInfo) {
+    // The three-dimensional look and the profile settings are the toolkit's own; the program
+    // stores nothing anywhere.
+    m_dice.SeedDice(m_platform.CurrentTimeSeconds());
+    return ProcessShellCommand(cmdInfo);
+}
+
+bool CTarvexApp::ProcessShellCommand(const CCommandLineInfo& cmdInfo) {
+    switch (cmdInfo.m_nShellCommand) {
+        case CCommandLineInfo::FileNew:
+            return OnFileNew();
+    }
+    return false;
+}
+
+// The single-document template IDR_MAINFRAME: one document, one frame, one view.
+bool CTarvexApp::OnFileNew() {
+    if (m_pDocument) {
+        return true;  // the one document already exists
+    }
+    auto document = std::make_unique<CTarvexDoc>();
+    if (!document->OnNewDocument()) {
+        return false;
+    }
+    m_pDocument = std::move(document);
+    m_pView = std::make_unique<CTarvexView>(m_dice);
+    m_pFrame = std::make_unique<CMainFrame>(*this, *m_pView);
+    CREATESTRUCT cs;
+    if (!m_pFrame->PreCreateWindow(cs)) {
+        return false;
+    }
+    m_pView->Attach(&m_platform.CreateFrameWindow(*m_pFrame, cs, *m_pView));
+    AfxSetMainWnd(m_pView.get());
+    m_pView->OnInitialUpdate();
+    m_platform.ShowFrame();
+    return true;
+}
+
+bool CTarvexApp::OnCmdMsg(int id) {
+    switch (id) {
+        case ID_APP_ABOUT:
+            OnAppAbout();
+            return true;
+        case ID_APP_EXIT:
+            m_platform.Quit();
+            return true;
+        case ID_FILE_NEW:
+            return OnFileNew();
+        default:
+            return false;
+    }
+}
+
+void CTarvexApp::OnAppAbout() {
+    CAboutDlg aboutDlg;
+    aboutDlg.DoModal();
+}

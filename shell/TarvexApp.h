@@ -1,0 +1,47 @@
+#pragma once
+
+#include "sheet/DiceSource.h"
+
+#include <memory>
+
+class CMainFrame;
+class CTarvexDoc;
+class CTarvexView;
+class Platform;
+
+// What the command line asks for. The program adds no options of its own, so every start opens
+// the one new document.
+struct CCommandLineInfo {
+    enum Command { FileNew } m_nShellCommand = FileNew;
+};
+
+// The application: starts the run on a platform, owns the dice source and, from start-up on,
+// the document, the frame and the view.
+class CTarvexApp {
+public:
+    explicit CTarvexApp(Platform& platform);
+    ~CTarvexApp();
+    CTarvexApp(const CTarvexApp&) = delete;
+    CTarvexApp& operator=(const CTarvexApp&) = delete;
+
+    // False ends the program at once.
+    bool InitInstance(const CCommandLineInfo& cmdInfo = {});
+
+    // ID_APP_ABOUT, ID_APP_EXIT and ID_FILE_NEW.
+    bool OnCmdMsg(int id);
+    void OnAppAbout();
+
+    DiceSource& Dice() { return m_dice; }
+    CTarvexView* View() { return m_pView.get(); }
+    CMainFrame* Frame() { return m_pFrame.get(); }
+
+private:
+    bool ProcessShellCommand(const CCommandLineInfo& cmdInfo);
+    bool OnFileNew();
+
+    Platform& m_platform;
+    DiceSource m_dice;
+    std::unique_ptr<CTarvexDoc> m_pDocument;
+    std::unique_ptr<CTarvexView> m_pView;
+    std::unique_ptr<CMainFrame> m_pFrame;
+};

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "resources/Templates.h"
+#include "sheet/MemoryForm.h"
+#include "sheet/Resource.h"
+#include "sheet/TarvexView.h"
+#include "tests/support/ScriptedDice.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// Records what the form shows outside its controls.
+struct RecordedEvents : FormEvents {
+    struct Message {
+        std::string text, caption;
+        MessageIcon icon;
+    };
+    std::vector<std::string> sounds;
+    std::vector<Message> messages;
+    void OnSound(std::string_view fileName) override { sounds.emplace_back(fileName); }
+    void OnMessage(std::string_view text, std::string_view caption, MessageIcon icon) override {
+        messages.push_back({std::string(text), std::string(caption), icon});
+    }
+};
+
+// Drives an open dialog with a test's callback; the dialog is cancelled if the callback leaves
+// it open.
+struct CallbackModalHost : ModalHost {
+    std::function<void(CDialog&, MemoryForm&)> drive;
+    int opened = 0;
+    void RunModalLoop(CDialog& dialog, MemoryForm& dialogForm) override {
+        ++opened;
+        if (drive) {
+            drive(dialog, dialogForm);
+        }
+    }
+};
+
+// The view on an in-memory main form after OnInitialUpdate, with scripted dice.
+class SheetFixture : public ::testing::Test {
+protected:
+    SheetFixture() : form(TarvexFormTemplate()), view(dice) {
+        form.SetTarget(&view);
+        form.SetEvents(&events);
+        form.SetModalHost(&modal);
+        view.Attach(&form);
+        AfxSetMainWnd(&view);
+        view.OnInitialUpdate();
+    }
+    ~SheetFixture() override { AfxSetMainWnd(nullptr); }
+
+    std::string Text(int id) const { return form.GetDlgItemText(id); }
+    bool Checked(int id) const { return form.IsDlgButtonChecked(id) != 0; }
+    void Click(int id) { form.Click(id); }
+    void Command(int id) { view.OnCmdMsg(id, BN_CLICKED); }
+    void Digits(std::string_view digits) {
+        for (char c : digits) {
+            Command(c == '0' ? IDC_DIGIT_0 : IDC_DIGIT_1 + (c - '1'));
+        }
+    }
+
+    ScriptedDice dice;
+    RecordedEvents events;
+    CallbackModalHost modal;
+    MemoryForm form;
+    CTarvexView view;
+};
