@@ -37,15 +37,20 @@ constexpr std::array kAboutControls{
     // clang-format on
 };
 
-constexpr DialogTemplate kKnockBack{"IDD_KNOCKBACK", IDD_KNOCKBACK, "Knock Back Options", 187, 111,
-                                    "MS Sans Serif", 8, kKnockBackControls};
-constexpr DialogTemplate kAbout{"IDD_ABOUTBOX", IDD_ABOUTBOX, "About Tarvex", 233, 124, "MS Sans Serif", 8,
-                                kAboutControls};
+constexpr DialogTemplate kKnockBack{
+    "IDD_KNOCKBACK",   IDD_KNOCKBACK, "Knock Back Options", 187, 111, "MS Sans Serif", 8,
+    kKnockBackControls};
+constexpr DialogTemplate kAbout{
+    "IDD_ABOUTBOX", IDD_ABOUTBOX, "About Tarvex", 233, 124, "MS Sans Serif", 8, kAboutControls};
 
 }  // namespace
 
-const DialogTemplate& KnockBackTemplate() { return kKnockBack; }
-const DialogTemplate& AboutBoxTemplate() { return kAbout; }
+const DialogTemplate& KnockBackTemplate() {
+    return kKnockBack;
+}
+const DialogTemplate& AboutBoxTemplate() {
+    return kAbout;
+}
 
 const DialogTemplate* FindDialogTemplate(int id) {
     for (const DialogTemplate* dialog : {&TarvexFormTemplate(), &kKnockBack, &kAbout}) {

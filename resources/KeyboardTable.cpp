@@ -11,8 +11,12 @@ namespace {
 
 using namespace keymod;
 
-constexpr Accelerator Digit(int digit, int command) { return {'0' + digit, None, command}; }
-constexpr Accelerator Numpad(int digit, int command) { return {vk::Numpad0 + digit, None, command}; }
+constexpr Accelerator Digit(int digit, int command) {
+    return {'0' + digit, None, command};
+}
+constexpr Accelerator Numpad(int digit, int command) {
+    return {vk::Numpad0 + digit, None, command};
+}
 
 constexpr std::array kTable{
     // clang-format off
@@ -62,7 +66,9 @@ static_assert(kTable.size() == 49);
 
 }  // namespace
 
-std::span<const Accelerator> KeyboardTable() { return kTable; }
+std::span<const Accelerator> KeyboardTable() {
+    return kTable;
+}
 
 int TranslateAccelerator(int key, std::uint8_t modifiers) {
     const auto* it = std::find_if(kTable.begin(), kTable.end(), [&](const Accelerator& entry) {
@@ -72,8 +78,9 @@ int TranslateAccelerator(int key, std::uint8_t modifiers) {
 }
 
 const Accelerator* FindAcceleratorFor(int command) {
-    const auto* it = std::find_if(kTable.begin(), kTable.end(),
-                                  [&](const Accelerator& entry) { return entry.command == command; });
+    const auto* it = std::find_if(kTable.begin(), kTable.end(), [&](const Accelerator& entry) {
+        return entry.command == command;
+    });
     return it == kTable.end() ? nullptr : &*it;
 }
 

@@ -34,17 +34,19 @@ constexpr std::array kPowers{
 };
 
 constexpr std::array kSpecialHitLocation{
-    MenuItem{"Head Shot", ID_LOCATION_HEAD_SHOT, {}}, MenuItem{"High Shot", ID_LOCATION_HIGH_SHOT, {}},
-    MenuItem{"Body Shot", ID_LOCATION_BODY_SHOT, {}}, MenuItem{"Low Shot", ID_LOCATION_LOW_SHOT, {}},
+    MenuItem{"Head Shot", ID_LOCATION_HEAD_SHOT, {}},
+    MenuItem{"High Shot", ID_LOCATION_HIGH_SHOT, {}},
+    MenuItem{"Body Shot", ID_LOCATION_BODY_SHOT, {}},
+    MenuItem{"Low Shot", ID_LOCATION_LOW_SHOT, {}},
     MenuItem{"Leg Shot", ID_LOCATION_LEG_SHOT, {}},
 };
 
 constexpr std::array kPlacedShots{
-    MenuItem{"Head", ID_PLACED_HEAD, {}},       MenuItem{"Hands", ID_PLACED_HANDS, {}},
-    MenuItem{"Arms", ID_PLACED_ARMS, {}},       MenuItem{"Shoulders", ID_PLACED_SHOULDERS, {}},
-    MenuItem{"Chest", ID_PLACED_CHEST, {}},     MenuItem{"Stomach", ID_PLACED_STOMACH, {}},
-    MenuItem{"Vitals", ID_PLACED_VITALS, {}},   MenuItem{"Thighs", ID_PLACED_THIGHS, {}},
-    MenuItem{"Legs", ID_PLACED_LEGS, {}},       MenuItem{"Feet", ID_PLACED_FEET, {}},
+    MenuItem{"Head", ID_PLACED_HEAD, {}},     MenuItem{"Hands", ID_PLACED_HANDS, {}},
+    MenuItem{"Arms", ID_PLACED_ARMS, {}},     MenuItem{"Shoulders", ID_PLACED_SHOULDERS, {}},
+    MenuItem{"Chest", ID_PLACED_CHEST, {}},   MenuItem{"Stomach", ID_PLACED_STOMACH, {}},
+    MenuItem{"Vitals", ID_PLACED_VITALS, {}}, MenuItem{"Thighs", ID_PLACED_THIGHS, {}},
+    MenuItem{"Legs", ID_PLACED_LEGS, {}},     MenuItem{"Feet", ID_PLACED_FEET, {}},
 };
 
 constexpr std::array kAreaHitOption{
@@ -68,4 +70,6 @@ constexpr std::array kMenu{
 
 }  // namespace
 
-std::span<const MenuItem> MainMenu() { return kMenu; }
+std::span<const MenuItem> MainMenu() {
+    return kMenu;
+}

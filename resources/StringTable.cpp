@@ -20,7 +20,9 @@ constexpr std::array kStrings{
 
 }  // namespace
 
-std::span<const StringEntry> StringTable() { return kStrings; }
+std::span<const StringEntry> StringTable() {
+    return kStrings;
+}
 
 std::string_view LoadString(int id) {
     const auto* it = std::find_if(kStrings.begin(), kStrings.end(),

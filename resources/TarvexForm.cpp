@@ -94,8 +94,11 @@ constexpr std::array kControls{
 
 static_assert(kControls.size() == 65);
 
-constexpr DialogTemplate kForm{"IDD_TARVEX_FORM", IDD_TARVEX_FORM, "", 362, 182, "Arial", 8, kControls};
+constexpr DialogTemplate kForm{"IDD_TARVEX_FORM", IDD_TARVEX_FORM, "", 362, 182, "Arial", 8,
+                               kControls};
 
 }  // namespace
 
-const DialogTemplate& TarvexFormTemplate() { return kForm; }
+const DialogTemplate& TarvexFormTemplate() {
+    return kForm;
+}

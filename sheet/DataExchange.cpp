@@ -9,7 +9,9 @@
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 std::string FormatRangeMessage(int minVal, int maxVal) {
     std::string text(LoadString(AFX_IDP_PARSE_INT_RANGE));
@@ -56,7 +58,8 @@ ParsedInteger ParseInteger(std::string_view text) {
         }
     }
     const std::int64_t value = negative ? -magnitude : magnitude;
-    if (value > std::numeric_limits<std::int32_t>::max() || value < std::numeric_limits<std::int32_t>::min()) {
+    if (value > std::numeric_limits<std::int32_t>::max() ||
+        value < std::numeric_limits<std::int32_t>::min()) {
         return {Kind::TooLarge};
     }
     return {Kind::Number, static_cast<std::int32_t>(value)};

@@ -17,7 +17,8 @@ ParsedInteger ParseInteger(std::string_view text);
 // the focus on the refused edit and stops the exchange: later fields are neither read nor written.
 class CDataExchange {
 public:
-    CDataExchange(CWnd& wnd, bool saveAndValidate) : m_bSaveAndValidate(saveAndValidate), m_pDlgWnd(&wnd) {}
+    CDataExchange(CWnd& wnd, bool saveAndValidate)
+        : m_bSaveAndValidate(saveAndValidate), m_pDlgWnd(&wnd) {}
 
     const bool m_bSaveAndValidate;
     CWnd* const m_pDlgWnd;

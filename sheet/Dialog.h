@@ -6,7 +6,8 @@
 // main window when it has none), whose front end runs the modal loop and feeds it commands.
 class CDialog : public CWnd {
 public:
-    explicit CDialog(int templateId, CWnd* pParent = nullptr) : m_nTemplateId(templateId), m_pParentWnd(pParent) {}
+    explicit CDialog(int templateId, CWnd* pParent = nullptr)
+        : m_nTemplateId(templateId), m_pParentWnd(pParent) {}
     ~CDialog() override = default;
 
     int TemplateId() const { return m_nTemplateId; }

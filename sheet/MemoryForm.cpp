@@ -16,7 +16,8 @@ const std::vector<std::string> kNoRows;
 // Case-insensitive order of the sorted list.
 bool RowLess(std::string_view a, std::string_view b) {
     return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) < std::tolower(static_cast<unsigned char>(y));
+        return std::tolower(static_cast<unsigned char>(x)) <
+               std::tolower(static_cast<unsigned char>(y));
     });
 }
 
@@ -110,7 +111,8 @@ int MemoryForm::IsDlgButtonChecked(int id) const {
 
 void MemoryForm::CheckDlgButton(int id, int state) {
     const ControlTemplate* control = FindControl(id);
-    if (control && (control->kind == ControlKind::CheckBox || control->kind == ControlKind::RadioButton)) {
+    if (control &&
+        (control->kind == ControlKind::CheckBox || control->kind == ControlKind::RadioButton)) {
         State(id)->checked = state != 0 ? 1 : 0;
     }
 }

@@ -16,7 +16,8 @@ class FormEvents {
 public:
     virtual ~FormEvents() = default;
     virtual void OnSound(std::string_view /*fileName*/) {}
-    virtual void OnMessage(std::string_view /*text*/, std::string_view /*caption*/, MessageIcon /*icon*/) {}
+    virtual void OnMessage(std::string_view /*text*/, std::string_view /*caption*/,
+                           MessageIcon /*icon*/) {}
 };
 
 // Runs the modal loop of a dialog opened from an in-memory form: feeds user actions to the

@@ -13,7 +13,9 @@ constexpr std::array kNames{
 
 }  // namespace
 
-std::span<const ResourceName> AllResourceNames() { return kNames; }
+std::span<const ResourceName> AllResourceNames() {
+    return kNames;
+}
 
 std::optional<int> FindResourceNumber(std::string_view name) {
     const auto* it = std::find_if(kNames.begin(), kNames.end(),

@@ -16,7 +16,8 @@ constexpr const char* kThreeBlanks = "   ";
 // The marker in IDC_PARTIAL_DIE for each m_nPartialDie.
 constexpr std::array<const char*, 4> kPartialDieMarker{kTwoBlanks, "+\xBD", "+1", "-1"};
 
-constexpr std::array<int, 3> kLocationDisplays{IDC_LOCATION_NAME, IDC_LOCATION_RESULT, IDC_LOCATION_OCV};
+constexpr std::array<int, 3> kLocationDisplays{IDC_LOCATION_NAME, IDC_LOCATION_RESULT,
+                                               IDC_LOCATION_OCV};
 
 }  // namespace
 
@@ -65,7 +66,8 @@ void CTarvexView::OnInitialUpdate() {
     CheckRadioButton(IDC_NORMAL_DAMAGE, IDC_KILLING_DAMAGE, IDC_NORMAL_DAMAGE);
     m_bSumEffect = 1;
     m_bCountEffect = 0;
-    m_bInAir = m_bClinging = m_bMartialArts = m_bRolledWithPunch = m_bUnderwater = m_bDoubleKnockback = 0;
+    m_bInAir = m_bClinging = m_bMartialArts = m_bRolledWithPunch = m_bUnderwater =
+        m_bDoubleKnockback = 0;
     UpdateData(false);
     for (int id : kLocationDisplays) {
         GetDlgItem(id).EnableWindow(false);
@@ -108,25 +110,48 @@ void CTarvexView::OnDigit0() {
     }
 }
 
-void CTarvexView::OnDigit1() { AddDigit(1); }
-void CTarvexView::OnDigit2() { AddDigit(2); }
-void CTarvexView::OnDigit3() { AddDigit(3); }
-void CTarvexView::OnDigit4() { AddDigit(4); }
-void CTarvexView::OnDigit5() { AddDigit(5); }
-void CTarvexView::OnDigit6() { AddDigit(6); }
-void CTarvexView::OnDigit7() { AddDigit(7); }
-void CTarvexView::OnDigit8() { AddDigit(8); }
-void CTarvexView::OnDigit9() { AddDigit(9); }
+void CTarvexView::OnDigit1() {
+    AddDigit(1);
+}
+void CTarvexView::OnDigit2() {
+    AddDigit(2);
+}
+void CTarvexView::OnDigit3() {
+    AddDigit(3);
+}
+void CTarvexView::OnDigit4() {
+    AddDigit(4);
+}
+void CTarvexView::OnDigit5() {
+    AddDigit(5);
+}
+void CTarvexView::OnDigit6() {
+    AddDigit(6);
+}
+void CTarvexView::OnDigit7() {
+    AddDigit(7);
+}
+void CTarvexView::OnDigit8() {
+    AddDigit(8);
+}
+void CTarvexView::OnDigit9() {
+    AddDigit(9);
+}
 
 // ---- Partial die ----------------------------------------------------------------------------
 
-void CTarvexView::OnHalfDie() { SetPartialDie(m_nPartialDie == PartialHalfDie ? PartialNone : PartialHalfDie); }
+void CTarvexView::OnHalfDie() {
+    SetPartialDie(m_nPartialDie == PartialHalfDie ? PartialNone : PartialHalfDie);
+}
 
-void CTarvexView::OnPlusOne() { SetPartialDie(m_nPartialDie == PartialPlusOne ? PartialNone : PartialPlusOne); }
+void CTarvexView::OnPlusOne() {
+    SetPartialDie(m_nPartialDie == PartialPlusOne ? PartialNone : PartialPlusOne);
+}
 
 void CTarvexView::OnMinusOne() {
     if (!IsDlgButtonChecked(IDC_KILLING_DAMAGE) || IsDlgButtonChecked(IDC_EXPLOSION)) {
-        MessageBox("Only used With Non-Explosion Killing Attacks", "Error", MessageIcon::Information);
+        MessageBox("Only used With Non-Explosion Killing Attacks", "Error",
+                   MessageIcon::Information);
         return;
     }
     SetPartialDie(m_nPartialDie == PartialMinusOne ? PartialNone : PartialMinusOne);
@@ -154,7 +179,9 @@ void CTarvexView::OnClearAll() {
     SetDlgItemText(IDC_LOCATION_RESULT, kThreeBlanks);
 }
 
-void CTarvexView::OnKillFocusDice() { UpdateData(true); }
+void CTarvexView::OnKillFocusDice() {
+    UpdateData(true);
+}
 
 // ---- OCV ------------------------------------------------------------------------------------
 

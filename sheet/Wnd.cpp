@@ -6,10 +6,16 @@ namespace {
 CWnd* g_mainWnd = nullptr;
 }
 
-CWnd* AfxGetMainWnd() { return g_mainWnd; }
-void AfxSetMainWnd(CWnd* wnd) { g_mainWnd = wnd; }
+CWnd* AfxGetMainWnd() {
+    return g_mainWnd;
+}
+void AfxSetMainWnd(CWnd* wnd) {
+    g_mainWnd = wnd;
+}
 
-bool CWnd::OnCmdMsg(int /*id*/, int /*code*/) { return false; }
+bool CWnd::OnCmdMsg(int /*id*/, int /*code*/) {
+    return false;
+}
 
 bool CWnd::UpdateData(bool bSaveAndValidate) {
     CDataExchange dx(*this, bSaveAndValidate);

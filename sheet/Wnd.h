@@ -27,7 +27,9 @@ public:
     }
     int IsDlgButtonChecked(int id) const { return m_pForm->IsDlgButtonChecked(id); }
     void CheckDlgButton(int id, int state) { m_pForm->CheckDlgButton(id, state); }
-    void CheckRadioButton(int first, int last, int check) { m_pForm->CheckRadioButton(first, last, check); }
+    void CheckRadioButton(int first, int last, int check) {
+        m_pForm->CheckRadioButton(first, last, check);
+    }
 
     // GetDlgItem(id)->EnableWindow(flag), the platform's two-step enabling.
     class DlgItem {
@@ -43,7 +45,9 @@ public:
 
     void ResetContent(int id) { m_pForm->ResetContent(id); }
     void AddString(int id, std::string_view row) { m_pForm->AddString(id, row); }
-    void InsertString(int id, int index, std::string_view row) { m_pForm->InsertString(id, index, row); }
+    void InsertString(int id, int index, std::string_view row) {
+        m_pForm->InsertString(id, index, row);
+    }
 
     void MessageBox(std::string_view text, std::string_view caption, MessageIcon icon) {
         m_pForm->MessageBox(text, caption, icon);

@@ -24,4 +24,6 @@ bool CMainFrame::TranslateAccelerator(int virtualKey, std::uint8_t modifiers) {
     return true;
 }
 
-bool CMainFrame::OnCmdMsg(int id) { return m_view.OnCmdMsg(id, BN_CLICKED) || m_app.OnCmdMsg(id); }
+bool CMainFrame::OnCmdMsg(int id) {
+    return m_view.OnCmdMsg(id, BN_CLICKED) || m_app.OnCmdMsg(id);
+}

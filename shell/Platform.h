@@ -18,7 +18,8 @@ public:
 
     // Builds the frame's window as `cs` describes it, with the menu and the keyboard table, and
     // the view's form inside it; commands of the window go to `frame`, those of the form to `view`.
-    virtual CForm& CreateFrameWindow(CMainFrame& frame, const CREATESTRUCT& cs, CTarvexView& view) = 0;
+    virtual CForm& CreateFrameWindow(CMainFrame& frame, const CREATESTRUCT& cs,
+                                     CTarvexView& view) = 0;
     virtual void ShowFrame() = 0;
 
     // ID_APP_EXIT: the frame closes and the run ends.

@@ -35,7 +35,15 @@ private:
 };
 
 // Raw values that come out as the given face.
-constexpr int Die(int face) { return face - 1; }
-constexpr int HalfDie(int face) { return face - 1; }
-constexpr int Coin(int side) { return side; }
-constexpr int StunDie(int value) { return value; }  // RandomValue modulo 6
+constexpr int Die(int face) {
+    return face - 1;
+}
+constexpr int HalfDie(int face) {
+    return face - 1;
+}
+constexpr int Coin(int side) {
+    return side;
+}
+constexpr int StunDie(int value) {
+    return value;
+}  // RandomValue modulo 6
