@@ -19,7 +19,7 @@ std::set<int> CommandsOf(std::span<const MenuItem> items) {
 }
 
 // Handled by the application or by nobody at all.
-const std::set<int> kNotTheViews{ID_APP_EXIT,  ID_APP_ABOUT,  ID_EDIT_COPY, ID_EDIT_CUT,
+const std::set<int> kNotTheViews{ID_APP_EXIT,   ID_APP_ABOUT, ID_EDIT_COPY, ID_EDIT_CUT,
                                  ID_EDIT_PASTE, ID_EDIT_UNDO, ID_NEXT_PANE, ID_PREV_PANE};
 
 class CommandMap : public SheetFixture {
@@ -42,8 +42,8 @@ TEST_F(CommandMap, EveryMenuItemAndKeyOfTheViewHasAHandler) {
 }
 
 TEST_F(CommandMap, ButtonsWithoutAHandlerAreNotTaken) {
-    for (int id : {IDC_STUNX_BASE, IDC_STUNX_PLUS1, IDC_STUNX_PLUS2, IDC_STUNX_PLUS3, IDC_KILLING_DAMAGE,
-                   IDC_AUTO_CLEAR}) {
+    for (int id : {IDC_STUNX_BASE, IDC_STUNX_PLUS1, IDC_STUNX_PLUS2, IDC_STUNX_PLUS3,
+                   IDC_KILLING_DAMAGE, IDC_AUTO_CLEAR}) {
         EXPECT_FALSE(view.OnCmdMsg(id, BN_CLICKED)) << id;
     }
     // Only the dice edit's loss of focus is a command; the OCV edit's is not.
