@@ -1,0 +1,71 @@
+// The attack roll: to hit first, then the damage routine that the form selects; and the quick 3d6
+// of the "3D6 Rolls" group.
+#include "sheet/DiceSource.h"
+#include "sheet/Resource.h"
+#include "sheet/TarvexView.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+namespace {
+
+constexpr int kNaturalThree = 3;
+constexpr int kNaturalEighteen = 18;
+
+// The DCV that a to-hit total reaches; kept within 32 bits for any OCV the up button can reach.
+std::int32_t DcvHit(std::int32_t ocv, int total, std::int32_t penalty) {
+    const std::int64_t dcv = std::int64_t{ocv} + 11 - total - penalty;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        dcv, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
+
+}  // namespace
+
+void CTarvexView::OnRollAttack() {
+    ResetContent(IDC_EXPLOSION_LIST);
+    UpdateData(false);
+    ClearDamageResults();
+    SetDlgItemText(IDC_LOCATION_RESULT, "   ");
+    m_bRolled = 1;
+
+    // The to-hit dice come before every die of the damage routine.
+    int total = m_dice.RandomDie();
+    total += m_dice.RandomDie();
+    total += m_dice.RandomDie();
+
+    if (total == kNaturalThree) {
+        SetDlgItemText(IDC_DCV_HIT, "Nat 3");
+    } else if (total == kNaturalEighteen) {
+        SetDlgItemText(IDC_DCV_HIT, "Nat 18");
+    } else {
+        const std::int32_t penalty =
+            IsDlgButtonChecked(IDC_USE_HIT_LOCATION) ? m_nLocationPenalty : 0;
+        SetDlgItemInt(IDC_DCV_HIT, DcvHit(m_nOcv, total, penalty), true);
+    }
+
+    if (IsDlgButtonChecked(IDC_EXPLOSION)) {
+        PlaySound("BOOM.wav");
+        RollExplosion();
+        return;
+    }
+    PlaySound("click.wav");
+    if (IsDlgButtonChecked(IDC_KILLING_DAMAGE)) {
+        RollKillingDamage();
+    }
+    if (IsDlgButtonChecked(IDC_NORMAL_DAMAGE)) {
+        RollNormalDamage();
+    }
+}
+
+void CTarvexView::OnRoll3d6() {
+    int total = m_dice.RandomDie();
+    total += m_dice.RandomDie();
+    total += m_dice.RandomDie();
+    SetDlgItemInt(IDC_3D6_RESULT, total);
+    PlaySound("click.wav");
+}
+
+void CTarvexView::OnClear3d6() {
+    SetDlgItemText(IDC_3D6_RESULT, " ");
+}

@@ -1,0 +1,72 @@
+// Normal damage: Stun is the sum of the dice, Body is counted die by die.
+#include "sheet/DiceSource.h"
+#include "sheet/Resource.h"
+#include "sheet/TarvexView.h"
+
+#include <array>
+#include <cstddef>
+
+namespace {
+
+// Every value that arises is a whole number or a half, so the totals are kept in halves and a
+// half is dropped by the final division: the same as truncating the product toward zero.
+constexpr int kHalvesPerWhole = 2;
+
+// The factor on Stun and penetrating Stun of each LocationClass, in halves.
+constexpr std::array<int, 7> kStunFactorInHalves{
+    4,  // LocHead: 2
+    1,  // LocHandFoot: 0.5
+    1,  // LocArmLeg: 0.5
+    2,  // LocShoulderChest: 1
+    2,  // LocThigh: 1
+    3,  // LocStomach: 1.5
+    3,  // LocVitals: 1.5
+};
+
+// What a die or half die adds to Body (and to penetrating Stun).
+int BodyOf(int face) {
+    if (face == 1) {
+        return 0;
+    }
+    return face == 6 ? 2 : 1;
+}
+
+}  // namespace
+
+void CTarvexView::RollNormalDamage() {
+    int factorInHalves = kHalvesPerWhole;
+    if (IsDlgButtonChecked(IDC_USE_HIT_LOCATION)) {
+        const int locationClass = RollHitLocation();
+        factorInHalves = kStunFactorInHalves[static_cast<std::size_t>(locationClass)];
+    }
+
+    int stun = 0;
+    int body = 0;
+    int penetratingStun = 0;
+
+    if (m_nPartialDie == PartialHalfDie) {
+        const int halfDie = m_dice.RandomHalfDie();
+        stun += halfDie;
+        body += BodyOf(halfDie);
+        penetratingStun += BodyOf(halfDie);
+    } else if (m_nPartialDie == PartialPlusOne) {
+        stun += 1;
+    }
+    // A minus one cannot be chosen with normal damage and changes nothing here.
+
+    for (int i = 0; i < m_nDice; ++i) {
+        const int die = m_dice.RandomDie();
+        stun += die;
+        body += BodyOf(die);
+        penetratingStun += BodyOf(die);
+    }
+
+    stun = stun * factorInHalves / kHalvesPerWhole;
+    penetratingStun = penetratingStun * factorInHalves / kHalvesPerWhole;
+
+    RollKnockBack(body);
+
+    SetDlgItemInt(IDC_PEN_STUN, penetratingStun);
+    SetDlgItemInt(IDC_BODY, body);
+    SetDlgItemInt(IDC_STUN, stun);
+}
