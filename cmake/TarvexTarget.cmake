@@ -8,4 +8,8 @@ function(tarvex_target_settings target)
                                                  -fno-sanitize-recover=undefined)
         target_link_options(${target} PRIVATE -fsanitize=address,undefined)
     endif()
+    if(TARVEX_FUZZ)
+        # Coverage for libFuzzer; the fuzz targets link the fuzzer itself.
+        target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
+    endif()
 endfunction()
