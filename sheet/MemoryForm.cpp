@@ -235,7 +235,8 @@ bool MemoryForm::MoveFocus(int id) {
     if (left && left->kind == ControlKind::Edit && m_exchangeDepth == 0 && m_pTarget) {
         m_pTarget->OnCmdMsg(previous, EN_KILLFOCUS);
     }
-    return m_focus == id;
+    // A refused exchange ends the move even when it sent the focus back to this very edit.
+    return m_focus == id && m_selectedAll == 0;
 }
 
 void MemoryForm::AutoCheck(std::size_t index) {

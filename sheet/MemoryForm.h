@@ -61,7 +61,7 @@ public:
     // button flips; the command reaches the target.
     void Click(int id);
     // Moves the focus as a click would, without the click's command. False when the control
-    // cannot take the focus or the move's exchange sent the focus elsewhere.
+    // cannot take the focus or the move's exchange refused a field.
     bool MoveFocus(int id);
     enum class PasteResult { Pasted, NotAnEdit, ReadOnly, Disabled, FocusRefused };
     // Moves the focus to an edit as a click would, then replaces its whole text.

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+// The headless sheet: the whole program played from a script, one user action per line, on the
+// in-memory form. Usable as a library (tests, fuzzers, soak runs) as well as by tarvex-sheet.
+
+struct SheetOptions {
+    std::optional<std::uint32_t> seed;  // the clock when absent
+    bool json = false;
+};
+
+// Exit statuses of a run.
+enum SheetExit : int { ExitAllTaken = 0, ExitSomeRefused = 1, ExitUsage = 2 };
+
+// Plays the script on a fresh application: every event and dump on `out` (refused lines on
+// `err` unless options.json). Returns ExitAllTaken or ExitSomeRefused.
+int RunSheetScript(std::istream& script, std::ostream& out, std::ostream& err,
+                   const SheetOptions& options);
+
+struct CommandLine {
+    SheetOptions options;
+    std::string file;  // empty or "-": standard input
+};
+
+struct ParsedCommandLine {
+    std::optional<CommandLine> commandLine;  // nullopt on a usage error
+    std::string error;                       // one line, without the line end
+};
+
+// The arguments after the program name.
+ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args);
+
+// The whole program: parses the arguments, opens the script, runs it. A usage error prints one
+// line on `err`, runs nothing and returns ExitUsage.
+int RunSheetMain(std::span<const std::string_view> args, std::istream& standardInput,
+                 std::ostream& out, std::ostream& err);

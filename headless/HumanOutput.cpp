@@ -1,0 +1,134 @@
+// The run printed for people: a dump laid out like the form, an event per line.
+#include "headless/SheetOutput.h"
+
+#include "resources/Templates.h"
+#include "sheet/Resource.h"
+#include "sheet/TarvexView.h"
+#include "sheet/Text.h"
+
+#include <ostream>
+
+namespace {
+
+std::string FocusName(const MemoryForm& form) {
+    const ControlTemplate* control = form.FindControl(form.Focus());
+    return control == nullptr ? std::string("none") : std::string(control->name);
+}
+
+std::string Disabled(const MemoryForm& form, int id) {
+    return form.IsEnabled(id) ? "" : " (disabled)";
+}
+
+// An edit or a static as its text in brackets, so that blanks show.
+std::string Box(const MemoryForm& form, int id) {
+    return "[" + Cp1252ToUtf8(form.GetDlgItemText(id)) + "]" + Disabled(form, id);
+}
+
+// A check box as "[x] caption", a radio button as "(*) caption".
+std::string Button(const MemoryForm& form, int id) {
+    const ControlTemplate* control = form.FindControl(id);
+    const bool checked = form.IsDlgButtonChecked(id) != 0;
+    std::string mark;
+    if (control != nullptr && control->kind == ControlKind::RadioButton) {
+        mark = checked ? "(*) " : "( ) ";
+    } else {
+        mark = checked ? "[x] " : "[ ] ";
+    }
+    return mark + Cp1252ToUtf8(form.GetDlgItemText(id)) + Disabled(form, id);
+}
+
+void WriteMainForm(std::ostream& out, const MemoryForm& form) {
+    out << "Tarvex  (focus " << FocusName(form) << ")\n";
+    out << "  3D6          " << Box(form, IDC_3D6_RESULT) << "\n";
+    out << "  Dice         " << Box(form, IDC_DICE) << " partial " << Box(form, IDC_PARTIAL_DIE)
+        << "   OCV " << Box(form, IDC_OCV) << "   DCV Hit " << Box(form, IDC_DCV_HIT) << "\n";
+    out << "  Body         normal " << Box(form, IDC_BODY) << "  penetrating "
+        << Box(form, IDC_PEN_BODY) << "\n";
+    out << "  Stun         normal " << Box(form, IDC_STUN) << "  penetrating "
+        << Box(form, IDC_PEN_STUN) << "\n";
+    out << "  Knock Back   " << Box(form, IDC_KNOCKBACK) << "\n";
+    out << "  Location     " << Button(form, IDC_USE_HIT_LOCATION) << ": "
+        << Box(form, IDC_LOCATION_NAME) << " " << Box(form, IDC_LOCATION_OCV) << " "
+        << Box(form, IDC_LOCATION_RESULT) << "\n";
+    out << "  Effect       " << Cp1252ToUtf8(form.GetDlgItemText(IDC_EFFECT_ROLL)) << " "
+        << Box(form, IDC_EFFECT_RESULT) << " " << Cp1252ToUtf8(form.GetDlgItemText(IDC_EFFECT_UNIT))
+        << "\n";
+    const auto& rows = form.Rows(IDC_EXPLOSION_LIST);
+    out << "  Explosion    " << Button(form, IDC_EXPLOSION) << ", " << rows.size()
+        << (rows.size() == 1 ? " row" : " rows") << "\n";
+    for (const std::string& row : rows) {
+        out << "                 " << Cp1252ToUtf8(row) << "\n";
+    }
+    out << "  Damage       " << Button(form, IDC_NORMAL_DAMAGE) << "  "
+        << Button(form, IDC_KILLING_DAMAGE) << "\n";
+    out << "  Stun Mult.  ";
+    for (int id : {IDC_STUNX_BASE, IDC_STUNX_PLUS1, IDC_STUNX_PLUS2, IDC_STUNX_PLUS3}) {
+        out << " " << Button(form, id);
+    }
+    out << "\n";
+    out << "  Options      " << Button(form, IDC_AUTO_CLEAR) << "\n";
+}
+
+// A dialog from its template: its buttons and boxes in template order.
+void WriteDialog(std::ostream& out, const MemoryForm& form) {
+    out << "Dialog " << Cp1252ToUtf8(form.Template().caption) << "  (focus " << FocusName(form)
+        << ")\n";
+    std::string buttons;
+    for (const ControlTemplate& control : form.Template().controls) {
+        switch (control.kind) {
+            case ControlKind::CheckBox:
+            case ControlKind::RadioButton:
+                out << "  " << Button(form, control.id) << "\n";
+                break;
+            case ControlKind::StaticText:
+                out << "  " << Cp1252ToUtf8(control.caption) << "\n";
+                break;
+            case ControlKind::PushButton:
+                buttons += " <" + Cp1252ToUtf8(form.GetDlgItemText(control.id)) + ">";
+                break;
+            default:
+                break;
+        }
+    }
+    if (!buttons.empty()) {
+        out << " " << buttons << "\n";
+    }
+}
+
+class HumanOutput final : public SheetOutput {
+public:
+    HumanOutput(std::ostream& out, std::ostream& err) : m_out(out), m_err(err) {}
+
+    void OnSound(std::string_view fileName) override {
+        m_out << "sound " << Cp1252ToUtf8(fileName) << "\n";
+    }
+    void OnMessage(std::string_view text, std::string_view caption, MessageIcon icon) override {
+        m_out << "message " << Cp1252ToUtf8(caption) << ": " << Cp1252ToUtf8(text) << " ("
+              << (icon == MessageIcon::Information ? "information" : "exclamation") << ")\n";
+    }
+    void Refused(int line, std::string_view text) override {
+        m_out.flush();  // keeps the two streams in order on a terminal
+        m_err << "line " << line << ": " << text << "\n";
+    }
+    void State(const SheetSnapshot& snapshot) override {
+        WriteMainForm(m_out, snapshot.form);
+        m_out << "  Fields      ";
+        for (const CTarvexView::FieldEntry& field : CTarvexView::Fields()) {
+            m_out << " " << field.name << "=" << snapshot.view.*field.field;
+        }
+        m_out << "\n";
+        if (snapshot.dialogForm != nullptr) {
+            WriteDialog(m_out, *snapshot.dialogForm);
+        }
+    }
+
+private:
+    std::ostream& m_out;
+    std::ostream& m_err;
+};
+
+}  // namespace
+
+std::unique_ptr<SheetOutput> MakeHumanOutput(std::ostream& out, std::ostream& err) {
+    return std::make_unique<HumanOutput>(out, err);
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstddef>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+
+// Reads a script line by line without trusting it: a line is cut at a fixed length (the rest of
+// it is skipped, never stored), a CR before the LF is dropped, and a line holding a NUL byte or
+// bytes that are not UTF-8 is flagged rather than passed on.
+class LineReader {
+public:
+    static constexpr std::size_t kMaxLineBytes = 64 * 1024;
+
+    struct Line {
+        enum class Problem { None, TooLong, NulByte, NotUtf8 };
+        std::string text;  // without the line end
+        int number = 0;    // from 1, skipped lines included
+        Problem problem = Problem::None;
+        std::size_t column = 0;  // 1-based byte of a NUL or of the first bad UTF-8 byte
+    };
+
+    explicit LineReader(std::istream& in) : m_in(in) {}
+
+    // False once the input has ended (or failed) with no more lines.
+    bool Next(Line& line);
+
+private:
+    std::istream& m_in;
+    int m_number = 0;
+};
+
+// The 0-based offset of the first byte that does not start or continue a well-formed UTF-8
+// sequence (overlong forms, surrogates and values past U+10FFFF included), or npos.
+std::size_t FindInvalidUtf8(std::string_view text);

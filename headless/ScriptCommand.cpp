@@ -1,0 +1,123 @@
+#include "headless/ScriptCommand.h"
+
+#include <array>
+
+namespace {
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// Splits off the next word; `rest` keeps what follows the word, its separator included.
+std::string_view NextWord(std::string_view& rest) {
+    std::size_t begin = 0;
+    while (begin < rest.size() && IsBlank(rest[begin])) {
+        ++begin;
+    }
+    std::size_t end = begin;
+    while (end < rest.size() && !IsBlank(rest[end])) {
+        ++end;
+    }
+    const std::string_view word = rest.substr(begin, end - begin);
+    rest.remove_prefix(end);
+    return word;
+}
+
+struct VerbName {
+    std::string_view name;
+    ScriptCommand::Verb verb;
+    std::string_view argument;  // what the command needs after it, for the messages; empty: none
+};
+
+constexpr std::array kVerbs{
+    VerbName{"seed", ScriptCommand::Verb::Seed, "a number"},
+    VerbName{"click", ScriptCommand::Verb::Click, "a control"},
+    VerbName{"focus", ScriptCommand::Verb::Focus, "a control"},
+    VerbName{"paste", ScriptCommand::Verb::Paste, "a control"},
+    VerbName{"key", ScriptCommand::Verb::Key, "a key"},
+    VerbName{"menu", ScriptCommand::Verb::Menu, "a menu command"},
+    VerbName{"dump", ScriptCommand::Verb::Dump, ""},
+};
+
+ParsedLine Refuse(std::string error) {
+    return {std::nullopt, std::move(error)};
+}
+
+}  // namespace
+
+std::string Quote(std::string_view word) {
+    constexpr std::size_t kShown = 40;
+    if (word.size() <= kShown) {
+        return std::string(word);
+    }
+    std::size_t cut = kShown;
+    // Never end inside a UTF-8 sequence.
+    while (cut > 0 && (static_cast<unsigned char>(word[cut]) & 0xC0) == 0x80) {
+        --cut;
+    }
+    return std::string(word.substr(0, cut)) + "...";
+}
+
+std::optional<std::uint32_t> ParseSeed(std::string_view text) {
+    if (text.empty()) {
+        return std::nullopt;
+    }
+    std::uint64_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+        value = value * 10 + static_cast<std::uint64_t>(c - '0');
+        if (value > 0xFFFFFFFFu) {
+            return std::nullopt;
+        }
+    }
+    return static_cast<std::uint32_t>(value);
+}
+
+ParsedLine ParseScriptLine(std::string_view line) {
+    std::string_view rest = line;
+    const std::string_view verbWord = NextWord(rest);
+    if (verbWord.empty() || verbWord.front() == '#') {
+        return {ScriptCommand{}, {}};
+    }
+    const VerbName* verb = nullptr;
+    for (const VerbName& entry : kVerbs) {
+        if (entry.name == verbWord) {
+            verb = &entry;
+        }
+    }
+    if (verb == nullptr) {
+        return Refuse("unknown command " + Quote(verbWord));
+    }
+    ScriptCommand command;
+    command.verb = verb->verb;
+    if (!verb->argument.empty()) {
+        command.name = std::string(NextWord(rest));
+        if (command.name.empty()) {
+            return Refuse(std::string(verb->name) + " needs " + std::string(verb->argument));
+        }
+    }
+    if (command.verb == ScriptCommand::Verb::Paste) {
+        // The one blank after the name separates; all the rest is the text, blanks included.
+        if (!rest.empty()) {
+            rest.remove_prefix(1);
+        }
+        command.text = std::string(rest);
+        return {std::move(command), {}};
+    }
+    if (const std::string_view extra = NextWord(rest); !extra.empty()) {
+        return Refuse(std::string(verb->name) + " takes " +
+                      (verb->argument.empty() ? std::string("no arguments")
+                                              : "only " + std::string(verb->argument)) +
+                      ", not " + Quote(extra));
+    }
+    if (command.verb == ScriptCommand::Verb::Seed) {
+        const auto seed = ParseSeed(command.name);
+        if (!seed) {
+            return Refuse("seed needs a decimal number 0..4294967295, not " + Quote(command.name));
+        }
+        command.seed = *seed;
+    }
+    return {std::move(command), {}};
+}

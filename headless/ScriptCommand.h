@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// One line of a script, split into its command and arguments. Names are looked up later, against
+// the form that the line addresses.
+struct ScriptCommand {
+    enum class Verb { Skip, Seed, Click, Focus, Paste, Key, Menu, Dump };
+    Verb verb = Verb::Skip;
+    std::string name;  // control, key or menu command
+    std::string text;  // paste: everything after the blank that follows the name
+    std::uint32_t seed = 0;
+};
+
+struct ParsedLine {
+    std::optional<ScriptCommand> command;  // nullopt when the line is refused
+    std::string error;
+};
+
+// Blank and comment lines give Verb::Skip.
+ParsedLine ParseScriptLine(std::string_view line);
+
+// A decimal number 0..4294967295: digits only.
+std::optional<std::uint32_t> ParseSeed(std::string_view text);
+
+// A word of the script as it may appear in an error message: cut when very long.
+std::string Quote(std::string_view word);

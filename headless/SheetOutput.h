@@ -1,0 +1,38 @@
+#pragma once
+
+#include "sheet/MemoryForm.h"
+
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <string_view>
+
+class CTarvexView;
+
+// What a dump shows: the main form, the view's fields and the open dialog, if any.
+struct SheetSnapshot {
+    const MemoryForm& form;
+    const CTarvexView& view;
+    const MemoryForm* dialogForm = nullptr;
+};
+
+// Where a run's events go: sounds and message boxes as the form shows them (Windows-1252 texts),
+// refused lines (UTF-8 texts) and dumps.
+class SheetOutput : public FormEvents {
+public:
+    virtual void Refused(int line, std::string_view text) = 0;
+    virtual void State(const SheetSnapshot& snapshot) = 0;
+};
+
+// JSON Lines, one object per event, on `out`.
+std::unique_ptr<SheetOutput> MakeJsonOutput(std::ostream& out);
+// Text for people on `out`; refused lines on `err`.
+std::unique_ptr<SheetOutput> MakeHumanOutput(std::ostream& out, std::ostream& err);
+
+// ---- The JSON forms, one line each without the line end ----
+// A JSON string literal of UTF-8 text.
+void AppendJsonString(std::string& out, std::string_view utf8);
+std::string SoundJson(std::string_view fileName);
+std::string MessageJson(std::string_view text, std::string_view caption, MessageIcon icon);
+std::string RefusedJson(int line, std::string_view text);
+std::string StateJson(const SheetSnapshot& snapshot);
