@@ -1,0 +1,198 @@
+// The explosion table: the attack's dice rolled once and worn down hex by hex, one line per hex
+// of the Body and Stun left, in IDC_EXPLOSION_LIST.
+#include "sheet/DiceSource.h"
+#include "sheet/Resource.h"
+#include "sheet/TarvexView.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstddef>
+#include <string_view>
+
+namespace {
+
+constexpr std::size_t kTableEntries = 120;
+
+// The dice of one table: the partial die in slot 0 when there is one, the whole dice after it in
+// the order drawn.
+struct DiceTable {
+    std::array<int, kTableEntries> entries{};
+    std::size_t used = 0;
+};
+
+// A count that would not fit is limited to the table: only as many whole dice are drawn as there
+// are free entries. The sheet keeps the count to 0..100, so this never cuts a real roll.
+DiceTable FillDiceTable(DiceSource& dice, int wholeDice, int partialDie) {
+    DiceTable table;
+    if (partialDie == PartialHalfDie) {
+        table.entries[table.used++] = dice.RandomHalfDie();
+    } else if (partialDie == PartialPlusOne) {
+        table.entries[table.used++] = 1;
+    }
+    const std::size_t free = kTableEntries - table.used;
+    const std::size_t toRoll =
+        wholeDice <= 0 ? 0 : std::min(static_cast<std::size_t>(wholeDice), free);
+    for (std::size_t i = 0; i < toRoll; ++i) {
+        table.entries[table.used++] = dice.RandomDie();
+    }
+    return table;
+}
+
+// The slots in the order the falloff takes them: the highest entry first, the lowest slot among
+// equals. Every pick takes the highest entry left and no other entry changes until the picked one
+// is gone, so one sort gives the same picks as searching the whole table for 6, 5, ... each time.
+std::array<std::size_t, kTableEntries> FalloffOrder(const DiceTable& table) {
+    std::array<std::size_t, kTableEntries> order{};
+    for (std::size_t slot = 0; slot < table.used; ++slot) {
+        order[slot] = slot;
+    }
+    std::sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(table.used),
+              [&table](std::size_t a, std::size_t b) {
+                  const int faceA = table.entries[a];
+                  const int faceB = table.entries[b];
+                  return faceA != faceB ? faceA > faceB : a < b;
+              });
+    return order;
+}
+
+int BodyOf(int entry) {
+    if (entry >= 6) {
+        return 2;
+    }
+    return entry >= 2 ? 1 : 0;
+}
+
+// One line of the list, composed as the platform's 32-character buffer would hold it: each
+// number cut to its width, the whole line to the buffer less its terminator.
+class ExplosionLine {
+public:
+    ExplosionLine(int body, int stun, int hex) {
+        Append("Body=");
+        AppendNumber(body, 4);
+        Append(" Stun=");
+        AppendNumber(stun, 7);
+        Append("     Hex=");
+        AppendNumber(hex, 4);
+    }
+    std::string_view Text() const { return {m_chars.data(), m_length}; }
+
+private:
+    static constexpr std::size_t kBuffer = 32;
+
+    void Append(std::string_view piece) {
+        const std::size_t take = std::min(piece.size(), kBuffer - 1 - m_length);
+        std::copy_n(piece.begin(), take, m_chars.begin() + static_cast<std::ptrdiff_t>(m_length));
+        m_length += take;
+    }
+    void AppendNumber(int value, std::size_t width) {
+        std::array<char, 12> digits{};
+        const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+        const auto length = static_cast<std::size_t>(end - digits.data());
+        Append({digits.data(), std::min(length, width)});
+    }
+
+    std::array<char, kBuffer> m_chars{};
+    std::size_t m_length = 0;
+};
+
+// The first line of a table is added to the (empty) list, every further one appended after the
+// last, so the lines stand in the order produced.
+class ExplosionList {
+public:
+    explicit ExplosionList(CTarvexView& view) : m_view(view) {}
+    void BeginTable() { m_firstOfTable = true; }
+    void Line(int body, int stun, int hex) {
+        const ExplosionLine line(body, stun, hex);
+        if (m_firstOfTable) {
+            m_view.AddString(IDC_EXPLOSION_LIST, line.Text());
+            m_firstOfTable = false;
+        } else {
+            m_view.InsertString(IDC_EXPLOSION_LIST, -1, line.Text());
+        }
+    }
+
+private:
+    CTarvexView& m_view;
+    bool m_firstOfTable = true;
+};
+
+// The Stun Multiple buttons, tested in this order; the first one checked draws the die.
+struct StunMultipleButton {
+    int button;
+    int addToDie;
+};
+constexpr std::array<StunMultipleButton, 4> kStunMultipleButtons{{
+    {IDC_STUNX_BASE, -1},  // but never below 1
+    {IDC_STUNX_PLUS1, 0},
+    {IDC_STUNX_PLUS2, +1},
+    {IDC_STUNX_PLUS3, +2},
+}};
+
+}  // namespace
+
+void CTarvexView::RollExplosion() {
+    ExplosionList list(*this);
+    int hex = 0;
+
+    if (IsDlgButtonChecked(IDC_KILLING_DAMAGE)) {
+        DiceTable table = FillDiceTable(m_dice, m_nDice, m_nPartialDie);
+
+        // The buttons are one radio group; should none be checked, no die is drawn and the
+        // table shows Stun 0.
+        int stunMultiple = 0;
+        for (const StunMultipleButton& multiple : kStunMultipleButtons) {
+            if (IsDlgButtonChecked(multiple.button)) {
+                stunMultiple = std::max(m_dice.RandomDie() + multiple.addToDie, 1);
+                break;
+            }
+        }
+
+        int body = 0;
+        for (std::size_t slot = 0; slot < table.used; ++slot) {
+            body += table.entries[slot];
+        }
+        list.BeginTable();
+        list.Line(body, stunMultiple * body, hex);
+
+        // Each die of 2 or more shows its face less 1, then half of that rounded up, then
+        // nothing, one hex each; a die of 1 is gone in one hex.
+        const auto wear = [&](int& entry, int worn) {
+            body += worn - entry;
+            entry = worn;
+            list.Line(body, stunMultiple * body, ++hex);
+        };
+        const auto order = FalloffOrder(table);
+        for (std::size_t pick = 0; pick < table.used; ++pick) {
+            int& entry = table.entries[order[pick]];
+            if (entry != 1) {
+                wear(entry, entry - 1);
+                wear(entry, (entry + 1) / 2);
+            }
+            wear(entry, 0);
+        }
+    }
+
+    if (IsDlgButtonChecked(IDC_NORMAL_DAMAGE)) {
+        DiceTable table = FillDiceTable(m_dice, m_nDice, m_nPartialDie);
+
+        int body = 0;
+        int stun = 0;
+        for (std::size_t slot = 0; slot < table.used; ++slot) {
+            body += BodyOf(table.entries[slot]);
+            stun += table.entries[slot];
+        }
+        list.BeginTable();
+        list.Line(body, stun, ++hex);
+
+        // The highest die goes at each hex until one is left.
+        const auto order = FalloffOrder(table);
+        for (std::size_t pick = 0; pick + 1 < table.used; ++pick) {
+            int& entry = table.entries[order[pick]];
+            body -= BodyOf(entry);
+            stun -= entry;
+            entry = 0;
+            list.Line(body, stun, ++hex);
+        }
+    }
+}
