@@ -30,9 +30,9 @@ DiceTable FillDiceTable(DiceSource& dice, int wholeDice, int partialDie) {
     } else if (partialDie == PartialPlusOne) {
         table.entries[table.used++] = 1;
     }
-    const std::size_t free = kTableEntries - table.used;
+    const std::size_t freeEntries = kTableEntries - table.used;
     const std::size_t toRoll =
-        wholeDice <= 0 ? 0 : std::min(static_cast<std::size_t>(wholeDice), free);
+        wholeDice <= 0 ? 0 : std::min(static_cast<std::size_t>(wholeDice), freeEntries);
     for (std::size_t i = 0; i < toRoll; ++i) {
         table.entries[table.used++] = dice.RandomDie();
     }
