@@ -130,54 +130,24 @@ void CTarvexView::SelectHitLocation(HitLocationMode mode) {
     m_nLocationPenalty = option->penalty;
 }
 
-void CTarvexView::OnLocationNormal() {
-    SelectHitLocation(HitNormal);
-}
-void CTarvexView::OnLocationHeadShot() {
-    SelectHitLocation(HitHeadShot);
-}
-void CTarvexView::OnLocationHighShot() {
-    SelectHitLocation(HitHighShot);
-}
-void CTarvexView::OnLocationBodyShot() {
-    SelectHitLocation(HitBodyShot);
-}
-void CTarvexView::OnLocationLowShot() {
-    SelectHitLocation(HitLowShot);
-}
-void CTarvexView::OnLocationLegShot() {
-    SelectHitLocation(HitLegShot);
-}
-void CTarvexView::OnPlacedHead() {
-    SelectHitLocation(PlacedHead);
-}
-void CTarvexView::OnPlacedHands() {
-    SelectHitLocation(PlacedHands);
-}
-void CTarvexView::OnPlacedArms() {
-    SelectHitLocation(PlacedArms);
-}
-void CTarvexView::OnPlacedShoulders() {
-    SelectHitLocation(PlacedShoulders);
-}
-void CTarvexView::OnPlacedChest() {
-    SelectHitLocation(PlacedChest);
-}
-void CTarvexView::OnPlacedStomach() {
-    SelectHitLocation(PlacedStomach);
-}
-void CTarvexView::OnPlacedVitals() {
-    SelectHitLocation(PlacedVitals);
-}
-void CTarvexView::OnPlacedThighs() {
-    SelectHitLocation(PlacedThighs);
-}
-void CTarvexView::OnPlacedLegs() {
-    SelectHitLocation(PlacedLegs);
-}
-void CTarvexView::OnPlacedFeet() {
-    SelectHitLocation(PlacedFeet);
-}
+// clang-format off
+void CTarvexView::OnLocationNormal() { SelectHitLocation(HitNormal); }
+void CTarvexView::OnLocationHeadShot() { SelectHitLocation(HitHeadShot); }
+void CTarvexView::OnLocationHighShot() { SelectHitLocation(HitHighShot); }
+void CTarvexView::OnLocationBodyShot() { SelectHitLocation(HitBodyShot); }
+void CTarvexView::OnLocationLowShot() { SelectHitLocation(HitLowShot); }
+void CTarvexView::OnLocationLegShot() { SelectHitLocation(HitLegShot); }
+void CTarvexView::OnPlacedHead() { SelectHitLocation(PlacedHead); }
+void CTarvexView::OnPlacedHands() { SelectHitLocation(PlacedHands); }
+void CTarvexView::OnPlacedArms() { SelectHitLocation(PlacedArms); }
+void CTarvexView::OnPlacedShoulders() { SelectHitLocation(PlacedShoulders); }
+void CTarvexView::OnPlacedChest() { SelectHitLocation(PlacedChest); }
+void CTarvexView::OnPlacedStomach() { SelectHitLocation(PlacedStomach); }
+void CTarvexView::OnPlacedVitals() { SelectHitLocation(PlacedVitals); }
+void CTarvexView::OnPlacedThighs() { SelectHitLocation(PlacedThighs); }
+void CTarvexView::OnPlacedLegs() { SelectHitLocation(PlacedLegs); }
+void CTarvexView::OnPlacedFeet() { SelectHitLocation(PlacedFeet); }
+// clang-format on
 
 int CTarvexView::RollHitLocation() {
     std::array<char, kLocationBufferSize> buffer{};

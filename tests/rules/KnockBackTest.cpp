@@ -2,6 +2,8 @@
 #include "tests/support/SheetFixture.h"
 
 #include <array>
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -59,7 +61,7 @@ TEST_P(RollKnockBack, TakesTheDiceOffTheBody) {
     EXPECT_EQ(dice.Left(), 0u);
 }
 
-const std::vector<int> kOnes(int n) {
+std::vector<int> Ones(int n) {
     return std::vector<int>(static_cast<std::size_t>(n), Die(1));
 }
 
@@ -76,11 +78,11 @@ INSTANTIATE_TEST_SUITE_P(
         KnockBackCase{"NeverBelowZero", {}, false, 5, {Die(3), Die(4)}, 0},
         KnockBackCase{"SumEqualToTheBodyIsZero", {}, false, 7, {Die(3), Die(4)}, 0},
         KnockBackCase{"KillingDamageRollsThreeDice", {}, true, 10, {Die(1), Die(2), Die(3)}, 4},
-        KnockBackCase{"InAirRollsOne", {.inAir = 1}, false, 10, kOnes(1), 9},
-        KnockBackCase{"InAirWithKillingRollsTwo", {.inAir = 1}, true, 10, kOnes(2), 8},
-        KnockBackCase{"RolledWithPunchRollsOne", {.rolledWithPunch = 1}, false, 10, kOnes(1), 9},
+        KnockBackCase{"InAirRollsOne", {.inAir = 1}, false, 10, Ones(1), 9},
+        KnockBackCase{"InAirWithKillingRollsTwo", {.inAir = 1}, true, 10, Ones(2), 8},
+        KnockBackCase{"RolledWithPunchRollsOne", {.rolledWithPunch = 1}, false, 10, Ones(1), 9},
         KnockBackCase{
-            "RolledWithPunchWithKillingRollsTwo", {.rolledWithPunch = 1}, true, 10, kOnes(2), 8},
+            "RolledWithPunchWithKillingRollsTwo", {.rolledWithPunch = 1}, true, 10, Ones(2), 8},
         KnockBackCase{
             "InAirAndRolledWithPunchRollNone", {.inAir = 1, .rolledWithPunch = 1}, false, 9, {}, 9},
         KnockBackCase{"NoDiceWithDoubleIsTwiceTheBody",
@@ -93,21 +95,21 @@ INSTANTIATE_TEST_SUITE_P(
                       {.inAir = 1, .rolledWithPunch = 1},
                       true,
                       10,
-                      kOnes(1),
+                      Ones(1),
                       9},
-        KnockBackCase{"MartialArtsRollsThree", {.martialArts = 1}, false, 10, kOnes(3), 7},
-        KnockBackCase{"MartialArtsWithKillingRollsFour", {.martialArts = 1}, true, 10, kOnes(4), 6},
+        KnockBackCase{"MartialArtsRollsThree", {.martialArts = 1}, false, 10, Ones(3), 7},
+        KnockBackCase{"MartialArtsWithKillingRollsFour", {.martialArts = 1}, true, 10, Ones(4), 6},
         KnockBackCase{"ClingingUnderwaterMartialArtsRollFive",
                       {.clinging = 1, .martialArts = 1, .underwater = 1},
                       false,
                       10,
-                      kOnes(5),
+                      Ones(5),
                       5},
         KnockBackCase{"ClingingUnderwaterMartialArtsWithKillingRollSix",
                       {.clinging = 1, .martialArts = 1, .underwater = 1},
                       true,
                       10,
-                      kOnes(6),
+                      Ones(6),
                       4}),
     [](const ::testing::TestParamInfo<KnockBackCase>& row) { return std::string(row.param.name); });
 
