@@ -1,0 +1,45 @@
+#include "headless/KeyNames.h"
+
+#include "resources/Templates.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(KeyNames, EveryKeyOfTheKeyboardTableCanBePressedByItsName) {
+    for (const Accelerator& entry : KeyboardTable()) {
+        const std::string name = KeyText(entry);
+        const auto key = FindKey(name);
+        ASSERT_TRUE(key) << name;
+        EXPECT_EQ(key->key, entry.key) << name;
+        EXPECT_EQ(key->modifiers, entry.modifiers) << name;
+    }
+}
+
+TEST(KeyNames, KeysOutsideTheTableAreKnownButSendNothing) {
+    for (const char* name : {"Enter", "Shift+B", "Shift+F", "Shift+Y"}) {
+        const auto key = FindKey(name);
+        ASSERT_TRUE(key) << name;
+        EXPECT_EQ(TranslateAccelerator(key->key, key->modifiers), 0) << name;
+    }
+}
+
+TEST(KeyNames, NamesOutsideTheListAreRefused) {
+    for (const char* name : {"", "ctrl+r", "Ctrl+r", "Ctrl+A", "Shift+1", "Num10", "10", "Alt+F4",
+                             "Esc ", "Backspace", "Tab", "F5", "Shift+Esc", "Ctrl+Shift+R"}) {
+        EXPECT_FALSE(FindKey(name)) << name;
+    }
+}
+
+TEST(KeyNames, MainKeyboardAndKeypadDigitsAreDistinctKeys) {
+    const auto main5 = FindKey("5");
+    const auto pad5 = FindKey("Num5");
+    ASSERT_TRUE(main5 && pad5);
+    EXPECT_EQ(main5->key, '5');
+    EXPECT_EQ(pad5->key, vk::Numpad0 + 5);
+}
+
+}  // namespace

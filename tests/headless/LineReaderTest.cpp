@@ -1,0 +1,98 @@
+#include "headless/LineReader.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Problem = LineReader::Line::Problem;
+
+std::vector<LineReader::Line> ReadAll(const std::string& input) {
+    std::istringstream in(input);
+    LineReader reader(in);
+    std::vector<LineReader::Line> lines;
+    LineReader::Line line;
+    while (reader.Next(line)) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST(LineReader, SplitsAtLineFeedsAndDropsACarriageReturn) {
+    const auto lines = ReadAll("one\r\ntwo\n\nthree");
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0].text, "one");
+    EXPECT_EQ(lines[1].text, "two");
+    EXPECT_EQ(lines[2].text, "");
+    EXPECT_EQ(lines[3].text, "three");  // the last line needs no line end
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(lines[i].number, static_cast<int>(i) + 1);
+        EXPECT_EQ(lines[i].problem, Problem::None);
+    }
+}
+
+TEST(LineReader, EmptyInputHasNoLines) {
+    EXPECT_TRUE(ReadAll("").empty());
+    EXPECT_EQ(ReadAll("\n").size(), 1u);
+}
+
+TEST(LineReader, OnlyOneCarriageReturnGoesAndOnlyAtTheEnd) {
+    const auto lines = ReadAll("a\rb\r\r\n");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].text, "a\rb\r");
+}
+
+TEST(LineReader, CutsOverlongLinesAndGoesOn) {
+    const std::size_t max = LineReader::kMaxLineBytes;
+    struct Row {
+        const char* name;
+        std::string line;
+        bool tooLong;
+    };
+    const std::vector<Row> rows{
+        {"exactly the limit", std::string(max, 'x'), false},
+        {"the limit and a CR", std::string(max, 'x') + "\r", false},
+        {"one byte over", std::string(max + 1, 'x'), true},
+        {"far over", std::string(4 * max, 'x'), true},
+    };
+    for (const Row& row : rows) {
+        const auto lines = ReadAll(row.line + "\nnext\n");
+        ASSERT_EQ(lines.size(), 2u) << row.name;
+        EXPECT_EQ(lines[0].problem == Problem::TooLong, row.tooLong) << row.name;
+        EXPECT_EQ(lines[0].text.size(), row.tooLong ? 0u : max) << row.name;
+        EXPECT_EQ(lines[1].text, "next") << row.name;
+        EXPECT_EQ(lines[1].number, 2) << row.name;
+    }
+}
+
+TEST(LineReader, FlagsNulBytesAndBadUtf8WithTheirColumn) {
+    struct Row {
+        const char* name;
+        std::string line;
+        Problem problem;
+        std::size_t column;
+    };
+    const std::vector<Row> rows{
+        {"NUL byte", std::string("ab\0c", 4), Problem::NulByte, 3},
+        {"lone continuation byte", "paste IDC_OCV \x80", Problem::NotUtf8, 15},
+        {"Latin-1 half sign", "x\xBD", Problem::NotUtf8, 2},
+        {"byte 0xFF", "\xFF", Problem::NotUtf8, 1},
+        {"overlong slash", "a\xC0\xAF", Problem::NotUtf8, 2},
+        {"surrogate", "\xED\xA0\x80", Problem::NotUtf8, 1},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", Problem::NotUtf8, 1},
+        {"cut sequence", "ab\xE2\x82", Problem::NotUtf8, 3},
+        {"half sign in UTF-8", "\xC2\xBD", Problem::None, 0},
+        {"euro sign and an emoji", "\xE2\x82\xAC \xF0\x9F\x8E\xB2", Problem::None, 0},
+    };
+    for (const Row& row : rows) {
+        const auto lines = ReadAll(row.line + "\n");
+        ASSERT_EQ(lines.size(), 1u) << row.name;
+        EXPECT_EQ(lines[0].problem, row.problem) << row.name;
+        EXPECT_EQ(lines[0].column, row.column) << row.name;
+    }
+}
+
+}  // namespace
