@@ -147,15 +147,20 @@ private:
         if (!m_reader.Next(m_line)) {
             return false;
         }
+        const int number = m_line.number;
         if (m_line.problem != LineReader::Line::Problem::None) {
             Refuse(LineProblemText(m_line));
-            return true;
+        } else {
+            const ParsedLine parsed = ParseScriptLine(m_line.text);
+            if (!parsed.command) {
+                Refuse(parsed.error);
+            } else if (parsed.command->verb != ScriptCommand::Verb::Skip) {
+                Execute(*parsed.command);
+            }
         }
-        const ParsedLine parsed = ParseScriptLine(m_line.text);
-        if (!parsed.command) {
-            Refuse(parsed.error);
-        } else if (parsed.command->verb != ScriptCommand::Verb::Skip) {
-            Execute(*parsed.command);
+        if (m_options.afterLine) {
+            m_options.afterLine(number,
+                                {*m_form, *m_pView, m_pDialog ? &m_pDialog->form : nullptr});
         }
         return true;
     }

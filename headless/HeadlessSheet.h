@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <span>
@@ -10,9 +11,14 @@
 // The headless sheet: the whole program played from a script, one user action per line, on the
 // in-memory form. Usable as a library (tests, fuzzers, soak runs) as well as by tarvex-sheet.
 
+struct SheetSnapshot;
+
 struct SheetOptions {
     std::optional<std::uint32_t> seed;  // the clock when absent
     bool json = false;
+    // Called after every line with its number and the sheet as it then stands (fuzzers, soak
+    // runs). A line that opens a dialog is reported after the dialog's own lines.
+    std::function<void(int line, const SheetSnapshot&)> afterLine;
 };
 
 // Exit statuses of a run.
