@@ -1,0 +1,102 @@
+#include "tests/sound/PulseEvents.h"
+
+#include <QRegularExpression>
+#include <QTest>
+
+namespace {
+
+constexpr int kCommandTimeoutMs = 5000;
+
+// Runs pactl to its end; the error text, or empty when it succeeded.
+QString RunPactl(const QStringList& arguments) {
+    QProcess pactl;
+    pactl.start(QStringLiteral("pactl"), arguments);
+    if (!pactl.waitForStarted(kCommandTimeoutMs)) {
+        return QStringLiteral("pactl cannot be run (pulseaudio-utils missing?)");
+    }
+    if (!pactl.waitForFinished(kCommandTimeoutMs)) {
+        pactl.kill();
+        pactl.waitForFinished();
+        return QStringLiteral("pactl did not answer");
+    }
+    if (pactl.exitStatus() != QProcess::NormalExit || pactl.exitCode() != 0) {
+        return QStringLiteral("no PulseAudio server is reachable: ") +
+               QString::fromLocal8Bit(pactl.readAllStandardError()).trimmed();
+    }
+    return {};
+}
+
+}  // namespace
+
+PulseEvents::~PulseEvents() {
+    if (m_subscribe.state() != QProcess::NotRunning) {
+        m_subscribe.kill();
+        m_subscribe.waitForFinished();
+    }
+}
+
+QString PulseEvents::Start() {
+    if (QString error = RunPactl({QStringLiteral("info")}); !error.isEmpty()) {
+        return error;
+    }
+    m_subscribe.start(QStringLiteral("pactl"), {QStringLiteral("subscribe")});
+    if (!m_subscribe.waitForStarted(kCommandTimeoutMs)) {
+        return QStringLiteral("pactl subscribe did not start");
+    }
+    // The subscription says nothing when it is in place; another client connecting is the first
+    // event it reports, so connect clients until one is seen.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        if (QString error = RunPactl({QStringLiteral("stat")}); !error.isEmpty()) {
+            return error;
+        }
+        if (QTest::qWaitFor([this] { return (ReadEvents(), Take("new", "client") >= 0); }, 250)) {
+            m_events.clear();
+            return {};
+        }
+    }
+    return QStringLiteral("pactl subscribe reports no events");
+}
+
+int PulseEvents::WaitForNewStream(int timeoutMs) {
+    int index = -1;
+    const bool opened = QTest::qWaitFor(
+        [&] {
+            ReadEvents();
+            index = Take("new", "sink-input");
+            return index >= 0;
+        },
+        timeoutMs);
+    return opened ? index : -1;
+}
+
+bool PulseEvents::WaitForStreamClosed(int index, int timeoutMs) {
+    return QTest::qWaitFor([&] { return (ReadEvents(), Take("remove", "sink-input", index) >= 0); },
+                           timeoutMs);
+}
+
+void PulseEvents::ReadEvents() {
+    static const QRegularExpression kEvent(QStringLiteral("Event '(\\w+)' on ([\\w-]+) #(\\d+)"));
+    m_partialLine += m_subscribe.readAllStandardOutput();
+    qsizetype end = 0;
+    while ((end = m_partialLine.indexOf('\n')) >= 0) {
+        const QString line = QString::fromLocal8Bit(m_partialLine.left(end));
+        m_partialLine.remove(0, end + 1);
+        const QRegularExpressionMatch match = kEvent.match(line);
+        if (match.hasMatch()) {
+            m_events.append({match.captured(1), match.captured(2), match.captured(3).toInt()});
+        }
+    }
+}
+
+int PulseEvents::Take(const QString& kind, const QString& facility, int index) {
+    for (qsizetype i = 0; i < m_events.size(); ++i) {
+        const Event& event = m_events.at(i);
+        if (event.kind == kind && event.facility == facility &&
+            (index < 0 || event.index == index)) {
+            const int found = event.index;
+            m_events.remove(i);
+            return found;
+        }
+    }
+    return -1;
+}

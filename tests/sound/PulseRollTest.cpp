@@ -1,0 +1,34 @@
+#include "sheet/Resource.h"
+#include "shell/TarvexApp.h"
+#include "shell/qt/FrameWindow.h"
+#include "shell/qt/QtPlatform.h"
+
+#include <QAbstractButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "tests/sound/PulseEvents.h"
+
+namespace {
+
+constexpr int kStreamTimeoutMs = 5000;
+
+// The program as it starts, with its real sounds: a roll in the window is heard on the server.
+// The wave files lie in the test's working directory, where the program looks first.
+TEST(PulseRoll, RollInTheWindowOpensAPlaybackStream) {
+    PulseEvents events;
+    if (const QString reason = events.Start(); !reason.isEmpty()) {
+        GTEST_SKIP() << reason.toStdString();
+    }
+    QtPlatform platform;
+    CTarvexApp app(platform);
+    ASSERT_TRUE(app.InitInstance());
+    ASSERT_NE(platform.Window(), nullptr);
+    auto* roll = platform.Window()->findChild<QAbstractButton*>(QStringLiteral("IDC_ROLL"));
+    ASSERT_NE(roll, nullptr);
+    QTest::mouseClick(roll, Qt::LeftButton);
+    EXPECT_GE(events.WaitForNewStream(kStreamTimeoutMs), 0);
+}
+
+}  // namespace

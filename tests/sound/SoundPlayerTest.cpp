@@ -1,0 +1,73 @@
+#include "shell/qt/SoundPlayer.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "tests/sound/TestSounds.h"
+
+namespace {
+
+constexpr int kDecodeTimeoutMs = 5000;
+
+// What stands in for a sound the player cannot play, and what it plays when it can. No sound
+// server is needed: decoding happens whether or not a device takes the samples.
+class SoundPlayerFallback : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        m_player.SetSearchDirs({m_dir.path(), QStringLiteral(TARVEX_TEST_SOUNDS_DIR)});
+    }
+    QString InDir(const char* name) const {
+        return QDir(m_dir.path()).filePath(QString::fromLatin1(name));
+    }
+
+    QTemporaryDir m_dir;
+    SoundPlayer m_player;
+    QSignalSpy m_started{&m_player, &SoundPlayer::started};
+    QSignalSpy m_alerted{&m_player, &SoundPlayer::alerted};
+};
+
+TEST_F(SoundPlayerFallback, FileFoundNowhereGivesTheAlertAtOnce) {
+    m_player.Play(QStringLiteral("missing.wav"));
+    ASSERT_EQ(m_alerted.count(), 1);
+    EXPECT_EQ(m_alerted.at(0).at(0).toString(), QStringLiteral("missing.wav"));
+    EXPECT_EQ(m_started.count(), 0);
+}
+
+TEST_F(SoundPlayerFallback, FileThatIsNoWaveGivesTheAlert) {
+    ASSERT_TRUE(WriteFile(InDir("click.wav"), "garbage\n"));
+    m_player.Play(QStringLiteral("click.wav"));
+    EXPECT_EQ(m_alerted.count(), 1);
+    EXPECT_EQ(m_started.count(), 0);
+}
+
+TEST_F(SoundPlayerFallback, FileTheDecoderRefusesGivesTheAlert) {
+    ASSERT_TRUE(WriteFile(InDir("click.wav"), Riff(Chunk("fmt ", UnknownExtensibleFormatBody()) +
+                                                   Chunk("data", QByteArray(200, '\0')))));
+    ASSERT_TRUE(IsPlayableWave(InDir("click.wav")));  // only the decoder can tell
+    m_player.Play(QStringLiteral("click.wav"));
+    ASSERT_TRUE(m_alerted.count() == 1 || m_alerted.wait(kDecodeTimeoutMs));
+    EXPECT_EQ(m_alerted.at(0).at(0).toString(), QStringLiteral("click.wav"));
+    EXPECT_EQ(m_started.count(), 0);
+}
+
+TEST_F(SoundPlayerFallback, ShippedSoundIsDecodedAndStartsWithoutAlert) {
+    m_player.Play(QStringLiteral("BOOM.wav"));
+    ASSERT_TRUE(m_started.count() == 1 || m_started.wait(kDecodeTimeoutMs));
+    EXPECT_EQ(QDir::cleanPath(m_started.at(0).at(0).toString()),
+              QDir::cleanPath(ShippedSound("BOOM.wav")));
+    EXPECT_EQ(m_alerted.count(), 0);
+}
+
+TEST_F(SoundPlayerFallback, FileInAnEarlierFolderIsTheOnePlayed) {
+    ASSERT_TRUE(WriteFile(InDir("click.wav"), SilentWave()));
+    m_player.Play(QStringLiteral("click.wav"));
+    ASSERT_TRUE(m_started.count() == 1 || m_started.wait(kDecodeTimeoutMs));
+    EXPECT_EQ(QDir::cleanPath(m_started.at(0).at(0).toString()),
+              QDir::cleanPath(InDir("click.wav")));
+}
+
+}  // namespace
