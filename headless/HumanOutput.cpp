@@ -54,10 +54,12 @@ void WriteMainForm(std::ostream& out, const MemoryForm& form) {
         << Box(form, IDC_EFFECT_RESULT) << " " << Cp1252ToUtf8(form.GetDlgItemText(IDC_EFFECT_UNIT))
         << "\n";
     const auto& rows = form.Rows(IDC_EXPLOSION_LIST);
-    out << "  Explosion    " << Button(form, IDC_EXPLOSION) << ", " << rows.size()
-        << (rows.size() == 1 ? " row" : " rows") << "\n";
+    out << "  Explosion    " << Button(form, IDC_EXPLOSION) << "\n";
+    if (rows.empty()) {
+        out << "               (no rows)\n";
+    }
     for (const std::string& row : rows) {
-        out << "                 " << Cp1252ToUtf8(row) << "\n";
+        out << "               " << Cp1252ToUtf8(row) << "\n";
     }
     out << "  Damage       " << Button(form, IDC_NORMAL_DAMAGE) << "  "
         << Button(form, IDC_KILLING_DAMAGE) << "\n";
