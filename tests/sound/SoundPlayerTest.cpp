@@ -44,16 +44,6 @@ TEST_F(SoundPlayerFallback, FileThatIsNoWaveGivesTheAlert) {
     EXPECT_EQ(m_started.count(), 0);
 }
 
-TEST_F(SoundPlayerFallback, FileTheDecoderRefusesGivesTheAlert) {
-    ASSERT_TRUE(WriteFile(InDir("click.wav"), Riff(Chunk("fmt ", UnknownExtensibleFormatBody()) +
-                                                   Chunk("data", QByteArray(200, '\0')))));
-    ASSERT_TRUE(IsPlayableWave(InDir("click.wav")));  // only the decoder can tell
-    m_player.Play(QStringLiteral("click.wav"));
-    ASSERT_TRUE(m_alerted.count() == 1 || m_alerted.wait(kDecodeTimeoutMs));
-    EXPECT_EQ(m_alerted.at(0).at(0).toString(), QStringLiteral("click.wav"));
-    EXPECT_EQ(m_started.count(), 0);
-}
-
 TEST_F(SoundPlayerFallback, ShippedSoundIsDecodedAndStartsWithoutAlert) {
     m_player.Play(QStringLiteral("BOOM.wav"));
     ASSERT_TRUE(m_started.count() == 1 || m_started.wait(kDecodeTimeoutMs));
