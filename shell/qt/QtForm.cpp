@@ -1,0 +1,331 @@
+#include "shell/qt/QtForm.h"
+
+#include "resources/Templates.h"
+#include "sheet/Dialog.h"
+#include "sheet/Resource.h"
+#include "shell/qt/ControlWidgets.h"
+#include "shell/qt/MessageBoxes.h"
+#include "shell/qt/ModalDialog.h"
+#include "shell/qt/QtText.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+// The sorted list's order: alphabetical, ignoring case.
+bool RowLess(std::string_view a, std::string_view b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) <
+               std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+bool IsButton(ControlKind kind) {
+    return kind == ControlKind::PushButton || kind == ControlKind::CheckBox ||
+           kind == ControlKind::RadioButton;
+}
+
+}  // namespace
+
+// Swallows the mouse press that moved the focus onto a control when that move's exchange
+// refused a field: the click ends with the refusal, as it does on the platform. Each focus move
+// out of an edit sets the gate anew, so it never outlives the move it is for.
+class QtForm::PressGate final : public QObject {
+public:
+    void CloseFor(QWidget* widget) { m_closedFor = widget; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (m_closedFor && watched == m_closedFor &&
+            (event->type() == QEvent::MouseButtonPress ||
+             event->type() == QEvent::MouseButtonDblClick)) {
+            m_closedFor = nullptr;
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<QWidget> m_closedFor;
+};
+
+QtForm::QtForm(const DialogTemplate& dialogTemplate, QWidget& surface, FormOutputs outputs)
+    : m_template(dialogTemplate),
+      m_surface(&surface),
+      m_outputs(std::move(outputs)),
+      m_units(TemplateFont(dialogTemplate.fontName, dialogTemplate.fontPoints)),
+      m_pressGate(std::make_unique<PressGate>()) {
+    surface.setFont(TemplateFont(dialogTemplate.fontName, dialogTemplate.fontPoints));
+    m_pixelSize = m_units.ToPixels(dialogTemplate.width, dialogTemplate.height);
+
+    std::size_t groupStart = 0;
+    m_controls.reserve(dialogTemplate.controls.size());
+    for (std::size_t i = 0; i < dialogTemplate.controls.size(); ++i) {
+        const ControlTemplate& control = dialogTemplate.controls[i];
+        if (control.styles & style::Group) {
+            groupStart = i;
+        }
+        m_controls.push_back(Control{&control,
+                                     CreateControlWidget(control, surface, m_units),
+                                     std::string(control.caption),
+                                     {},
+                                     groupStart});
+        Connect(i);
+    }
+
+    // Tab order is template order; group frames stay behind the controls they surround.
+    QWidget* previous = nullptr;
+    for (const Control& control : m_controls) {
+        if (control.tmpl->kind == ControlKind::GroupBox) {
+            control.widget->lower();
+        }
+        if (control.widget->focusPolicy() != Qt::NoFocus) {
+            control.widget->installEventFilter(m_pressGate.get());
+            if (previous) {
+                QWidget::setTabOrder(previous, control.widget);
+            }
+            previous = control.widget;
+        }
+    }
+
+    m_focusConnection =
+        QObject::connect(qApp, &QApplication::focusChanged, &surface,
+                         [this](QWidget* old, QWidget* now) { OnFocusChanged(old, now); });
+    FocusFirstTabStop();
+}
+
+QtForm::~QtForm() {
+    QObject::disconnect(m_focusConnection);
+    for (Control& control : m_controls) {
+        delete control.widget.data();
+    }
+}
+
+QtForm::Control* QtForm::Find(int id) {
+    if (id <= 0) {
+        return nullptr;
+    }
+    const auto it = std::find_if(m_controls.begin(), m_controls.end(),
+                                 [id](const Control& control) { return control.tmpl->id == id; });
+    return it == m_controls.end() || !it->widget ? nullptr : &*it;
+}
+
+const QtForm::Control* QtForm::Find(int id) const {
+    return const_cast<QtForm*>(this)->Find(id);
+}
+
+QWidget* QtForm::Widget(int id) const {
+    const Control* control = Find(id);
+    return control ? control->widget.data() : nullptr;
+}
+
+void QtForm::Connect(std::size_t index) {
+    Control& control = m_controls[index];
+    if (control.tmpl->id <= 0 || !IsButton(control.tmpl->kind)) {
+        return;
+    }
+    auto* button = static_cast<QAbstractButton*>(control.widget.data());
+    QObject::connect(button, &QAbstractButton::clicked, button,
+                     [this, index] { OnClicked(index); });
+}
+
+void QtForm::FocusFirstTabStop() {
+    const auto it = std::find_if(m_controls.begin(), m_controls.end(), [](const Control& control) {
+        return control.widget && control.widget->focusPolicy() == Qt::StrongFocus &&
+               control.widget->isEnabled();
+    });
+    if (it != m_controls.end()) {
+        it->widget->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+// ---- Commands -------------------------------------------------------------------------------
+
+void QtForm::Deliver(int id, int code) {
+    if (m_pTarget) {
+        m_pTarget->OnCmdMsg(id, code);
+    }
+    if (m_afterCommand) {
+        m_afterCommand();
+    }
+}
+
+void QtForm::OnClicked(std::size_t index) {
+    const Control& clicked = m_controls[index];
+    // The toolkit has already flipped a check box; a radio button checks itself and clears the
+    // rest of its own group only, and stays checked when clicked again.
+    if (clicked.tmpl->kind == ControlKind::RadioButton) {
+        for (std::size_t i = clicked.groupStart;
+             i < m_controls.size() && m_controls[i].groupStart == clicked.groupStart; ++i) {
+            if (m_controls[i].tmpl->kind == ControlKind::RadioButton && m_controls[i].widget) {
+                static_cast<QAbstractButton*>(m_controls[i].widget.data())->setChecked(i == index);
+            }
+        }
+    }
+    Deliver(clicked.tmpl->id, BN_CLICKED);
+}
+
+bool QtForm::IsControl(const QWidget* widget) const {
+    return std::any_of(m_controls.begin(), m_controls.end(), [widget](const Control& control) {
+        return control.widget && (control.widget == widget || control.widget->isAncestorOf(widget));
+    });
+}
+
+// An edit that loses the focus to another control of its form notifies its owner; the menu
+// bar, a message box or another window taking the focus does not, nor does a move made by an
+// exchange.
+void QtForm::OnFocusChanged(QWidget* old, QWidget* now) {
+    if (m_exchangeDepth > 0 || !old || !now || !IsControl(now)) {
+        return;
+    }
+    const auto it =
+        std::find_if(m_controls.begin(), m_controls.end(), [old](const Control& control) {
+            return control.widget == old && control.tmpl->kind == ControlKind::Edit &&
+                   control.tmpl->id > 0;
+        });
+    if (it == m_controls.end()) {
+        return;
+    }
+    m_focusSentBack = false;
+    const QPointer<QWidget> target(now);
+    Deliver(it->tmpl->id, EN_KILLFOCUS);
+    m_pressGate->CloseFor(m_focusSentBack ? target.data() : nullptr);
+}
+
+// ---- The form operations --------------------------------------------------------------------
+
+void QtForm::ShowCaption(Control& control) {
+    ShowControlCaption(*control.widget, *control.tmpl, m_units, ToQString(control.text));
+}
+
+void QtForm::SetDlgItemText(int id, std::string_view text) {
+    Control* control = Find(id);
+    if (!control) {
+        return;
+    }
+    control->text.assign(text);
+    ShowCaption(*control);
+}
+
+std::string QtForm::GetDlgItemText(int id) const {
+    const Control* control = Find(id);
+    if (!control) {
+        return {};
+    }
+    if (control->tmpl->kind == ControlKind::Edit) {
+        return FromQString(static_cast<const QLineEdit*>(control->widget.data())->text());
+    }
+    return control->text;
+}
+
+int QtForm::IsDlgButtonChecked(int id) const {
+    const Control* control = Find(id);
+    if (!control || (control->tmpl->kind != ControlKind::CheckBox &&
+                     control->tmpl->kind != ControlKind::RadioButton)) {
+        return 0;
+    }
+    return static_cast<const QAbstractButton*>(control->widget.data())->isChecked() ? 1 : 0;
+}
+
+void QtForm::CheckDlgButton(int id, int state) {
+    Control* control = Find(id);
+    if (control && (control->tmpl->kind == ControlKind::CheckBox ||
+                    control->tmpl->kind == ControlKind::RadioButton)) {
+        static_cast<QAbstractButton*>(control->widget.data())->setChecked(state != 0);
+    }
+}
+
+void QtForm::EnableWindow(int id, bool enable) {
+    if (Control* control = Find(id)) {
+        control->widget->setEnabled(enable);
+    }
+}
+
+void QtForm::ResetContent(int id) {
+    Control* control = Find(id);
+    if (!control || control->tmpl->kind != ControlKind::ListBox) {
+        return;
+    }
+    control->rows.clear();
+    static_cast<QListWidget*>(control->widget.data())->clear();
+}
+
+void QtForm::AddString(int id, std::string_view row) {
+    Control* control = Find(id);
+    if (!control || control->tmpl->kind != ControlKind::ListBox) {
+        return;
+    }
+    auto& rows = control->rows;
+    auto at = rows.end();
+    if (control->tmpl->styles & style::Sorted) {
+        at = std::upper_bound(rows.begin(), rows.end(), row,
+                              [](std::string_view value, const std::string& element) {
+                                  return RowLess(value, element);
+                              });
+    }
+    const int index = static_cast<int>(at - rows.begin());
+    rows.emplace(at, row);
+    static_cast<QListWidget*>(control->widget.data())->insertItem(index, ToQString(row));
+}
+
+void QtForm::InsertString(int id, int index, std::string_view row) {
+    Control* control = Find(id);
+    if (!control || control->tmpl->kind != ControlKind::ListBox) {
+        return;
+    }
+    auto& rows = control->rows;
+    if (index > static_cast<int>(rows.size())) {
+        return;
+    }
+    const int at = index < 0 ? static_cast<int>(rows.size()) : index;
+    rows.emplace(rows.begin() + at, row);
+    static_cast<QListWidget*>(control->widget.data())->insertItem(at, ToQString(row));
+}
+
+void QtForm::MessageBox(std::string_view text, std::string_view caption, MessageIcon icon) {
+    if (m_outputs.messageBoxes && m_surface) {
+        m_outputs.messageBoxes->Show(m_surface->window(), ToQString(caption), ToQString(text),
+                                     icon);
+        // Not every window system hands the activation back to the owner of a closed box.
+        m_surface->window()->activateWindow();
+    }
+}
+
+void QtForm::PlaySound(std::string_view fileName) {
+    if (m_outputs.playSound) {
+        m_outputs.playSound(ToQString(fileName));
+    }
+}
+
+void QtForm::GotoDlgCtrl(int id) {
+    Control* control = Find(id);
+    if (!control) {
+        return;
+    }
+    m_focusSentBack = true;
+    control->widget->setFocus(Qt::OtherFocusReason);
+    if (control->tmpl->kind == ControlKind::Edit) {
+        static_cast<QLineEdit*>(control->widget.data())->selectAll();
+    }
+}
+
+int QtForm::RunModal(CDialog& dialog) {
+    const DialogTemplate* dialogTemplate = FindDialogTemplate(dialog.TemplateId());
+    if (!dialogTemplate || !m_surface) {
+        return IDCANCEL;
+    }
+    const int result = [&] {
+        ModalDialog window(*dialogTemplate, m_surface->window(), m_outputs, dialog);
+        return window.Run();
+    }();
+    if (m_surface) {
+        m_surface->window()->activateWindow();
+    }
+    return result;
+}

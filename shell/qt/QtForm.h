@@ -1,0 +1,100 @@
+#pragma once
+
+#include "sheet/Form.h"
+#include "shell/qt/DialogUnits.h"
+
+#include <QMetaObject>
+#include <QPointer>
+#include <QSize>
+#include <QString>
+#include <QWidget>
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct ControlTemplate;
+struct DialogTemplate;
+class MessageBoxes;
+
+// What a form shows and plays outside its controls.
+struct FormOutputs {
+    MessageBoxes* messageBoxes = nullptr;
+    std::function<void(const QString&)> playSound;
+};
+
+// The form operations on real widgets, built by walking a dialog template: one widget per
+// control, placed in the template's dialog units, named after its IDC_ name. Clicks and the
+// loss of an edit's focus reach the target as commands, as the platform sends them.
+class QtForm final : public CForm {
+public:
+    QtForm(const DialogTemplate& dialogTemplate, QWidget& surface, FormOutputs outputs);
+    ~QtForm() override;
+    QtForm(const QtForm&) = delete;
+    QtForm& operator=(const QtForm&) = delete;
+
+    void SetTarget(CommandTarget* target) { m_pTarget = target; }
+    // Runs after each command the form delivered; a modal dialog closes there once it has ended.
+    void SetAfterCommand(std::function<void()> afterCommand) {
+        m_afterCommand = std::move(afterCommand);
+    }
+
+    // ---- The form operations ----
+    void SetDlgItemText(int id, std::string_view text) override;
+    std::string GetDlgItemText(int id) const override;
+    int IsDlgButtonChecked(int id) const override;
+    void CheckDlgButton(int id, int state) override;
+    void EnableWindow(int id, bool enable) override;
+    void ResetContent(int id) override;
+    void AddString(int id, std::string_view row) override;
+    void InsertString(int id, int index, std::string_view row) override;
+    void MessageBox(std::string_view text, std::string_view caption, MessageIcon icon) override;
+    void PlaySound(std::string_view fileName) override;
+    void BeginExchange() override { ++m_exchangeDepth; }
+    void EndExchange() override { --m_exchangeDepth; }
+    void GotoDlgCtrl(int id) override;
+    int RunModal(CDialog& dialog) override;
+
+    // ---- For the window that hosts the form ----
+    const DialogTemplate& Template() const { return m_template; }
+    const DialogUnits& Units() const { return m_units; }
+    // The template's size in pixels.
+    QSize PixelSize() const { return m_pixelSize; }
+    QWidget* Widget(int id) const;
+    void FocusFirstTabStop();
+
+private:
+    struct Control {
+        const ControlTemplate* tmpl;
+        QPointer<QWidget> widget;
+        std::string text;               // captions; an edit's text lives in its widget
+        std::vector<std::string> rows;  // a list box's rows, in shown order
+        std::size_t groupStart;         // index of the first control of its group
+    };
+
+    class PressGate;
+
+    Control* Find(int id);
+    const Control* Find(int id) const;
+    void Connect(std::size_t index);
+    void OnClicked(std::size_t index);
+    void OnFocusChanged(QWidget* old, QWidget* now);
+    bool IsControl(const QWidget* widget) const;
+    void Deliver(int id, int code);
+    void ShowCaption(Control& control);
+
+    const DialogTemplate& m_template;
+    QPointer<QWidget> m_surface;
+    FormOutputs m_outputs;
+    DialogUnits m_units;
+    QSize m_pixelSize;
+    std::vector<Control> m_controls;
+    CommandTarget* m_pTarget = nullptr;
+    std::function<void()> m_afterCommand;
+    QMetaObject::Connection m_focusConnection;
+    std::unique_ptr<PressGate> m_pressGate;
+    int m_exchangeDepth = 0;
+    bool m_focusSentBack = false;
+};

@@ -1,0 +1,65 @@
+#include "shell/qt/QtPlatform.h"
+
+#include "resources/Templates.h"
+#include "sheet/TarvexView.h"
+#include "shell/MainFrame.h"
+#include "shell/qt/FrameWindow.h"
+#include "shell/qt/KeyboardTable.h"
+#include "shell/qt/MessageBoxes.h"
+#include "shell/qt/SoundPlayer.h"
+
+#include <QApplication>
+#include <QDateTime>
+
+QtPlatform::QtPlatform()
+    : m_ownBoxes(std::make_unique<DesktopMessageBoxes>()),
+      m_sounds(std::make_unique<SoundPlayer>()) {
+    m_outputs.messageBoxes = m_ownBoxes.get();
+    m_outputs.playSound = [sounds = m_sounds.get()](const QString& fileName) {
+        sounds->Play(fileName);
+    };
+}
+
+QtPlatform::QtPlatform(MessageBoxes& messageBoxes, std::function<void(const QString&)> playSound) {
+    m_outputs.messageBoxes = &messageBoxes;
+    m_outputs.playSound = std::move(playSound);
+}
+
+QtPlatform::~QtPlatform() {
+    // The form goes first: the view it sends commands to may already be gone, and the window's
+    // teardown moves the focus.
+    if (m_keys) {
+        qApp->removeEventFilter(m_keys.get());
+    }
+    m_keys.reset();
+    m_form.reset();
+    m_window.reset();
+}
+
+std::uint32_t QtPlatform::CurrentTimeSeconds() {
+    return static_cast<std::uint32_t>(QDateTime::currentSecsSinceEpoch());
+}
+
+CForm& QtPlatform::CreateFrameWindow(CMainFrame& frame, const CREATESTRUCT& cs, CTarvexView& view) {
+    m_window = std::make_unique<FrameWindow>(frame, cs);
+    const DialogTemplate* formTemplate = FindDialogTemplate(view.TemplateId());
+    m_form = std::make_unique<QtForm>(formTemplate ? *formTemplate : TarvexFormTemplate(),
+                                      m_window->FormSurface(), m_outputs);
+    m_form->SetTarget(&view);
+    m_window->FitForm(m_form->PixelSize());
+    m_keys = std::make_unique<KeyboardTableFilter>(frame, *m_window);
+    qApp->installEventFilter(m_keys.get());
+    return *m_form;
+}
+
+void QtPlatform::ShowFrame() {
+    if (m_window) {
+        m_window->show();
+    }
+}
+
+void QtPlatform::Quit() {
+    if (m_window) {
+        m_window->close();
+    }
+}

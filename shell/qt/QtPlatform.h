@@ -1,0 +1,44 @@
+#pragma once
+
+#include "shell/Platform.h"
+#include "shell/qt/QtForm.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class FrameWindow;
+class KeyboardTableFilter;
+class MessageBoxes;
+class SoundPlayer;
+
+// The application's platform on Qt Widgets: the real clock, the frame window with its menu and
+// keyboard table, the view's form on real widgets, modal boxes and sounds.
+class QtPlatform : public Platform {
+public:
+    // Real message boxes and sounds.
+    QtPlatform();
+    // Boxes and sounds through the given seams (tests).
+    QtPlatform(MessageBoxes& messageBoxes, std::function<void(const QString&)> playSound);
+    ~QtPlatform() override;
+    QtPlatform(const QtPlatform&) = delete;
+    QtPlatform& operator=(const QtPlatform&) = delete;
+
+    std::uint32_t CurrentTimeSeconds() override;
+    CForm& CreateFrameWindow(CMainFrame& frame, const CREATESTRUCT& cs, CTarvexView& view) override;
+    void ShowFrame() override;
+    void Quit() override;
+
+    // nullptr until CreateFrameWindow has run.
+    FrameWindow* Window() const { return m_window.get(); }
+    QtForm* Form() const { return m_form.get(); }
+
+private:
+    std::unique_ptr<MessageBoxes> m_ownBoxes;
+    std::unique_ptr<SoundPlayer> m_sounds;
+    FormOutputs m_outputs;
+    std::unique_ptr<FrameWindow> m_window;
+    std::unique_ptr<QtForm> m_form;
+    std::unique_ptr<KeyboardTableFilter> m_keys;
+};

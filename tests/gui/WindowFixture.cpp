@@ -1,0 +1,309 @@
+#include "tests/gui/WindowFixture.h"
+
+#include "resources/Templates.h"
+#include "sheet/Resource.h"
+#include "sheet/TarvexView.h"
+#include "sheet/Text.h"
+#include "shell/MainFrame.h"
+#include "shell/qt/FrameWindow.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+std::string Utf8(const QString& text) {
+    return text.toStdString();
+}
+
+}  // namespace
+
+CForm& MemoryPlatform::CreateFrameWindow(CMainFrame& /*frame*/, const CREATESTRUCT& /*cs*/,
+                                         CTarvexView& view) {
+    form = std::make_unique<MemoryForm>(TarvexFormTemplate());
+    form->SetTarget(&view);
+    form->SetEvents(&events);
+    form->SetModalHost(&modal);
+    return *form;
+}
+
+UserAction Click(int id) {
+    return {UserAction::Kind::Click, id};
+}
+UserAction Menu(int command) {
+    return {UserAction::Kind::Menu, command};
+}
+UserAction Key(Qt::Key key, Qt::KeyboardModifiers modifiers, int virtualKey,
+               std::uint8_t virtualModifiers) {
+    return {UserAction::Kind::Key, 0, key, modifiers, virtualKey, virtualModifiers};
+}
+
+QString ControlName(int id) {
+    for (const ControlTemplate& control : TarvexFormTemplate().controls) {
+        if (control.id == id) {
+            return QString::fromUtf8(control.name.data(),
+                                     static_cast<qsizetype>(control.name.size()));
+        }
+    }
+    return {};
+}
+
+void WindowFixture::SetUp() {
+    m_platform = std::make_unique<SeededQtPlatform>(
+        kSeed, Boxes(), [this](const QString& fileName) { m_sounds << fileName; });
+    m_app = std::make_unique<CTarvexApp>(*m_platform);
+    ASSERT_TRUE(m_app->InitInstance());
+    m_twin = std::make_unique<MemoryPlatform>(kSeed);
+    m_twinApp = std::make_unique<CTarvexApp>(*m_twin);
+    ASSERT_TRUE(m_twinApp->InitInstance());
+    AfxSetMainWnd(m_app->View());
+    ASSERT_NE(m_platform->Window(), nullptr);
+    m_platform->Window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_platform->Window()));
+}
+
+void WindowFixture::TearDown() {
+    m_twinApp.reset();
+    m_twin.reset();
+    m_app.reset();
+    m_platform.reset();
+}
+
+FrameWindow& WindowFixture::Window() const {
+    return *m_platform->Window();
+}
+
+QWidget* WindowFixture::Control(int id) const {
+    QWidget* widget = Window().findChild<QWidget*>(ControlName(id));
+    EXPECT_NE(widget, nullptr) << "no control " << id;
+    return widget;
+}
+
+QAction* WindowFixture::MenuAction(int command) const {
+    for (QAction* action : Window().findChildren<QAction*>()) {
+        const auto names = AllResourceNames();
+        for (const ResourceName& entry : names) {
+            if (entry.number == command &&
+                action->objectName() ==
+                    QString::fromLatin1(entry.name.data(),
+                                        static_cast<qsizetype>(entry.name.size()))) {
+                return action;
+            }
+        }
+    }
+    ADD_FAILURE() << "no menu item for command " << command;
+    return nullptr;
+}
+
+std::string WindowFixture::ShownText(int id) const {
+    QWidget* widget = Control(id);
+    if (const auto* edit = qobject_cast<QLineEdit*>(widget)) {
+        return Utf8(edit->text());
+    }
+    if (const auto* label = qobject_cast<QLabel*>(widget)) {
+        return Utf8(label->text());
+    }
+    if (const auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        // A caption wrapped onto several lines reads as one.
+        return Utf8(QString(button->text()).replace(u'\n', u' '));
+    }
+    if (const auto* group = qobject_cast<QGroupBox*>(widget)) {
+        return Utf8(group->title());
+    }
+    return {};
+}
+
+std::vector<std::string> WindowFixture::ShownRows(int id) const {
+    std::vector<std::string> rows;
+    if (const auto* list = qobject_cast<QListWidget*>(Control(id))) {
+        for (int i = 0; i < list->count(); ++i) {
+            rows.push_back(Utf8(list->item(i)->text()));
+        }
+    }
+    return rows;
+}
+
+void WindowFixture::OnWindow(const UserAction& action) {
+    AfxSetMainWnd(m_app->View());
+    switch (action.kind) {
+        case UserAction::Kind::Click:
+            QTest::mouseClick(Control(action.id), Qt::LeftButton);
+            break;
+        case UserAction::Kind::Key:
+            QTest::keyClick(Window().windowHandle(), action.key, action.modifiers);
+            break;
+        case UserAction::Kind::Menu:
+            if (QAction* item = MenuAction(action.id)) {
+                item->trigger();
+            }
+            break;
+    }
+}
+
+void WindowFixture::OnTwin(const UserAction& action) {
+    AfxSetMainWnd(m_twinApp->View());
+    switch (action.kind) {
+        case UserAction::Kind::Click:
+            TwinForm().Click(action.id);
+            break;
+        case UserAction::Kind::Key:
+            m_twinApp->Frame()->TranslateAccelerator(action.virtualKey, action.virtualModifiers);
+            break;
+        case UserAction::Kind::Menu:
+            m_twinApp->Frame()->OnCmdMsg(action.id);
+            break;
+    }
+    AfxSetMainWnd(m_app->View());
+}
+
+void WindowFixture::Both(const UserAction& action) {
+    OnWindow(action);
+    OnTwin(action);
+}
+
+void WindowFixture::ExpectSameAsTwin(const std::string& when) {
+    SCOPED_TRACE(when);
+    for (const ControlTemplate& control : TarvexFormTemplate().controls) {
+        if (control.id <= 0) {
+            continue;
+        }
+        SCOPED_TRACE(std::string(control.name));
+        QWidget* widget = Control(control.id);
+        if (!widget) {
+            continue;
+        }
+        EXPECT_EQ(widget->isEnabled(), TwinForm().IsEnabled(control.id));
+        if (control.kind == ControlKind::ListBox) {
+            EXPECT_EQ(ShownRows(control.id), [&] {
+                std::vector<std::string> rows;
+                for (const std::string& row : TwinForm().Rows(control.id)) {
+                    rows.push_back(Cp1252ToUtf8(row));
+                }
+                return rows;
+            }());
+            continue;
+        }
+        EXPECT_EQ(ShownText(control.id), Cp1252ToUtf8(TwinForm().GetDlgItemText(control.id)));
+        if (const auto* button = qobject_cast<QAbstractButton*>(widget);
+            button && button->isCheckable()) {
+            EXPECT_EQ(button->isChecked() ? 1 : 0, TwinForm().IsDlgButtonChecked(control.id));
+        }
+    }
+    for (const CTarvexView::FieldEntry& field : CTarvexView::Fields()) {
+        EXPECT_EQ(View().*field.field, TwinView().*field.field) << field.name;
+    }
+    QStringList twinSounds;
+    for (const std::string& sound : m_twin->events.sounds) {
+        twinSounds << QString::fromStdString(Cp1252ToUtf8(sound));
+    }
+    EXPECT_EQ(m_sounds, twinSounds);
+    if (&Boxes() == &m_boxes) {
+        ASSERT_EQ(m_boxes.shown.size(), m_twin->events.messages.size());
+        for (std::size_t i = 0; i < m_boxes.shown.size(); ++i) {
+            EXPECT_EQ(Utf8(m_boxes.shown[i].caption),
+                      Cp1252ToUtf8(m_twin->events.messages[i].caption));
+            EXPECT_EQ(Utf8(m_boxes.shown[i].text), Cp1252ToUtf8(m_twin->events.messages[i].text));
+            EXPECT_EQ(m_boxes.shown[i].icon, m_twin->events.messages[i].icon);
+        }
+    }
+}
+
+void WindowFixture::WhenModalOpens(std::function<void(QWidget&)> drive) {
+    *m_modalDriven = false;
+    auto* poll = new QTimer(qApp);
+    auto started = std::make_shared<QElapsedTimer>();
+    started->start();
+    QObject::connect(poll, &QTimer::timeout, poll,
+                     [poll, started, drive = std::move(drive), done = m_modalDriven] {
+                         QWidget* modal = QApplication::activeModalWidget();
+                         if (!modal || !modal->isVisible()) {
+                             if (started->elapsed() > 5000) {
+                                 poll->deleteLater();
+                                 poll->stop();
+                                 ADD_FAILURE() << "no modal window opened";
+                             }
+                             return;
+                         }
+                         poll->stop();
+                         poll->deleteLater();
+                         *done = true;
+                         drive(*modal);
+                         if (QApplication::activeModalWidget() == modal && modal->isVisible()) {
+                             ADD_FAILURE() << "the modal window was left open";
+                             if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+                                 dialog->reject();
+                             } else {
+                                 modal->close();
+                             }
+                         }
+                     });
+    poll->start(10);
+}
+
+namespace {
+
+// The area a control's caption is drawn in.
+int CaptionWidth(const QWidget& widget) {
+    if (const auto* button = qobject_cast<const QAbstractButton*>(&widget)) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.rect = button->rect();
+        if (qobject_cast<const QCheckBox*>(button)) {
+            return button->style()
+                ->subElementRect(QStyle::SE_CheckBoxContents, &option, button)
+                .width();
+        }
+        if (qobject_cast<const QRadioButton*>(button)) {
+            return button->style()
+                ->subElementRect(QStyle::SE_RadioButtonContents, &option, button)
+                .width();
+        }
+        return button->width() -
+               2 * button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, button);
+    }
+    return widget.width();
+}
+
+QString ShownCaption(const QWidget& widget) {
+    if (const auto* button = qobject_cast<const QAbstractButton*>(&widget)) {
+        return button->text();
+    }
+    if (const auto* label = qobject_cast<const QLabel*>(&widget)) {
+        return label->text();
+    }
+    return {};
+}
+
+}  // namespace
+
+void ExpectNothingClipped(const QWidget& surface, const QWidget& window) {
+    const QRect area = QRect(surface.mapTo(&window, QPoint(0, 0)), surface.size());
+    EXPECT_TRUE(window.rect().contains(area)) << "form " << area.width() << "x" << area.height();
+    for (const QWidget* widget : surface.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        SCOPED_TRACE(widget->objectName().toStdString() + " " +
+                     ShownCaption(*widget).toStdString());
+        EXPECT_TRUE(surface.rect().contains(widget->geometry()));
+        const QFontMetrics metrics(widget->font());
+        for (const QString& line : ShownCaption(*widget).split(u'\n')) {
+            // A trailing blank is part of some captions and may fall off the edge unseen.
+            EXPECT_LE(metrics.horizontalAdvance(line.trimmed()), CaptionWidth(*widget));
+        }
+        const int lines = static_cast<int>(ShownCaption(*widget).count(u'\n')) + 1;
+        if (qobject_cast<const QLabel*>(widget) && !ShownCaption(*widget).isEmpty()) {
+            EXPECT_LE(lines * metrics.height(), widget->height() + metrics.descent());
+        }
+    }
+}

@@ -1,0 +1,152 @@
+#pragma once
+
+#include "sheet/MemoryForm.h"
+#include "shell/Platform.h"
+#include "shell/TarvexApp.h"
+#include "shell/qt/MessageBoxes.h"
+#include "shell/qt/QtPlatform.h"
+#include "tests/support/SheetFixture.h"
+
+#include <QString>
+#include <QStringList>
+#include <Qt>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+class FrameWindow;
+class QAction;
+class QWidget;
+
+// gtest shows a QString as its text.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
+// Message boxes answered at once, each one recorded.
+struct RecordingMessageBoxes final : MessageBoxes {
+    struct Shown {
+        QString caption, text;
+        MessageIcon icon;
+    };
+    std::vector<Shown> shown;
+    void Show(QWidget* /*owner*/, const QString& caption, const QString& text,
+              MessageIcon icon) override {
+        shown.push_back({caption, text, icon});
+    }
+};
+
+// The real window with a fixed clock.
+class SeededQtPlatform final : public QtPlatform {
+public:
+    SeededQtPlatform(std::uint32_t seed, MessageBoxes& boxes,
+                     std::function<void(const QString&)> playSound)
+        : QtPlatform(boxes, std::move(playSound)), m_seed(seed) {}
+    std::uint32_t CurrentTimeSeconds() override { return m_seed; }
+
+private:
+    std::uint32_t m_seed;
+};
+
+// The same program on the in-memory form: what the window must show for the same actions.
+class MemoryPlatform final : public Platform {
+public:
+    explicit MemoryPlatform(std::uint32_t seed) : m_seed(seed) {}
+    std::uint32_t CurrentTimeSeconds() override { return m_seed; }
+    CForm& CreateFrameWindow(CMainFrame& frame, const CREATESTRUCT& cs, CTarvexView& view) override;
+    void ShowFrame() override {}
+    void Quit() override { quit = true; }
+
+    std::unique_ptr<MemoryForm> form;
+    RecordedEvents events;
+    CallbackModalHost modal;
+    bool quit = false;
+
+private:
+    std::uint32_t m_seed;
+};
+
+// One thing a user does, to the window and to the in-memory twin alike.
+struct UserAction {
+    enum class Kind { Click, Key, Menu } kind;
+    int id = 0;  // the control clicked or the menu command
+    Qt::Key key = Qt::Key_unknown;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    // The key as the keyboard table names it, for the twin.
+    int virtualKey = 0;
+    std::uint8_t virtualModifiers = 0;
+};
+UserAction Click(int id);
+UserAction Menu(int command);
+UserAction Key(Qt::Key key, Qt::KeyboardModifiers modifiers, int virtualKey,
+               std::uint8_t virtualModifiers);
+
+// The window built in-process as the program builds it, beside its in-memory twin started
+// with the same seed.
+class WindowFixture : public ::testing::Test {
+protected:
+    static constexpr std::uint32_t kSeed = 20240611;
+
+    void SetUp() override;
+    void TearDown() override;
+    // The boxes the window shows its messages through: recorded unless a test wants real ones.
+    virtual MessageBoxes& Boxes() { return m_boxes; }
+
+    FrameWindow& Window() const;
+    CTarvexView& View() const { return *m_app->View(); }
+    CTarvexView& TwinView() const { return *m_twinApp->View(); }
+    MemoryForm& TwinForm() const { return *m_twin->form; }
+
+    // The form's control by its IDC_ name; fails the test when there is none.
+    QWidget* Control(int id) const;
+    template <class T>
+    T* ControlAs(int id) const {
+        return qobject_cast<T*>(Control(id));
+    }
+    QAction* MenuAction(int command) const;
+
+    // What the window shows of a control, as text in UTF-8 ("" for a list).
+    std::string ShownText(int id) const;
+    std::vector<std::string> ShownRows(int id) const;
+
+    // The action on the window only, or on the twin only.
+    void OnWindow(const UserAction& action);
+    void OnTwin(const UserAction& action);
+    // The action on both, then a comparison of everything the two show.
+    void Both(const UserAction& action);
+    // Every numbered control's text, check state, enabled state and rows, the view's fields,
+    // the sounds and the message boxes, window against twin.
+    void ExpectSameAsTwin(const std::string& when);
+
+    // Runs `drive` on the modal window that the next action opens, as soon as it shows.
+    // A window the callback leaves open is rejected, and the test fails.
+    void WhenModalOpens(std::function<void(QWidget&)> drive);
+    // True when a modal window opened and the callback ran, since the last WhenModalOpens.
+    bool ModalWasDriven() const { return *m_modalDriven; }
+
+    RecordingMessageBoxes m_boxes;
+    QStringList m_sounds;
+    std::unique_ptr<SeededQtPlatform> m_platform;
+    std::unique_ptr<CTarvexApp> m_app;
+    std::unique_ptr<MemoryPlatform> m_twin;
+    std::unique_ptr<CTarvexApp> m_twinApp;
+    std::shared_ptr<bool> m_modalDriven = std::make_shared<bool>(false);
+};
+
+// Every caption shows whole on its control, and every control lies inside its window.
+void ExpectNothingClipped(const QWidget& surface, const QWidget& window);
+
+// A table row's test name: the row's own name.
+template <class Row>
+std::string RowName(const ::testing::TestParamInfo<Row>& row) {
+    return row.param.name;
+}
+
+// The name of a control of the main form, as its widget carries it.
+QString ControlName(int id);
