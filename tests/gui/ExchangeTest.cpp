@@ -140,4 +140,21 @@ TEST_F(RealMessageBox, RefusalShowsAModalBoxThenSelectsTheField) {
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "no second box";
 }
 
+// A user error of the sheet itself: the information icon and its own caption.
+TEST_F(RealMessageBox, MinusOneWithNormalDamageShowsItsInformationBox) {
+    WhenModalOpens([](QWidget& modal) {
+        auto* box = qobject_cast<QMessageBox*>(&modal);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->windowTitle(), QStringLiteral("Error"));
+        EXPECT_EQ(box->text(), QStringLiteral("Only used With Non-Explosion Killing Attacks"));
+        EXPECT_EQ(box->icon(), QMessageBox::Information);
+        ASSERT_EQ(box->buttons().size(), 1);
+        QTest::keyClick(box->windowHandle(), Qt::Key_Return);
+    });
+    OnWindow(Click(IDC_MINUS_ONE));
+    EXPECT_TRUE(ModalWasDriven());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(ShownText(IDC_PARTIAL_DIE), "");
+}
+
 }  // namespace
