@@ -21,6 +21,21 @@ enum class ControlKind : std::uint8_t {
     Icon,
 };
 
+// Push buttons, check boxes, radio buttons, edits and the list take the keyboard focus on a click;
+// statics, group boxes and pictures never do.
+constexpr bool TakesFocus(ControlKind kind) {
+    switch (kind) {
+        case ControlKind::PushButton:
+        case ControlKind::CheckBox:
+        case ControlKind::RadioButton:
+        case ControlKind::Edit:
+        case ControlKind::ListBox:
+            return true;
+        default:
+            return false;
+    }
+}
+
 namespace style {
 enum : std::uint32_t {
     TabStop = 1u << 0,

@@ -69,16 +69,7 @@ const MemoryForm::ControlState* MemoryForm::State(int id) const {
 }
 
 bool MemoryForm::TakesFocus(const ControlTemplate& control) {
-    switch (control.kind) {
-        case ControlKind::PushButton:
-        case ControlKind::CheckBox:
-        case ControlKind::RadioButton:
-        case ControlKind::Edit:
-        case ControlKind::ListBox:
-            return true;
-        default:
-            return false;
-    }
+    return ::TakesFocus(control.kind);
 }
 
 void MemoryForm::FocusFirstTabStop() {

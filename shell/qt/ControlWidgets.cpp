@@ -57,19 +57,6 @@ Qt::Alignment HorizontalAlignment(const ControlTemplate& control) {
     return Qt::AlignLeft;
 }
 
-bool TakesFocus(ControlKind kind) {
-    switch (kind) {
-        case ControlKind::PushButton:
-        case ControlKind::CheckBox:
-        case ControlKind::RadioButton:
-        case ControlKind::Edit:
-        case ControlKind::ListBox:
-            return true;
-        default:
-            return false;
-    }
-}
-
 // Breaks a caption at blanks so that each line fits the button's label area.
 QString WrapToButton(const QString& caption, const QPushButton& button) {
     QStyleOptionButton option;
