@@ -29,7 +29,3 @@ private:
     std::istream& m_in;
     int m_number = 0;
 };
-
-// The 0-based offset of the first byte that does not start or continue a well-formed UTF-8
-// sequence (overlong forms, surrogates and values past U+10FFFF included), or npos.
-std::size_t FindInvalidUtf8(std::string_view text);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,10 @@ std::string Cp1252ToUtf8(std::string_view text);
 
 // A character with no single-byte form, and a byte sequence that is not UTF-8, becomes '?'.
 std::string Utf8ToCp1252(std::string_view text);
+
+// The 0-based offset of the first byte that does not start or continue a well-formed UTF-8
+// sequence (overlong forms, surrogates and values past U+10FFFF included), or npos.
+std::size_t FindInvalidUtf8(std::string_view text);
 
 // The Unicode code point of one Windows-1252 byte.
 char32_t Cp1252ToCodePoint(unsigned char byte);
