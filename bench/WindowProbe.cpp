@@ -1,0 +1,95 @@
+// A window that reports when its first frame is painted and how much memory it holds a second
+// later, then quits. Built twice: with TARVEX_PROBE_REAL it starts the program's own window
+// exactly as the program's main does; without, a bare window with one button.
+#include <QApplication>
+#include <QEvent>
+#include <QTimer>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#ifdef TARVEX_PROBE_REAL
+#include "shell/TarvexApp.h"
+#include "shell/qt/QtPlatform.h"
+
+#include <QCommandLineParser>
+#else
+#include <QPushButton>
+#include <QWidget>
+#endif
+
+namespace {
+
+long long ResidentKiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) {
+            return std::atoll(line.c_str() + 6);
+        }
+    }
+    return 0;
+}
+
+// The first frame is painted when the outermost event that delivered the first paint event has
+// been handled: by then every widget of the window has painted and the frame has been flushed.
+class ProbeApplication final : public QApplication {
+public:
+    ProbeApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+    bool notify(QObject* receiver, QEvent* event) override {
+        ++m_depth;
+        if (event->type() == QEvent::Paint) {
+            m_painted = true;
+        }
+        const bool handled = QApplication::notify(receiver, event);
+        if (--m_depth == 0 && m_painted && !m_reported) {
+            m_reported = true;
+            m_paintedNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                              std::chrono::steady_clock::now().time_since_epoch())
+                              .count();
+            QTimer::singleShot(1000, this, &ProbeApplication::ReportAndQuit);
+        }
+        return handled;
+    }
+
+private:
+    void ReportAndQuit() {
+        std::printf("painted %lld resident %lld\n", m_paintedNs, ResidentKiB());
+        std::fflush(stdout);
+        quit();
+    }
+
+    int m_depth = 0;
+    bool m_painted = false;
+    bool m_reported = false;
+    long long m_paintedNs = 0;
+};
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    ProbeApplication application(argc, argv);
+#ifdef TARVEX_PROBE_REAL
+    QApplication::setApplicationName(QStringLiteral("Tarvex"));
+    QApplication::setApplicationVersion(QStringLiteral("2.0"));
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.process(application);
+
+    QtPlatform platform;
+    CTarvexApp app(platform);
+    if (!app.InitInstance()) {
+        return 1;
+    }
+#else
+    QWidget window;
+    QPushButton button(QStringLiteral("Roll"), &window);
+    window.show();
+#endif
+    return QApplication::exec();
+}

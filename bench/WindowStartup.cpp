@@ -1,0 +1,122 @@
+// Each start is a fresh process, the real window's and the bare window's taken in turn so that
+// both see the same machine; the figures are medians. The clock is the system's monotonic one,
+// read by this process just before the start and by the child at its first painted frame.
+#include "bench/WindowStartup.h"
+
+#include <benchmark/benchmark.h>
+
+#ifdef TARVEX_WINDOW_PROBE
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+struct Start {
+    double milliseconds;  // from the start of the process to its first painted frame
+    double residentKiB;   // a second after that frame, idle
+};
+
+std::optional<Start> StartOnce(const char* program) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) {
+        return std::nullopt;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    char* const argv[] = {const_cast<char*>(program), nullptr};
+    pid_t child = 0;
+    const auto started = std::chrono::steady_clock::now();
+    const int spawned = posix_spawn(&child, program, &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeEnds[1]);
+    if (spawned != 0) {
+        close(pipeEnds[0]);
+        return std::nullopt;
+    }
+    std::string report;
+    char buffer[256];
+    for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) {
+        report.append(buffer, static_cast<std::size_t>(got));
+    }
+    close(pipeEnds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    long long paintedNs = 0;
+    long long residentKiB = 0;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
+        std::sscanf(report.c_str(), "painted %lld resident %lld", &paintedNs, &residentKiB) != 2) {
+        return std::nullopt;
+    }
+    const long long startedNs =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(started.time_since_epoch()).count();
+    return Start{static_cast<double>(paintedNs - startedNs) / 1e6,
+                 static_cast<double>(residentKiB)};
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+void BM_WindowStartup(benchmark::State& state) {
+    // Offscreen unless told otherwise, so that the figure does not depend on a display server.
+    const char* platform = std::getenv("TARVEX_BENCH_QPA");
+    setenv("QT_QPA_PLATFORM", platform != nullptr ? platform : "offscreen", 1);
+    const int starts = static_cast<int>(state.range(0));
+    std::vector<double> bareMs, tarvexMs, bareKiB, tarvexKiB;
+    for (auto _ : state) {
+        // One start of each, unmeasured, so that both find the libraries in the page cache.
+        StartOnce(TARVEX_BARE_WINDOW);
+        StartOnce(TARVEX_WINDOW_PROBE);
+        for (int i = 0; i < starts; ++i) {
+            const std::optional<Start> bare = StartOnce(TARVEX_BARE_WINDOW);
+            const std::optional<Start> tarvex = StartOnce(TARVEX_WINDOW_PROBE);
+            if (!bare || !tarvex) {
+                state.SkipWithError("a window did not start or did not report its first frame");
+                return;
+            }
+            bareMs.push_back(bare->milliseconds);
+            tarvexMs.push_back(tarvex->milliseconds);
+            bareKiB.push_back(bare->residentKiB);
+            tarvexKiB.push_back(tarvex->residentKiB);
+        }
+        state.SetIterationTime(Median(tarvexMs) / 1e3);
+    }
+    state.counters["bare_ms"] = Median(bareMs);
+    state.counters["tarvex_ms"] = Median(tarvexMs);
+    state.counters["startup_ratio"] = Median(tarvexMs) / Median(bareMs);
+    state.counters["bare_rss_kib"] = Median(bareKiB);
+    state.counters["tarvex_rss_kib"] = Median(tarvexKiB);
+    state.counters["rss_ratio"] = Median(tarvexKiB) / Median(bareKiB);
+}
+
+}  // namespace
+
+void RegisterWindowStartup() {
+    benchmark::RegisterBenchmark("window/startup_and_idle_rss", BM_WindowStartup)
+        ->Arg(15)
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+}
+
+#else
+
+void RegisterWindowStartup() {}
+
+#endif

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Runs the benchmarks and the instruction counts and prints the README's "Speed and memory"
+# table for this machine: medians of five runs for the commands, medians of fifteen starts for
+# the window.
+#
+#   bash bench/table.sh [BUILD_DIR]      (default build/default)
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${1:-$root/build/default}
+bench=$build/bench/tarvex_bench
+
+# One run per group: the CSV output wants the same counters in every row.
+run() {
+    "$bench" --benchmark_filter="$1" --benchmark_repetitions="$2" \
+        --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null
+}
+commands=$(run '^(keypad|attack|explosion|effect|quick|lines_only)' 5)
+headless=$(run '^headless/' 3)
+window=$(run '^window/' 1 || true)
+counts=$(bash "$root/bench/callgrind.sh" "$bench" 200)
+
+# Column of a CSV header by name.
+column() { awk -F, -v want="$2" 'NR == 1 { for (i = 1; i <= NF; ++i) if ($i == want || $i == "\"" want "\"") print i }' <<<"$1"; }
+
+echo "| command on the in-memory form | time | instructions |"
+echo "|---|---:|---:|"
+rows_col=$(column "$commands" rows)
+while read -r name label; do
+    awk -F, -v name="\"${name}_median\"" -v label="$label" -v rows="$rows_col" \
+        -v count="$(awk -v n="$name" '$1 == n { print $2 }' <<<"$counts")" '
+        $1 == name {
+            time = $3 + 0; unit = $5
+            if (unit == "ns" && time >= 1000) { time /= 1000; unit = "µs" }
+            shown = label; gsub(/_/, " ", shown)
+            if ($rows + 0 > 0) shown = shown sprintf(" (%.0f rows)", $rows)
+            printf "| %s | %.3g %s | %d |\n", shown, time, unit, count
+        }' <<<"$commands"
+done <<'LABELS'
+keypad_digit keypad_digit_(two_digits_already_taken)
+attack_normal_100_location attack_roll,_normal_damage,_100_dice,_hit_location
+attack_killing_100_location attack_roll,_killing_damage,_100_dice,_hit_location
+explosion_normal_100_half explosion,_normal,_100_dice_+½
+lines_only_explosion_normal_100_half only_composing_and_inserting_its_lines
+explosion_killing_100_half explosion,_killing,_100_dice_+½
+lines_only_explosion_killing_100_half only_composing_and_inserting_its_lines
+effect_100 effect_roll,_100_dice
+quick_3d6 quick_3d6
+LABELS
+
+echo
+echo "| headless sheet, a script of 100,000 attack rolls (10 dice) | time | attack rolls per second |"
+echo "|---|---:|---:|"
+items_col=$(column "$headless" items_per_second)
+awk -F, -v items="$items_col" '$1 ~ /_median"$/ {
+    name = $1; gsub(/"|_median|headless\/attack_script_100k\//, "", name)
+    printf "| output %s | %.0f ms | %.0f |\n", (name == "json" ? "as JSON Lines" : "for people"), $3, $items
+}' <<<"$headless"
+
+if [ -n "$window" ]; then
+    echo
+    echo "| window (offscreen), median of 15 starts | bare Qt Widgets window, one button | Tarvex | ratio |"
+    echo "|---|---:|---:|---:|"
+    c() { column "$window" "$1"; }
+    awk -F, -v bm="$(c bare_ms)" -v tm="$(c tarvex_ms)" -v sr="$(c startup_ratio)" \
+        -v bk="$(c bare_rss_kib)" -v tk="$(c tarvex_rss_kib)" -v rr="$(c rss_ratio)" 'NR == 2 {
+        printf "| start-up to the first painted frame | %.1f ms | %.1f ms | %.2f |\n", $bm, $tm, $sr
+        printf "| resident memory when idle | %.0f KiB | %.0f KiB | %.2f |\n", $bk, $tk, $rr
+    }' <<<"$window"
+fi
