@@ -3,10 +3,10 @@
 # N + 1 times after the same set-up; the difference over N is the cost of one command, start-up
 # and set-up cancelled out. Counts are exact and the dice seeded, so they repeat run to run.
 #
-#   bash bench/callgrind.sh [TARVEX_BENCH [N]]     (default build/release/bench/tarvex_bench, 200)
+#   bash bench/callgrind.sh [TARVEX_BENCH [N]]     (default build/default/bench/tarvex_bench, 200)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-bench=${1:-$root/build/release/bench/tarvex_bench}
+bench=${1:-$root/build/default/bench/tarvex_bench}
 repeat=${2:-200}
 
 instructions() {
