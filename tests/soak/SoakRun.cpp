@@ -243,8 +243,12 @@ private:
     std::string PasteText() {
         const int kind = Uniform(0, 999);
         if (kind < 450) {
-            const char* blank = Uniform(0, 3) == 0 ? " " : "";
-            return blank + std::to_string(Uniform(-3, 110)) + blank;
+            // Appended piece by piece: GCC 12 at -O3 mistakes "x" + string for an overlap.
+            const bool blanks = Uniform(0, 3) == 0;
+            std::string number(blanks ? " " : "");
+            number += std::to_string(Uniform(-3, 110));
+            number += blanks ? " " : "";
+            return number;
         }
         std::string text;
         if (kind < 455) {
