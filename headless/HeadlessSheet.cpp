@@ -98,6 +98,10 @@ public:
             while (!m_bQuit && RunNextLine()) {
             }
         }
+        if (m_reader.Failed()) {
+            m_bRefused = true;
+            m_output.Refused(m_reader.LinesRead() + 1, "cannot read the input any further");
+        }
         m_pApp = nullptr;
         return m_bRefused ? ExitSomeRefused : ExitAllTaken;
     }
@@ -148,7 +152,9 @@ private:
             return false;
         }
         const int number = m_line.number;
-        if (m_line.problem != LineReader::Line::Problem::None) {
+        if (m_line.comment) {
+            // Skipped whatever bytes it holds.
+        } else if (m_line.problem != LineReader::Line::Problem::None) {
             Refuse(LineProblemText(m_line));
         } else {
             const ParsedLine parsed = ParseScriptLine(m_line.text);
@@ -339,7 +345,16 @@ int RunSheetMain(std::span<const std::string_view> args, std::istream& standardI
         return ExitUsage;
     }
     const CommandLine& commandLine = *parsed.commandLine;
+    // An input that fails at its first byte (a directory, say) is unreadable: nothing runs.
+    const auto unreadable = [](std::istream& input) {
+        input.peek();
+        return input.bad();
+    };
     if (commandLine.file.empty() || commandLine.file == "-") {
+        if (unreadable(standardInput)) {
+            err << "tarvex-sheet: cannot read standard input\n";
+            return ExitUsage;
+        }
         return RunSheetScript(standardInput, out, err, commandLine.options);
     }
     std::error_code error;
@@ -348,7 +363,7 @@ int RunSheetMain(std::span<const std::string_view> args, std::istream& standardI
         return ExitUsage;
     }
     std::ifstream file(commandLine.file, std::ios::binary);
-    if (!file) {
+    if (!file || unreadable(file)) {
         err << "tarvex-sheet: cannot read " << commandLine.file << "\n";
         return ExitUsage;
     }

@@ -10,6 +10,26 @@
 
 namespace {
 
+// A text for a terminal: UTF-8, with control bytes written as \xNN so that a pasted text cannot
+// send escape sequences to the terminal.
+std::string Printable(std::string_view text) {
+    std::string safe;
+    safe.reserve(text.size());
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F ||
+            (byte >= 0x80 && byte < 0xA0 && Cp1252ToCodePoint(byte) < 0xA0)) {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            safe += "\\x";
+            safe += kHex[byte >> 4];
+            safe += kHex[byte & 0xF];
+        } else {
+            safe += Cp1252ToUtf8(std::string_view(&c, 1));
+        }
+    }
+    return safe;
+}
+
 std::string FocusName(const MemoryForm& form) {
     const ControlTemplate* control = form.FindControl(form.Focus());
     return control == nullptr ? std::string("none") : std::string(control->name);
@@ -21,7 +41,11 @@ std::string Disabled(const MemoryForm& form, int id) {
 
 // An edit or a static as its text in brackets, so that blanks show.
 std::string Box(const MemoryForm& form, int id) {
-    return "[" + Cp1252ToUtf8(form.GetDlgItemText(id)) + "]" + Disabled(form, id);
+    std::string box = "[";
+    box += Printable(form.GetDlgItemText(id));
+    box += "]";
+    box += Disabled(form, id);
+    return box;
 }
 
 // A check box as "[x] caption", a radio button as "(*) caption".
@@ -34,7 +58,7 @@ std::string Button(const MemoryForm& form, int id) {
     } else {
         mark = checked ? "[x] " : "[ ] ";
     }
-    return mark + Cp1252ToUtf8(form.GetDlgItemText(id)) + Disabled(form, id);
+    return mark + Printable(form.GetDlgItemText(id)) + Disabled(form, id);
 }
 
 void WriteMainForm(std::ostream& out, const MemoryForm& form) {
@@ -50,8 +74,8 @@ void WriteMainForm(std::ostream& out, const MemoryForm& form) {
     out << "  Location     " << Button(form, IDC_USE_HIT_LOCATION) << ": "
         << Box(form, IDC_LOCATION_NAME) << " " << Box(form, IDC_LOCATION_OCV) << " "
         << Box(form, IDC_LOCATION_RESULT) << "\n";
-    out << "  Effect       " << Cp1252ToUtf8(form.GetDlgItemText(IDC_EFFECT_ROLL)) << " "
-        << Box(form, IDC_EFFECT_RESULT) << " " << Cp1252ToUtf8(form.GetDlgItemText(IDC_EFFECT_UNIT))
+    out << "  Effect       " << Printable(form.GetDlgItemText(IDC_EFFECT_ROLL)) << " "
+        << Box(form, IDC_EFFECT_RESULT) << " " << Printable(form.GetDlgItemText(IDC_EFFECT_UNIT))
         << "\n";
     const auto& rows = form.Rows(IDC_EXPLOSION_LIST);
     out << "  Explosion    " << Button(form, IDC_EXPLOSION) << "\n";
@@ -59,7 +83,7 @@ void WriteMainForm(std::ostream& out, const MemoryForm& form) {
         out << "               (no rows)\n";
     }
     for (const std::string& row : rows) {
-        out << "               " << Cp1252ToUtf8(row) << "\n";
+        out << "               " << Printable(row) << "\n";
     }
     out << "  Damage       " << Button(form, IDC_NORMAL_DAMAGE) << "  "
         << Button(form, IDC_KILLING_DAMAGE) << "\n";
@@ -73,7 +97,7 @@ void WriteMainForm(std::ostream& out, const MemoryForm& form) {
 
 // A dialog from its template: its buttons and boxes in template order.
 void WriteDialog(std::ostream& out, const MemoryForm& form) {
-    out << "Dialog " << Cp1252ToUtf8(form.Template().caption) << "  (focus " << FocusName(form)
+    out << "Dialog " << Printable(form.Template().caption) << "  (focus " << FocusName(form)
         << ")\n";
     std::string buttons;
     for (const ControlTemplate& control : form.Template().controls) {
@@ -83,10 +107,10 @@ void WriteDialog(std::ostream& out, const MemoryForm& form) {
                 out << "  " << Button(form, control.id) << "\n";
                 break;
             case ControlKind::StaticText:
-                out << "  " << Cp1252ToUtf8(control.caption) << "\n";
+                out << "  " << Printable(control.caption) << "\n";
                 break;
             case ControlKind::PushButton:
-                buttons += " <" + Cp1252ToUtf8(form.GetDlgItemText(control.id)) + ">";
+                buttons += " <" + Printable(form.GetDlgItemText(control.id)) + ">";
                 break;
             default:
                 break;
@@ -102,10 +126,10 @@ public:
     HumanOutput(std::ostream& out, std::ostream& err) : m_out(out), m_err(err) {}
 
     void OnSound(std::string_view fileName) override {
-        m_out << "sound " << Cp1252ToUtf8(fileName) << "\n";
+        m_out << "sound " << Printable(fileName) << "\n";
     }
     void OnMessage(std::string_view text, std::string_view caption, MessageIcon icon) override {
-        m_out << "message " << Cp1252ToUtf8(caption) << ": " << Cp1252ToUtf8(text) << " ("
+        m_out << "message " << Printable(caption) << ": " << Printable(text) << " ("
               << (icon == MessageIcon::Information ? "information" : "exclamation") << ")\n";
     }
     void Refused(int line, std::string_view text) override {

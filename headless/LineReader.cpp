@@ -2,6 +2,7 @@
 
 #include "sheet/Text.h"
 
+#include <exception>
 #include <istream>
 #include <string_view>
 
@@ -13,10 +14,21 @@ bool LineReader::Next(Line& line) {
     line.text.clear();
     line.problem = Line::Problem::None;
     line.column = 0;
+    line.comment = false;
+    bool sawNonBlank = false;
     bool any = false;
     bool tooLong = false;
     for (;;) {
-        const std::streambuf::int_type c = buffer->sbumpc();
+        std::streambuf::int_type c{};
+        try {
+            c = buffer->sbumpc();
+        } catch (const std::exception&) {
+            // A read error (a directory, a failing device) ends the input, and a line cut short
+            // by it is not run as if it were whole; the caller reports the failure.
+            m_failed = true;
+            m_in.setstate(std::ios::badbit);
+            return false;
+        }
         if (std::streambuf::traits_type::eq_int_type(c, std::streambuf::traits_type::eof())) {
             m_in.setstate(std::ios::eofbit);
             break;
@@ -25,6 +37,10 @@ bool LineReader::Next(Line& line) {
         const char ch = std::streambuf::traits_type::to_char_type(c);
         if (ch == '\n') {
             break;
+        }
+        if (!sawNonBlank && ch != ' ' && ch != '\t') {
+            sawNonBlank = true;
+            line.comment = ch == '#';
         }
         // One byte more than the limit is kept, so that a CR just past it can still go.
         if (line.text.size() <= kMaxLineBytes) {

@@ -18,14 +18,19 @@ public:
         int number = 0;    // from 1, skipped lines included
         Problem problem = Problem::None;
         std::size_t column = 0;  // 1-based byte of a NUL or of the first bad UTF-8 byte
+        bool comment = false;    // its first non-blank byte is '#', whatever follows
     };
 
     explicit LineReader(std::istream& in) : m_in(in) {}
 
     // False once the input has ended (or failed) with no more lines.
     bool Next(Line& line);
+    // True once reading failed rather than reached the end.
+    bool Failed() const { return m_failed; }
+    int LinesRead() const { return m_number; }
 
 private:
     std::istream& m_in;
     int m_number = 0;
+    bool m_failed = false;
 };

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -41,7 +42,7 @@ void CTarvexView::OnRollAttack() {
     } else {
         const std::int32_t penalty =
             IsDlgButtonChecked(IDC_USE_HIT_LOCATION) ? m_nLocationPenalty : 0;
-        SetDlgItemInt(IDC_DCV_HIT, DcvHit(m_nOcv, total, penalty), true);
+        SetDlgItemText(IDC_DCV_HIT, std::to_string(DcvHit(m_nOcv, total, penalty)));
     }
 
     if (IsDlgButtonChecked(IDC_EXPLOSION)) {

@@ -25,7 +25,7 @@ public:
     bool IsEnded() const { return m_bEnded; }
     int Result() const { return m_nResult; }
 
-    // IDOK and IDCANCEL, then the derived class's own map.
+    // The derived class's own map first, then IDOK and IDCANCEL.
     bool OnCmdMsg(int id, int code) override;
 
 protected:

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <ios>
+#include <istream>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -93,6 +96,59 @@ TEST(LineReader, FlagsNulBytesAndBadUtf8WithTheirColumn) {
         EXPECT_EQ(lines[0].problem, row.problem) << row.name;
         EXPECT_EQ(lines[0].column, row.column) << row.name;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A stream buffer that gives some bytes and then fails the way a device or a directory does.
+class FailingBuffer : public std::streambuf {
+public:
+    explicit FailingBuffer(std::string bytes) : m_bytes(std::move(bytes)) {}
+
+protected:
+    int_type underflow() override {
+        if (m_at < m_bytes.size()) {
+            return traits_type::to_int_type(m_bytes[m_at]);
+        }
+        throw std::ios_base::failure("read error");
+    }
+    int_type uflow() override {
+        const int_type c = underflow();
+        ++m_at;
+        return c;
+    }
+
+private:
+    std::string m_bytes;
+    std::size_t m_at = 0;
+};
+
+TEST(LineReader, MarksCommentsWhateverBytesFollowTheHash) {
+    const auto lines =
+        ReadAll(" \t# caf\xE9\n#\n  dump # not a comment\n" + std::string(70000, '#'));
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_TRUE(lines[0].comment);
+    EXPECT_EQ(lines[0].problem, Problem::NotUtf8);
+    EXPECT_TRUE(lines[1].comment);
+    EXPECT_FALSE(lines[2].comment);
+    EXPECT_TRUE(lines[3].comment);
+    EXPECT_EQ(lines[3].problem, Problem::TooLong);
+}
+
+TEST(LineReader, AReadErrorEndsTheInputAndIsTold) {
+    FailingBuffer buffer("dump\nclick IDC_ROLL");
+    std::istream in(&buffer);
+    LineReader reader(in);
+    LineReader::Line line;
+    ASSERT_TRUE(reader.Next(line));
+    EXPECT_EQ(line.text, "dump");
+    EXPECT_FALSE(reader.Failed());
+    // The half line before the failure is not passed on as if it were whole.
+    EXPECT_FALSE(reader.Next(line));
+    EXPECT_TRUE(reader.Failed());
+    EXPECT_FALSE(reader.Next(line));
 }
 
 }  // namespace

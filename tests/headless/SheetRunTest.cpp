@@ -59,6 +59,7 @@ TEST(SheetRun, ExitStatusSaysWhetherEveryLineWasTaken) {
     const std::vector<Row> rows{
         {"empty script", "", ExitAllTaken},
         {"comments and blanks", "# x\n\n   \n", ExitAllTaken},
+        {"comments holding any bytes", std::string("# caf\xE9\n\t#") + '\0' + "\n", ExitAllTaken},
         {"clicks that do nothing are taken", "click IDC_3D6_RESULT\nfocus IDC_LOCATION_NAME\n",
          ExitAllTaken},
         {"a refused line", "dump\nclick IDC_FOO\ndump\n", ExitSomeRefused},
@@ -235,6 +236,12 @@ TEST(SheetRun, TextForPeopleHasEventLinesAndRefusalsOnStandardError) {
     EXPECT_TRUE(Contains(run.out, "Dice         [0]"));
     EXPECT_EQ(run.err, "line 2: unknown control IDC_FOO\n");
     EXPECT_EQ(run.status, ExitSomeRefused);
+}
+
+TEST(SheetRun, TextForPeopleNeverPassesControlBytesToTheTerminal) {
+    const Played run = Play("paste IDC_OCV \x1B[2J\x07\xC2\xBD\ndump\n", false);
+    EXPECT_TRUE(Contains(run.out, "OCV [\\x1B[2J\\x07\xC2\xBD]")) << run.out;
+    EXPECT_FALSE(Contains(run.out, "\x1B"));
 }
 
 TEST(SheetRun, SeedOptionIsTheClockSeam) {
