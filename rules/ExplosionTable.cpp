@@ -8,11 +8,13 @@
 #include <array>
 #include <charconv>
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 
 namespace {
 
 constexpr std::size_t kTableEntries = 120;
+constexpr int kHighestFace = 6;
 
 // The dice of one table: the partial die in slot 0 when there is one, the whole dice after it in
 // the order drawn.
@@ -41,18 +43,25 @@ DiceTable FillDiceTable(DiceSource& dice, int wholeDice, int partialDie) {
 
 // The slots in the order the falloff takes them: the highest entry first, the lowest slot among
 // equals. Every pick takes the highest entry left and no other entry changes until the picked one
-// is gone, so one sort gives the same picks as searching the whole table for 6, 5, ... each time.
+// is gone, so this one order gives the same picks as searching the whole table for 6, 5, ... each
+// time. Faces are 1..6, so a counting sort by face, slots kept in order, builds it.
 std::array<std::size_t, kTableEntries> FalloffOrder(const DiceTable& table) {
+    const auto rank = [&table](std::size_t slot) {
+        return static_cast<std::size_t>(kHighestFace -
+                                        std::clamp(table.entries[slot], 0, kHighestFace));
+    };
+    std::array<std::size_t, kHighestFace + 2>
+        next{};  // first place of each rank, highest face first
+    for (std::size_t slot = 0; slot < table.used; ++slot) {
+        ++next[rank(slot) + 1];
+    }
+    for (std::size_t r = 1; r < next.size(); ++r) {
+        next[r] += next[r - 1];
+    }
     std::array<std::size_t, kTableEntries> order{};
     for (std::size_t slot = 0; slot < table.used; ++slot) {
-        order[slot] = slot;
+        order[next[rank(slot)]++] = slot;
     }
-    std::sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(table.used),
-              [&table](std::size_t a, std::size_t b) {
-                  const int faceA = table.entries[a];
-                  const int faceB = table.entries[b];
-                  return faceA != faceB ? faceA > faceB : a < b;
-              });
     return order;
 }
 
@@ -64,35 +73,38 @@ int BodyOf(int entry) {
 }
 
 // One line of the list, composed as the platform's 32-character buffer would hold it: each
-// number cut to its width, the whole line to the buffer less its terminator.
+// number cut to its width, the whole line to the buffer less its terminator. The pieces go into
+// a scratch buffer wide enough for any numbers, and the cut is made once at the end.
 class ExplosionLine {
 public:
     ExplosionLine(int body, int stun, int hex) {
-        Append("Body=");
-        AppendNumber(body, 4);
-        Append(" Stun=");
-        AppendNumber(stun, 7);
-        Append("     Hex=");
-        AppendNumber(hex, 4);
+        char* at = m_chars.data();
+        at = Put(at, "Body=");
+        at = PutNumber(at, body, 4);
+        at = Put(at, " Stun=");
+        at = PutNumber(at, stun, 7);
+        at = Put(at, "     Hex=");
+        at = PutNumber(at, hex, 4);
+        m_length = std::min(static_cast<std::size_t>(at - m_chars.data()), kBuffer - 1);
     }
     std::string_view Text() const { return {m_chars.data(), m_length}; }
 
 private:
     static constexpr std::size_t kBuffer = 32;
+    static constexpr std::size_t kWidestNumber = 11;  // "-2147483648"
 
-    void Append(std::string_view piece) {
-        const std::size_t take = std::min(piece.size(), kBuffer - 1 - m_length);
-        std::copy_n(piece.begin(), take, m_chars.begin() + static_cast<std::ptrdiff_t>(m_length));
-        m_length += take;
+    template <std::size_t N>
+    static char* Put(char* at, const char (&piece)[N]) {
+        std::memcpy(at, piece, N - 1);
+        return at + N - 1;
     }
-    void AppendNumber(int value, std::size_t width) {
-        std::array<char, 12> digits{};
-        const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
-        const auto length = static_cast<std::size_t>(end - digits.data());
-        Append({digits.data(), std::min(length, width)});
+    static char* PutNumber(char* at, int value, std::size_t width) {
+        char* const end = std::to_chars(at, at + kWidestNumber, value).ptr;
+        return at + std::min(static_cast<std::size_t>(end - at), width);
     }
 
-    std::array<char, kBuffer> m_chars{};
+    // Only the first m_length are ever read.
+    std::array<char, sizeof("Body= Stun=     Hex=") - 1 + 3 * kWidestNumber> m_chars;
     std::size_t m_length = 0;
 };
 
