@@ -1,11 +1,13 @@
 #include "shell/qt/SoundPlayer.h"
 
+#include "shell/qt/SoundBackend.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSoundEffect>
-#include <QUrl>
+#include <QLibrary>
+#include <QtDebug>
 
 #include <array>
 #include <cstdint>
@@ -42,6 +44,44 @@ struct WaveFormat {
 QStringList SoundSearchDirs(const QString& workingDir, const QString& executableDir) {
     return {workingDir, executableDir,
             QDir::cleanPath(QDir(executableDir).filePath(QStringLiteral(TARVEX_SOUNDS_FROM_BIN)))};
+}
+
+QStringList SoundBackendDirs(const QString& executableDir) {
+    return {executableDir,
+            QDir::cleanPath(
+                QDir(executableDir).filePath(QStringLiteral(TARVEX_SOUND_BACKEND_FROM_BIN)))};
+}
+
+QString SoundBackendFileName() {
+    return QStringLiteral(TARVEX_SOUND_BACKEND_FILE);
+}
+
+std::unique_ptr<SoundBackend> LoadSoundBackend(const QString& path) {
+    if (path.isEmpty()) {
+        qWarning("Sound module %s not found; sounds fall back to the alert",
+                 qUtf8Printable(SoundBackendFileName()));
+        return nullptr;
+    }
+    QLibrary module(path);
+    if (!module.load()) {
+        qWarning("Sound module not loaded (%s); sounds fall back to the alert",
+                 qUtf8Printable(module.errorString()));
+        return nullptr;
+    }
+    const auto factory =
+        reinterpret_cast<SoundBackendFactory>(module.resolve(kSoundBackendFactoryName));
+    if (factory == nullptr) {
+        qWarning("Sound module %s exports no %s; sounds fall back to the alert",
+                 qUtf8Printable(path), kSoundBackendFactoryName);
+        module.unload();
+        return nullptr;
+    }
+    std::unique_ptr<SoundBackend> backend(factory());
+    if (!backend) {
+        qWarning("Sound module %s has no backend; sounds fall back to the alert",
+                 qUtf8Printable(path));
+    }
+    return backend;
 }
 
 QString FindSoundFile(const QString& fileName, const QStringList& dirs) {
@@ -119,6 +159,10 @@ void SoundPlayer::SetSearchDirs(const QStringList& dirs) {
     m_bFixedDirs = true;
 }
 
+void SoundPlayer::SetBackendFile(const QString& path) {
+    m_backendFile = path;
+}
+
 void SoundPlayer::Play(const QString& fileName) {
     Stop();
     const QString path = FindSoundFile(
@@ -129,32 +173,32 @@ void SoundPlayer::Play(const QString& fileName) {
         Alert(fileName);
         return;
     }
-    m_pEffect = new QSoundEffect(this);
-    QSoundEffect* effect = m_pEffect;
-    connect(effect, &QSoundEffect::statusChanged, this, [this, effect, path, fileName] {
-        if (effect != m_pEffect) {
-            return;
-        }
-        if (effect->status() == QSoundEffect::Ready) {
-            emit started(path);
-        } else if (effect->status() == QSoundEffect::Error) {
-            Stop();
-            Alert(fileName);
-        }
-    });
-    effect->setSource(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
-    effect->play();  // held back by the effect until the file is decoded
+    SoundBackend* backend = Backend();
+    if (backend == nullptr) {
+        Alert(fileName);
+        return;
+    }
+    backend->Play(
+        QFileInfo(path).absoluteFilePath(), [this, path] { emit started(path); },
+        [this, fileName] { Alert(fileName); });
+}
+
+SoundBackend* SoundPlayer::Backend() {
+    if (!m_bBackendTried) {
+        m_bBackendTried = true;
+        m_pBackend = LoadSoundBackend(
+            !m_backendFile.isEmpty()
+                ? m_backendFile
+                : FindSoundFile(SoundBackendFileName(),
+                                SoundBackendDirs(QCoreApplication::applicationDirPath())));
+    }
+    return m_pBackend.get();
 }
 
 void SoundPlayer::Stop() {
-    if (m_pEffect == nullptr) {
-        return;
+    if (m_pBackend) {
+        m_pBackend->Stop();
     }
-    QSoundEffect* effect = m_pEffect;
-    m_pEffect = nullptr;
-    effect->disconnect(this);
-    effect->stop();
-    effect->deleteLater();
 }
 
 void SoundPlayer::Alert(const QString& fileName) {

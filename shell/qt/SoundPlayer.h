@@ -4,12 +4,27 @@
 #include <QString>
 #include <QStringList>
 
-class QSoundEffect;
+#include <memory>
+
+class SoundBackend;
 
 // Folders a bare sound file name is looked for in, in this order: the working directory, the
 // executable's folder, and the installed sounds folder (<prefix>/share/tarvex/sounds when the
 // executable sits in <prefix>/bin).
 QStringList SoundSearchDirs(const QString& workingDir, const QString& executableDir);
+
+// Folders the sound module is looked for in, in this order: the executable's folder, and the
+// installed module's folder (<prefix>/lib/tarvex when the executable sits in <prefix>/bin). Never
+// the working directory: no code is loaded from wherever the program was started.
+QStringList SoundBackendDirs(const QString& executableDir);
+
+// The file name of the sound module.
+QString SoundBackendFileName();
+
+// The backend of the module at `path`; nullptr, with a warning, when the file cannot be loaded,
+// exports no factory, or the factory gives none. The module stays loaded for good: the multimedia
+// libraries keep state of their own until the process ends.
+std::unique_ptr<SoundBackend> LoadSoundBackend(const QString& path);
 
 // The first regular file that `fileName` names in `dirs`; empty when there is none. An absolute
 // name is taken as it stands.
@@ -21,7 +36,9 @@ QString FindSoundFile(const QString& fileName, const QStringList& dirs);
 bool IsPlayableWave(const QString& path);
 
 // PlaySound for the window: plays a wave file asynchronously, a new sound cutting off the one
-// before. A file found nowhere, or one that cannot be decoded, gives the platform's alert instead.
+// before. A file found nowhere, or one that cannot be decoded, gives the platform's alert instead,
+// as does every sound when the sound module cannot be loaded. The module is looked for and
+// loaded once, on the first sound there is to play.
 class SoundPlayer : public QObject {
     Q_OBJECT
 public:
@@ -32,6 +49,8 @@ public:
 
     // Looks in these folders, in order, instead of SoundSearchDirs' (tests).
     void SetSearchDirs(const QStringList& dirs);
+    // Loads the sound module from this file instead of looking for it (tests).
+    void SetBackendFile(const QString& path);
 
 signals:
     // The file has been decoded and starts playing.
@@ -40,10 +59,13 @@ signals:
     void alerted(const QString& fileName);
 
 private:
+    SoundBackend* Backend();
     void Stop();
     void Alert(const QString& fileName);
 
-    QSoundEffect* m_pEffect = nullptr;
+    std::unique_ptr<SoundBackend> m_pBackend;
     QStringList m_searchDirs;
+    QString m_backendFile;
     bool m_bFixedDirs = false;
+    bool m_bBackendTried = false;
 };

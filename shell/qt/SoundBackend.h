@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+// Playback of checked wave files, one at a time. It lives in a module of its own that the player
+// loads on the first sound it has to play, so that the window starts without the multimedia
+// libraries and the sound server's client.
+class SoundBackend {
+public:
+    SoundBackend() = default;
+    virtual ~SoundBackend() = default;
+    SoundBackend(const SoundBackend&) = delete;
+    SoundBackend& operator=(const SoundBackend&) = delete;
+
+    // Plays the file at the absolute `path`, cutting off the one before. Later, from the event
+    // loop: `started` once its samples are decoded and start playing, or `failed` when they cannot
+    // be decoded. Neither is called for a sound that was cut off or stopped.
+    virtual void Play(const QString& path, std::function<void()> started,
+                      std::function<void()> failed) = 0;
+    virtual void Stop() = 0;
+};
+
+// The one function the module exports, under this name: a new backend that the caller owns, or
+// nullptr when there is none to be had.
+inline constexpr char kSoundBackendFactoryName[] = "TarvexCreateSoundBackend";
+using SoundBackendFactory = SoundBackend* (*)();
