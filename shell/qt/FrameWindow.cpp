@@ -10,6 +10,8 @@
 #include <QEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -37,6 +39,7 @@ FrameWindow::FrameWindow(CMainFrame& frame, const CREATESTRUCT& cs)
                                Qt::WindowCloseButtonHint),
       m_frame(frame),
       m_surface(new QWidget(this)),
+      m_outerSize(cs.cx, cs.cy),
       m_normalSize(cs.cx, cs.cy) {
     setObjectName(QStringLiteral("IDR_MAINFRAME"));
     setWindowTitle(FrameTitle());
@@ -47,7 +50,7 @@ FrameWindow::FrameWindow(CMainFrame& frame, const CREATESTRUCT& cs)
     m_surface->setObjectName(QStringLiteral("IDD_TARVEX_FORM"));
     setCentralWidget(m_surface);
     move(cs.x, cs.y);
-    ApplyFixedSize();
+    KeepNormalSize(true);
 }
 
 void FrameWindow::AddItems(QMenu& menu, std::span<const MenuItem> items) {
@@ -69,23 +72,66 @@ void FrameWindow::AddItems(QMenu& menu, std::span<const MenuItem> items) {
 }
 
 void FrameWindow::FitForm(QSize formSize) {
-    const int menuHeight = menuBar()->sizeHint().height();
-    m_normalSize = m_normalSize.expandedTo(QSize(formSize.width(), formSize.height() + menuHeight));
-    ApplyFixedSize();
+    m_neededSize = QSize(formSize.width(), formSize.height() + menuBar()->sizeHint().height());
+    KeepNormalSize(true);
 }
 
-void FrameWindow::ApplyFixedSize() {
-    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
-        setMinimumSize(m_normalSize);
-        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    } else {
-        setFixedSize(m_normalSize);
+bool FrameWindow::event(QEvent* event) {
+    const bool handled = QMainWindow::event(event);
+    switch (event->type()) {
+        case QEvent::Show:
+            KeepNormalSize(true);
+            break;
+        // Not on a change of state: the geometry that comes with it may not have arrived yet,
+        // and a resize from a stale place would move the window.
+        case QEvent::Move:
+        case QEvent::Resize:
+            KeepNormalSize(false);
+            break;
+        default:
+            break;
+    }
+    return handled;
+}
+
+// The smallest size is the normal one and the largest stays open, so that the window manager
+// offers maximize; dragging the border then asks for a size that the window declines.
+void FrameWindow::KeepNormalSize(bool now) {
+    if (!IsNormal()) {
+        return;
+    }
+    // A window manager reports its margins once it has framed the window. They are taken then,
+    // once: those of a window on its way back from maximized may still be the maximized ones.
+    if (const QWindow* handle = windowHandle(); handle && m_margins.isNull()) {
+        m_margins = handle->frameMargins();
+    }
+    const QSize normal = m_outerSize.shrunkBy(m_margins).expandedTo(m_neededSize);
+    if (normal != m_normalSize || minimumSize() != normal) {
+        m_normalSize = normal;
+        setMinimumSize(normal);
+    }
+    if (size() == m_normalSize) {
+        return;
+    }
+    if (now || !isVisible()) {
+        resize(m_normalSize);
+        return;
+    }
+    // A window manager may send the size of a maximized window before the state that goes with
+    // it, so the size is judged once the events at hand have all arrived.
+    if (!m_snapPending) {
+        m_snapPending = true;
+        QTimer::singleShot(0, this, &FrameWindow::SnapBack);
     }
 }
 
-void FrameWindow::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::WindowStateChange) {
-        ApplyFixedSize();
+void FrameWindow::SnapBack() {
+    m_snapPending = false;
+    if (IsNormal() && size() != m_normalSize) {
+        resize(m_normalSize);
     }
-    QMainWindow::changeEvent(event);
+}
+
+bool FrameWindow::IsNormal() const {
+    return !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized));
 }

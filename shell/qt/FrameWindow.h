@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QMargins>
 
 #include <span>
 
@@ -11,24 +12,36 @@ class QMenu;
 
 // The main frame's window: placed and sized as the frame asks, the title never showing a
 // document, a menu built from the menu template with each item's key beside it, and the form
-// as its central widget. Its size is fixed; only maximizing changes it.
+// as its central widget. The frame's size is the outer one, title bar and border included.
+// The window manager may maximize it; any other change of size springs back.
 class FrameWindow final : public QMainWindow {
 public:
     FrameWindow(CMainFrame& frame, const CREATESTRUCT& cs);
 
     // The widget the view's form is built on.
     QWidget& FormSurface() { return *m_surface; }
-    // Grows the fixed size, if need be, so that a form of this size shows whole.
+    // A form of this size must show whole: the client area never gets smaller than it and the
+    // menu bar need, even where that makes the outer frame larger than asked.
     void FitForm(QSize formSize);
+    // The client area while the window is neither maximized nor full screen.
+    QSize NormalSize() const { return m_normalSize; }
 
 protected:
-    void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void AddItems(QMenu& menu, std::span<const MenuItem> items);
-    void ApplyFixedSize();
+    // Takes the frame margins the window system reports into the normal size, and brings a
+    // window that is not maximized back to it: at once, or once the events at hand are in.
+    void KeepNormalSize(bool now);
+    void SnapBack();
+    bool IsNormal() const;
 
     CMainFrame& m_frame;
     QWidget* m_surface;
+    QSize m_outerSize;
+    QSize m_neededSize;
+    QMargins m_margins;
     QSize m_normalSize;
+    bool m_snapPending = false;
 };

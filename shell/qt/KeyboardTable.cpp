@@ -4,11 +4,33 @@
 #include "shell/MainFrame.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QWidget>
 
-std::optional<VirtualKey> ToVirtualKey(const QKeyEvent& event) {
+#include <algorithm>
+
+namespace {
+
+// The X11 state bit that AltGr sets (Mod5, the third level of a key).
+constexpr quint32 kX11Level3 = 0x80;
+
+bool TypesADigit(const QKeyEvent& event) {
+    const QString typed = event.text();
+    return std::any_of(typed.begin(), typed.end(), [](QChar c) { return c.isDigit(); });
+}
+
+}  // namespace
+
+std::optional<int> X11DigitRowDigit(quint32 keycode) {
+    if (keycode < 10 || keycode > 19) {
+        return std::nullopt;
+    }
+    return static_cast<int>(keycode - 9) % 10;
+}
+
+std::optional<VirtualKey> ToVirtualKey(const QKeyEvent& event, bool x11Keycodes) {
     const Qt::KeyboardModifiers modifiers = event.modifiers();
     if (modifiers & Qt::MetaModifier) {
         return std::nullopt;
@@ -29,6 +51,13 @@ std::optional<VirtualKey> ToVirtualKey(const QKeyEvent& event) {
         const int digit = key - Qt::Key_0;
         return VirtualKey{(modifiers & Qt::KeypadModifier) ? vk::Numpad0 + digit : '0' + digit,
                           mods};
+    }
+    // AltGr picks another character of the same key; that key is no digit key then.
+    if (x11Keycodes && !(modifiers & (Qt::KeypadModifier | Qt::GroupSwitchModifier)) &&
+        !(event.nativeModifiers() & kX11Level3)) {
+        if (const auto digit = X11DigitRowDigit(event.nativeScanCode())) {
+            return VirtualKey{'0' + *digit, mods};
+        }
     }
     if (key >= Qt::Key_A && key <= Qt::Key_Z) {
         return VirtualKey{'A' + (key - Qt::Key_A), mods};
@@ -51,7 +80,9 @@ std::optional<VirtualKey> ToVirtualKey(const QKeyEvent& event) {
 }
 
 KeyboardTableFilter::KeyboardTableFilter(CMainFrame& frame, QWidget& window)
-    : m_frame(frame), m_window(window) {}
+    : m_frame(frame),
+      m_window(window),
+      m_x11Keycodes(QGuiApplication::platformName() == QStringLiteral("xcb")) {}
 
 bool KeyboardTableFilter::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) {
@@ -64,6 +95,11 @@ bool KeyboardTableFilter::eventFilter(QObject* watched, QEvent* event) {
         QApplication::activeModalWidget() || QApplication::activePopupWidget()) {
         return QObject::eventFilter(watched, event);
     }
-    const auto key = ToVirtualKey(*static_cast<QKeyEvent*>(event));
-    return key && m_frame.TranslateAccelerator(key->key, key->modifiers);
+    const auto& keyEvent = *static_cast<QKeyEvent*>(event);
+    const auto key = ToVirtualKey(keyEvent, m_x11Keycodes);
+    if (key && m_frame.TranslateAccelerator(key->key, key->modifiers)) {
+        return true;
+    }
+    // A digit with Ctrl or Alt held, or a shifted one, is no keypad key; it types nothing.
+    return TypesADigit(keyEvent);
 }

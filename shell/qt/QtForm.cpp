@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 
@@ -55,12 +56,40 @@ private:
     QPointer<QWidget> m_closedFor;
 };
 
+// The arrow keys inside a group of automatic radio buttons: Down and Right go to the next button
+// of the template's group, Up and Left to the one before, round the ends; the focus moves with
+// them and the button they land on is clicked, as the platform's dialogs do.
+class QtForm::GroupArrows final : public QObject {
+public:
+    explicit GroupArrows(QtForm& form) : m_form(form) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const bool plain =
+                !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+            const bool forward = key->key() == Qt::Key_Down || key->key() == Qt::Key_Right;
+            const bool back = key->key() == Qt::Key_Up || key->key() == Qt::Key_Left;
+            if (plain && (forward || back) &&
+                m_form.MoveInGroup(static_cast<QWidget*>(watched), forward)) {
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QtForm& m_form;
+};
+
 QtForm::QtForm(const DialogTemplate& dialogTemplate, QWidget& surface, FormOutputs outputs)
     : m_template(dialogTemplate),
       m_surface(&surface),
       m_outputs(std::move(outputs)),
       m_units(TemplateFont(dialogTemplate.fontName, dialogTemplate.fontPoints)),
-      m_pressGate(std::make_unique<PressGate>()) {
+      m_pressGate(std::make_unique<PressGate>()),
+      m_groupArrows(std::make_unique<GroupArrows>(*this)) {
     surface.setFont(TemplateFont(dialogTemplate.fontName, dialogTemplate.fontPoints));
     m_pixelSize = m_units.ToPixels(dialogTemplate.width, dialogTemplate.height);
 
@@ -84,6 +113,9 @@ QtForm::QtForm(const DialogTemplate& dialogTemplate, QWidget& surface, FormOutpu
     for (const Control& control : m_controls) {
         if (control.tmpl->kind == ControlKind::GroupBox) {
             control.widget->lower();
+        }
+        if (control.tmpl->kind == ControlKind::RadioButton) {
+            control.widget->installEventFilter(m_groupArrows.get());
         }
         if (control.widget->focusPolicy() != Qt::NoFocus) {
             control.widget->installEventFilter(m_pressGate.get());
@@ -169,6 +201,39 @@ void QtForm::OnClicked(std::size_t index) {
         }
     }
     Deliver(clicked.tmpl->id, BN_CLICKED);
+}
+
+bool QtForm::MoveInGroup(const QWidget* from, bool forward) {
+    const auto at = std::find_if(m_controls.begin(), m_controls.end(),
+                                 [from](const Control& control) { return control.widget == from; });
+    if (at == m_controls.end()) {
+        return false;
+    }
+    // The group's radio buttons that can take the focus, in template order.
+    std::vector<std::size_t> buttons;
+    for (std::size_t i = at->groupStart;
+         i < m_controls.size() && m_controls[i].groupStart == at->groupStart; ++i) {
+        const QWidget* widget = m_controls[i].widget;
+        if (m_controls[i].tmpl->kind == ControlKind::RadioButton && widget && widget->isEnabled() &&
+            widget->isVisibleTo(m_surface)) {
+            buttons.push_back(i);
+        }
+    }
+    const auto here = std::find(buttons.begin(), buttons.end(),
+                                static_cast<std::size_t>(at - m_controls.begin()));
+    if (here == buttons.end()) {
+        return false;
+    }
+    const std::size_t position = static_cast<std::size_t>(here - buttons.begin());
+    const std::size_t next =
+        buttons[(position + (forward ? 1 : buttons.size() - 1)) % buttons.size()];
+    auto* button = static_cast<QAbstractButton*>(m_controls[next].widget.data());
+    button->setFocus(Qt::TabFocusReason);
+    // A button that is checked already sends nothing.
+    if (!button->isChecked()) {
+        button->click();
+    }
+    return true;
 }
 
 bool QtForm::IsControl(const QWidget* widget) const {

@@ -75,11 +75,14 @@ private:
     };
 
     class PressGate;
+    class GroupArrows;
 
     Control* Find(int id);
     const Control* Find(int id) const;
     void Connect(std::size_t index);
     void OnClicked(std::size_t index);
+    // An arrow key on a radio button: true when it moved within the button's group.
+    bool MoveInGroup(const QWidget* from, bool forward);
     void OnFocusChanged(QWidget* old, QWidget* now);
     bool IsControl(const QWidget* widget) const;
     void Deliver(int id, int code);
@@ -95,6 +98,7 @@ private:
     std::function<void()> m_afterCommand;
     QMetaObject::Connection m_focusConnection;
     std::unique_ptr<PressGate> m_pressGate;
+    std::unique_ptr<GroupArrows> m_groupArrows;
     int m_exchangeDepth = 0;
     bool m_focusSentBack = false;
 };

@@ -8,12 +8,21 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QApplication>
 #include <QFontInfo>
 #include <QGuiApplication>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QTest>
+#include <QWindow>
+
+#include <algorithm>
+#include <string>
 
 namespace {
+
+// Where the frame asks to be, title bar and border included.
+const QRect kFrame(112, 74, 560, 370);
 
 TEST_F(WindowFixture, StartsAsTheInMemoryProgramDoes) {
     ExpectSameAsTwin("after start-up");
@@ -31,28 +40,73 @@ TEST_F(WindowFixture, StartsAsTheInMemoryProgramDoes) {
     }
 }
 
-TEST_F(WindowFixture, FrameHasItsTitleIconPlaceAndFixedSize) {
+// The frame's place and size are the outer ones, title bar and border included, wherever the
+// window system reports its margins; the client area is what they leave.
+TEST_F(WindowFixture, FrameHasItsTitleIconPlaceAndOuterSize) {
     EXPECT_EQ(Window().windowTitle(), QStringLiteral("Tarvex"));
     EXPECT_FALSE(Window().windowIcon().isNull());
-    EXPECT_EQ(Window().pos(), QPoint(112, 74));
-    EXPECT_EQ(Window().size(), QSize(560, 370));
-    EXPECT_EQ(Window().minimumSize(), Window().maximumSize()) << "the border must not resize it";
+    const QMargins margins = Window().windowHandle()->frameMargins();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Window().frameGeometry() == kFrame; }))
+        << "frame at " << Window().frameGeometry().x() << "," << Window().frameGeometry().y() << " "
+        << Window().frameGeometry().width() << "x" << Window().frameGeometry().height();
+    EXPECT_EQ(Window().size(), kFrame.size().shrunkBy(margins));
+    EXPECT_EQ(Window().NormalSize(), Window().size());
+}
 
-    Window().resize(800, 600);
-    EXPECT_EQ(Window().size(), QSize(560, 370));
+// Every size the window takes, in order.
+class SizeLog final : public QObject {
+public:
+    std::vector<QSize> sizes;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize) {
+            sizes.push_back(static_cast<QResizeEvent*>(event)->size());
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// A window manager offers maximize only to a window whose largest size is open, so only the
+// smallest is pinned; a drag of the border asks for another size, and the window springs back.
+TEST_F(WindowFixture, DraggingTheBorderDoesNotResizeIt) {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Window().frameGeometry() == kFrame; }));
+    EXPECT_EQ(Window().minimumSize(), Window().NormalSize());
+    EXPECT_EQ(Window().maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    SizeLog log;
+    Window().installEventFilter(&log);
+    for (const QSize asked : {QSize(800, 600), QSize(700, 300)}) {
+        SCOPED_TRACE(std::to_string(asked.width()) + "x" + std::to_string(asked.height()));
+        log.sizes.clear();
+        // What the window system delivers while the user drags the border; a window manager
+        // may hold it to the smallest size the window asks for.
+        Window().windowHandle()->resize(asked);
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return std::find_if(log.sizes.begin(), log.sizes.end(), [&](QSize size) {
+                       return size != Window().NormalSize();
+                   }) != log.sizes.end();
+        })) << "the drag never reached the window";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Window().frameGeometry() == kFrame; }))
+            << "now " << Window().width() << "x" << Window().height();
+    }
+    Window().removeEventFilter(&log);
 }
 
 TEST_F(WindowFixture, MaximizesAndComesBackToItsSize) {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Window().frameGeometry() == kFrame; }));
     Window().showMaximized();
-    EXPECT_EQ(Window().maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
     // Only a window system that maximizes on request grows it; a bare X server does not.
     if (QGuiApplication::platformName() == QStringLiteral("offscreen")) {
         EXPECT_TRUE(
             QTest::qWaitFor([&] { return Window().width() > 560 && Window().height() > 370; }));
+        // Nothing springs back while it is maximized.
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(Window().isMaximized());
+        EXPECT_GT(Window().width(), 560);
     }
     Window().showNormal();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Window().size() == QSize(560, 370); }));
-    EXPECT_EQ(Window().minimumSize(), Window().maximumSize());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Window().frameGeometry() == kFrame; }));
+    EXPECT_EQ(Window().minimumSize(), Window().NormalSize());
 }
 
 // "Arial" 8 pt is laid out with its metric twin; at 96 dpi its dialog units are 6 and 12 pixels,
@@ -125,6 +179,76 @@ INSTANTIATE_TEST_SUITE_P(Window, RadioGroups,
                                                      {IDC_NORMAL_DAMAGE},
                                                      {IDC_KILLING_DAMAGE}}),
                          RowName<RadioCase>);
+
+struct ArrowCase {
+    const char* name;
+    std::vector<int> clicks;  // on both, before the key
+    int focus;                // the radio button the key is pressed on
+    Qt::Key key;
+    int lands;  // where the focus goes; a click there unless that button is checked already
+};
+
+void PrintTo(const ArrowCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class GroupArrows : public WindowFixture, public ::testing::WithParamInterface<ArrowCase> {};
+
+// An arrow key goes round the radio buttons of the template's group, never out of it, and what
+// it lands on is clicked there: the twin sees a click.
+TEST_P(GroupArrows, ArrowKeyMovesToTheNextButtonOfTheGroupAndClicksIt) {
+    const ArrowCase& row = GetParam();
+    for (const int id : row.clicks) {
+        Both(Click(id));
+    }
+    Control(row.focus)->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(TwinForm().MoveFocus(row.focus));
+    const bool landsChecked = TwinForm().IsDlgButtonChecked(row.lands) != 0;
+
+    QTest::keyClick(Window().windowHandle(), row.key);
+    if (landsChecked) {
+        TwinForm().MoveFocus(row.lands);
+    } else {
+        OnTwin(Click(row.lands));
+    }
+    ExpectSameAsTwin(row.name);
+    EXPECT_EQ(QApplication::focusWidget(), Control(row.lands));
+    EXPECT_TRUE(ControlAs<QAbstractButton>(row.lands)->isChecked());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Window, GroupArrows,
+    ::testing::Values(
+        ArrowCase{"DownOnNormalDamageChecksKillingDamage",
+                  {},
+                  IDC_NORMAL_DAMAGE,
+                  Qt::Key_Down,
+                  IDC_KILLING_DAMAGE},
+        ArrowCase{
+            "UpFromTheFirstWrapsToTheLast", {}, IDC_NORMAL_DAMAGE, Qt::Key_Up, IDC_KILLING_DAMAGE},
+        // OnNormalDamage drops the "-1" that only killing damage takes.
+        ArrowCase{"RightOntoNormalDamageRunsItsCommand",
+                  {IDC_KILLING_DAMAGE, IDC_MINUS_ONE},
+                  IDC_KILLING_DAMAGE,
+                  Qt::Key_Right,
+                  IDC_NORMAL_DAMAGE},
+        ArrowCase{"DownStaysInTheStunMultiple",
+                  {IDC_STUNX_PLUS2},
+                  IDC_STUNX_PLUS2,
+                  Qt::Key_Down,
+                  IDC_STUNX_PLUS3},
+        ArrowCase{"DownFromTheLastWrapsToTheFirst",
+                  {IDC_STUNX_PLUS3},
+                  IDC_STUNX_PLUS3,
+                  Qt::Key_Down,
+                  IDC_STUNX_BASE},
+        ArrowCase{"LeftGoesBack", {IDC_STUNX_PLUS1}, IDC_STUNX_PLUS1, Qt::Key_Left, IDC_STUNX_BASE},
+        ArrowCase{"OntoTheCheckedButtonOnlyMovesTheFocus",
+                  {},
+                  IDC_KILLING_DAMAGE,
+                  Qt::Key_Down,
+                  IDC_NORMAL_DAMAGE}),
+    RowName<ArrowCase>);
 
 QString AccessibleName(QWidget* widget) {
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);

@@ -134,6 +134,50 @@ INSTANTIATE_TEST_SUITE_P(
         TypingCase{"LetterRefusedByTheDiceField", IDC_DICE, {{Qt::Key_X, Qt::NoModifier}}, "0"}),
     RowName<TypingCase>);
 
+struct ModifiedDigitCase {
+    const char* name;
+    int field;
+    UserAction key;
+};
+
+void PrintTo(const ModifiedDigitCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class ModifiedDigits : public WindowFixture,
+                       public ::testing::WithParamInterface<ModifiedDigitCase> {};
+
+// A digit key that the table does not take as the keypad types nothing either: digits get into
+// the two number fields only by pasting.
+TEST_P(ModifiedDigits, TypeNothingIntoTheField) {
+    const ModifiedDigitCase& row = GetParam();
+    auto* edit = ControlAs<QLineEdit>(row.field);
+    Both(Click(row.field));
+    edit->end(false);
+    Both(row.key);
+    EXPECT_EQ(edit->text(), QStringLiteral("0"));
+    ExpectSameAsTwin(row.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Window, ModifiedDigits,
+    ::testing::Values(
+        ModifiedDigitCase{"AltDigitInTheOcvField", IDC_OCV,
+                          Key(Qt::Key_5, Qt::AltModifier, '5', keymod::Alt)},
+        ModifiedDigitCase{"CtrlAltDigitInTheOcvField", IDC_OCV,
+                          Key(Qt::Key_7, Qt::ControlModifier | Qt::AltModifier, '7',
+                              keymod::Control | keymod::Alt)},
+        ModifiedDigitCase{"AltDigitInTheDiceField", IDC_DICE,
+                          Key(Qt::Key_3, Qt::AltModifier, '3', keymod::Alt)},
+        ModifiedDigitCase{"CtrlAltDigitInTheDiceField", IDC_DICE,
+                          Key(Qt::Key_9, Qt::ControlModifier | Qt::AltModifier, '9',
+                              keymod::Control | keymod::Alt)},
+        // Shift with the numeric pad's digits types them on X11 while Num Lock is off.
+        ModifiedDigitCase{"ShiftedNumpadDigitInTheOcvField", IDC_OCV,
+                          Key(Qt::Key_5, Qt::ShiftModifier | Qt::KeypadModifier, vk::Numpad0 + 5,
+                              keymod::Shift)}),
+    RowName<ModifiedDigitCase>);
+
 // The clipboard and pane keys belong to the table, which has nothing to do for them: they
 // neither cut, paste nor undo in the field that has the focus.
 TEST_F(WindowFixture, EditingKeysOfTheTableDoNothing) {
