@@ -12,7 +12,7 @@ class QString;
 QList<int> MainIconSizes();
 // The icon's picture at `size` pixels square; empty for a size that is not drawn.
 QString MainIconPath(int size);
-// Every size in one icon.
+// Every size in one icon; the pictures are decoded when a size is first asked for.
 QIcon MainIcon();
 
 // The picture IDB_FIGURE of the form: 53 x 61 pixels, 8 bits a pixel.

@@ -106,7 +106,7 @@ QWidget* MakeWidget(const ControlTemplate& control, QWidget& parent) {
         case ControlKind::GroupBox: {
             auto* group = new QGroupBox(&parent);
             group->setAlignment(static_cast<int>(HorizontalAlignment(control).toInt()));
-            group->setStyleSheet(GroupBoxStyleSheet(HorizontalAlignment(control)));
+            group->setStyle(SharedFormStyle());
             // A frame drawn around its neighbours, never in front of them.
             group->setAttribute(Qt::WA_TransparentForMouseEvents);
             return group;

@@ -3,15 +3,21 @@
 #include <QProxyStyle>
 
 // The toolkit's style with the platform's compact check-box and radio-button metrics, for which
-// the templates' sizes were laid out: a 13-pixel box and a 3-pixel gap before the caption.
+// the templates' sizes were laid out: a 13-pixel box and a 3-pixel gap before the caption. A group
+// box is a thin frame in the palette's mid colour whose top runs half a line of the
+// application's font below the box's top, broken for the caption, which sits at the top, left or
+// centred, 6 pixels to the right of that place with 2 pixels of room either side.
 class FormStyle final : public QProxyStyle {
 public:
     int pixelMetric(PixelMetric metric, const QStyleOption* option = nullptr,
                     const QWidget* widget = nullptr) const override;
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option,
+                         SubControl subControl, const QWidget* widget = nullptr) const override;
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                           const QWidget* widget = nullptr) const override;
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                            QPainter* painter, const QWidget* widget = nullptr) const override;
 };
 
 // One instance for every form, owned by the application.
 QStyle* SharedFormStyle();
-
-// The look of a group box: a thin frame through the middle of its caption.
-QString GroupBoxStyleSheet(Qt::Alignment captionAlignment);
