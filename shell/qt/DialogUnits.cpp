@@ -3,8 +3,10 @@
 #include "shell/qt/QtText.h"
 
 #include <QFontDatabase>
-#include <QFontInfo>
 #include <QFontMetrics>
+#include <QStringList>
+
+#include <algorithm>
 
 namespace {
 
@@ -19,13 +21,24 @@ int Scale(int value, int numerator, int denominator) {
                                          : -((-product + half) / denominator));
 }
 
+// A family the database lists, alone or as one of several foundries' ("Family [Foundry]").
+bool IsInstalled(const QStringList& families, const QString& family) {
+    return std::any_of(families.begin(), families.end(), [&family](const QString& entry) {
+        return entry.compare(family, Qt::CaseInsensitive) == 0 ||
+               (entry.startsWith(family + QStringLiteral(" ["), Qt::CaseInsensitive) &&
+                entry.endsWith(u']'));
+    });
+}
+
 }  // namespace
 
 QFont TemplateFont(std::string_view family, int points) {
     QFont font(ToQString(family), points);
-    const QString resolved = QFontInfo(font).family();
-    if (resolved.compare(font.family(), Qt::CaseInsensitive) != 0 &&
-        QFontDatabase::hasFamily(kSubstitute)) {
+    // The database's list of families, not a match of the font: matching loads a font engine,
+    // which at start-up costs more than the whole list.
+    const QStringList families = QFontDatabase::families();
+    if (!IsInstalled(families, font.family()) &&
+        IsInstalled(families, QString::fromLatin1(kSubstitute))) {
         font.setFamily(kSubstitute);
     }
     return font;

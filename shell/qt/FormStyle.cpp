@@ -5,8 +5,6 @@
 #include <QPointer>
 #include <QStyleOptionGroupBox>
 
-#include <algorithm>
-
 namespace {
 
 // The group box is drawn here rather than by a style sheet, whose rule machinery costs more at
