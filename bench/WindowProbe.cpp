@@ -12,10 +12,7 @@
 #include <string>
 
 #ifdef TARVEX_PROBE_REAL
-#include "shell/TarvexApp.h"
-#include "shell/qt/QtPlatform.h"
-
-#include <QCommandLineParser>
+#include "shell/qt/Startup.h"
 #else
 #include <QPushButton>
 #include <QWidget>
@@ -74,22 +71,11 @@ private:
 int main(int argc, char* argv[]) {
     ProbeApplication application(argc, argv);
 #ifdef TARVEX_PROBE_REAL
-    QApplication::setApplicationName(QStringLiteral("Tarvex"));
-    QApplication::setApplicationVersion(QStringLiteral("2.0"));
-    QCommandLineParser parser;
-    parser.addHelpOption();
-    parser.addVersionOption();
-    parser.process(application);
-
-    QtPlatform platform;
-    CTarvexApp app(platform);
-    if (!app.InitInstance()) {
-        return 1;
-    }
+    return RunTarvex(application);
 #else
     QWidget window;
     QPushButton button(QStringLiteral("Roll"), &window);
     window.show();
-#endif
     return QApplication::exec();
+#endif
 }
