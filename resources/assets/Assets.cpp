@@ -1,7 +1,11 @@
 #include "resources/assets/Assets.h"
 
+#include "resources/assets/PaletteBitmap.h"
+
+#include <QFile>
 #include <QIcon>
 #include <QIconEngine>
+#include <QImage>
 #include <QList>
 #include <QPixmap>
 #include <QString>
@@ -89,4 +93,15 @@ QIcon MainIcon() {
 
 QString FigurePath() {
     return QStringLiteral(":/tarvex/figure.bmp");
+}
+
+QImage FigureImage() {
+    QFile file(FigurePath());
+    if (file.open(QIODevice::ReadOnly)) {
+        QImage image = ReadPaletteBitmap(file.readAll());
+        if (!image.isNull()) {
+            return image;
+        }
+    }
+    return QImage(FigurePath());
 }

@@ -3,6 +3,7 @@
 #include <QtCore/qcontainerfwd.h>
 
 class QIcon;
+class QImage;
 class QString;
 
 // The pictures of the program, compiled into tarvex_qt_assets, by resource path.
@@ -17,3 +18,5 @@ QIcon MainIcon();
 
 // The picture IDB_FIGURE of the form: 53 x 61 pixels, 8 bits a pixel.
 QString FigurePath();
+// That picture, read without the toolkit's image plugins where it can be.
+QImage FigureImage();

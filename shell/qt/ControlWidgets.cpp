@@ -2,7 +2,6 @@
 
 #include "resources/Templates.h"
 #include "shell/qt/DialogUnits.h"
-#include "shell/qt/FormStyle.h"
 #include "shell/qt/Images.h"
 #include "shell/qt/QtText.h"
 
@@ -93,20 +92,17 @@ QWidget* MakeWidget(const ControlTemplate& control, QWidget& parent) {
         }
         case ControlKind::CheckBox: {
             auto* box = new QCheckBox(&parent);
-            box->setStyle(SharedFormStyle());
             return box;
         }
         case ControlKind::RadioButton: {
             // Exclusivity follows the template's groups, kept by the form.
             auto* radio = new QRadioButton(&parent);
             radio->setAutoExclusive(false);
-            radio->setStyle(SharedFormStyle());
             return radio;
         }
         case ControlKind::GroupBox: {
             auto* group = new QGroupBox(&parent);
             group->setAlignment(static_cast<int>(HorizontalAlignment(control).toInt()));
-            group->setStyle(SharedFormStyle());
             // A frame drawn around its neighbours, never in front of them.
             group->setAttribute(Qt::WA_TransparentForMouseEvents);
             return group;

@@ -41,6 +41,9 @@ QFont TemplateFont(std::string_view family, int points) {
         IsInstalled(families, QString::fromLatin1(kSubstitute))) {
         font.setFamily(kSubstitute);
     }
+    // Also the cheaper way to draw small text: whole-pixel advances give each glyph one picture
+    // instead of one per fraction of a pixel it may start at.
+    font.setHintingPreference(QFont::PreferFullHinting);
     return font;
 }
 

@@ -7,7 +7,8 @@
 #include <string_view>
 
 // A template's font: its own family where the system has it, otherwise the metric-compatible
-// free family, otherwise whatever the font system substitutes.
+// free family, otherwise whatever the font system substitutes. Its glyphs are fitted to the pixel
+// grid both ways, as the platform's dialog fonts are.
 QFont TemplateFont(std::string_view family, int points);
 
 // Dialog units of a font, worked out the classic way: a horizontal unit is a quarter of the

@@ -1,6 +1,7 @@
 #include "shell/qt/FormStyle.h"
 
 #include <QApplication>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPointer>
 #include <QStyleOptionGroupBox>
@@ -35,7 +36,65 @@ QRect CaptionText(const QStyleOptionGroupBox& box) {
     return CaptionBox(box).adjusted(kCaptionPadding, 0, -kCaptionPadding, 0);
 }
 
+// Reads the toolkit style's icon when it is first drawn or measured. A menu bar asks for its
+// overflow button's icon as it is built, and reading those pictures costs more than the rest of
+// the menu bar, for a button that shows only when the window is too narrow for its menus.
+class DeferredIconEngine final : public QIconEngine {
+public:
+    DeferredIconEngine(const FormStyle& style, QStyle::StandardPixmap which)
+        : m_style(const_cast<FormStyle*>(&style)), m_which(which) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
+               QIcon::State state) override {
+        Icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return Icon().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state,
+                         qreal scale) override {
+        return Icon().pixmap(size, scale, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return Icon().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+        return Icon().availableSizes(mode, state);
+    }
+    QIconEngine* clone() const override { return new DeferredIconEngine(*this); }
+
+private:
+    const QIcon& Icon() {
+        if (!m_read) {
+            m_read = true;
+            // A style replaced since leaves nothing to draw.
+            if (m_style) {
+                m_icon = m_style->BaseIcon(m_which);
+            }
+        }
+        return m_icon;
+    }
+
+    QPointer<FormStyle> m_style;
+    QStyle::StandardPixmap m_which;
+    bool m_read = false;
+    QIcon m_icon;
+};
+
 }  // namespace
+
+QIcon FormStyle::standardIcon(StandardPixmap standardIcon, const QStyleOption* option,
+                              const QWidget* widget) const {
+    if (standardIcon == SP_ToolBarHorizontalExtensionButton ||
+        standardIcon == SP_ToolBarVerticalExtensionButton) {
+        return QIcon(new DeferredIconEngine(*this, standardIcon));
+    }
+    return QProxyStyle::standardIcon(standardIcon, option, widget);
+}
+
+QIcon FormStyle::BaseIcon(StandardPixmap standardIcon) const {
+    return QProxyStyle::standardIcon(standardIcon);
+}
 
 int FormStyle::pixelMetric(PixelMetric metric, const QStyleOption* option,
                            const QWidget* widget) const {
@@ -122,11 +181,8 @@ void FormStyle::drawComplexControl(ComplexControl control, const QStyleOptionCom
     }
 }
 
-QStyle* SharedFormStyle() {
-    static QPointer<FormStyle> style;
-    if (!style) {
-        style = new FormStyle;
-        style->setParent(qApp);
+void UseFormStyle() {
+    if (dynamic_cast<FormStyle*>(QApplication::style()) == nullptr) {
+        QApplication::setStyle(new FormStyle);
     }
-    return style;
 }

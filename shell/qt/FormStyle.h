@@ -17,7 +17,13 @@ public:
                            const QWidget* widget = nullptr) const override;
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
                             QPainter* painter, const QWidget* widget = nullptr) const override;
+    QIcon standardIcon(StandardPixmap standardIcon, const QStyleOption* option = nullptr,
+                       const QWidget* widget = nullptr) const override;
+
+    // The toolkit style's own icon, read now.
+    QIcon BaseIcon(StandardPixmap standardIcon) const;
 };
 
-// One instance for every form, owned by the application.
-QStyle* SharedFormStyle();
+// Makes the form style the application's, once: every form, box and menu then shares one style,
+// which costs less than a style set on each control.
+void UseFormStyle();

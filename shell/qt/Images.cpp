@@ -4,7 +4,7 @@
 #include "sheet/Resource.h"
 
 QPixmap ResourceBitmap(int id) {
-    return id == IDB_FIGURE ? QPixmap(FigurePath()) : QPixmap();
+    return id == IDB_FIGURE ? QPixmap::fromImage(FigureImage()) : QPixmap();
 }
 
 QIcon ResourceIcon(int id) {

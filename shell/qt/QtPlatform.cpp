@@ -3,6 +3,8 @@
 #include "resources/Templates.h"
 #include "sheet/TarvexView.h"
 #include "shell/MainFrame.h"
+#include "shell/qt/DialogUnits.h"
+#include "shell/qt/FormStyle.h"
 #include "shell/qt/FrameWindow.h"
 #include "shell/qt/KeyboardTable.h"
 #include "shell/qt/MessageBoxes.h"
@@ -41,10 +43,13 @@ std::uint32_t QtPlatform::CurrentTimeSeconds() {
 }
 
 CForm& QtPlatform::CreateFrameWindow(CMainFrame& frame, const CREATESTRUCT& cs, CTarvexView& view) {
+    const DialogTemplate* found = FindDialogTemplate(view.TemplateId());
+    const DialogTemplate& formTemplate = found ? *found : TarvexFormTemplate();
+    // The menu bar and the boxes share the form's style and font: one of each to load at start-up.
+    UseFormStyle();
+    QApplication::setFont(TemplateFont(formTemplate.fontName, formTemplate.fontPoints));
     m_window = std::make_unique<FrameWindow>(frame, cs);
-    const DialogTemplate* formTemplate = FindDialogTemplate(view.TemplateId());
-    m_form = std::make_unique<QtForm>(formTemplate ? *formTemplate : TarvexFormTemplate(),
-                                      m_window->FormSurface(), m_outputs);
+    m_form = std::make_unique<QtForm>(formTemplate, m_window->FormSurface(), m_outputs);
     m_form->SetTarget(&view);
     m_window->FitForm(m_form->PixelSize());
     m_keys = std::make_unique<KeyboardTableFilter>(frame, *m_window);

@@ -3,6 +3,7 @@
 
 #include "resources/Templates.h"
 #include "sheet/Resource.h"
+#include "shell/qt/FormStyle.h"
 #include "shell/qt/FrameWindow.h"
 #include "shell/qt/QtForm.h"
 
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QFontInfo>
 #include <QGuiApplication>
+#include <QMenuBar>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QTest>
@@ -126,6 +128,27 @@ TEST_F(WindowFixture, FormSizeFollowsTheDialogUnitsOfItsFont) {
 
 TEST_F(WindowFixture, WholeFormShowsInsideTheFrame) {
     ExpectNothingClipped(Window().FormSurface(), Window());
+}
+
+// The menu bar, the boxes and the form share one style and one font.
+TEST_F(WindowFixture, WindowSharesTheFormsStyleAndFont) {
+    EXPECT_NE(dynamic_cast<FormStyle*>(QApplication::style()), nullptr);
+    EXPECT_EQ(Window().menuBar()->font(), Window().FormSurface().font());
+    EXPECT_EQ(Control(IDC_ROLL)->style(), QApplication::style());
+}
+
+// The overflow button's icon is the toolkit's, read only when it is drawn.
+TEST(FormStyleIcons, ExtensionButtonsShowTheToolkitsIcons) {
+    FormStyle style;
+    for (const auto which :
+         {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_ToolBarVerticalExtensionButton}) {
+        const QIcon deferred = style.standardIcon(which);
+        const QIcon toolkit = style.BaseIcon(which);
+        ASSERT_FALSE(toolkit.isNull());
+        EXPECT_FALSE(deferred.isNull());
+        EXPECT_EQ(deferred.actualSize(QSize(16, 16)), toolkit.actualSize(QSize(16, 16)));
+        EXPECT_EQ(deferred.pixmap(16).toImage(), toolkit.pixmap(16).toImage());
+    }
 }
 
 TEST(DialogSurface, DialogsShowWhole) {
