@@ -13,6 +13,10 @@ class Platform {
 public:
     virtual ~Platform() = default;
 
+    // The three-dimensional look for every dialog and control made from now on. A front end
+    // without a look of its own has nothing to do.
+    virtual void Enable3dControlsStatic() {}
+
     // Whole seconds since 1970-01-01 00:00:00 UTC, cut to 32 bits.
     virtual std::uint32_t CurrentTimeSeconds() = 0;
 

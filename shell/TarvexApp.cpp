@@ -16,8 +16,8 @@ CTarvexApp::~CTarvexApp() {
 }
 
 bool CTarvexApp::InitInstance(const CCommandLineInfo& cmdInfo) {
-    // The three-dimensional look and the profile settings are the toolkit's own; the program
-    // stores nothing anywhere.
+    m_platform.Enable3dControlsStatic();
+    // The profile settings are the toolkit's own; the program stores nothing anywhere.
     m_dice.SeedDice(m_platform.CurrentTimeSeconds());
     return ProcessShellCommand(cmdInfo);
 }

@@ -1,9 +1,11 @@
 #include "shell/qt/FormStyle.h"
 
 #include <QApplication>
+#include <QFrame>
 #include <QIconEngine>
 #include <QPainter>
 #include <QPointer>
+#include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
 
 namespace {
@@ -34,6 +36,46 @@ QRect CaptionBox(const QStyleOptionGroupBox& box) {
 
 QRect CaptionText(const QStyleOptionGroupBox& box) {
     return CaptionBox(box).adjusted(kCaptionPadding, 0, -kCaptionPadding, 0);
+}
+
+// A two-pixel edge, each side in two shades: the outer and inner lines of the top and left, and
+// those of the bottom and right.
+struct Bevel {
+    QPalette::ColorRole outerTopLeft;
+    QPalette::ColorRole outerBottomRight;
+    QPalette::ColorRole innerTopLeft;
+    QPalette::ColorRole innerBottomRight;
+};
+constexpr Bevel kRaised{QPalette::Light, QPalette::Shadow, QPalette::Button, QPalette::Dark};
+constexpr Bevel kPressed{QPalette::Shadow, QPalette::Light, QPalette::Dark, QPalette::Button};
+constexpr Bevel kSunken{QPalette::Dark, QPalette::Light, QPalette::Shadow, QPalette::Midlight};
+
+// Lines as solid rectangles: drawn with pens they cost several times as much.
+void DrawBevel(QPainter& painter, const QRect& rect, const QPalette& palette, const Bevel& bevel,
+               const QBrush* fill) {
+    const int x = rect.x();
+    const int y = rect.y();
+    const int w = rect.width();
+    const int h = rect.height();
+    if (w < 4 || h < 4) {
+        painter.fillRect(rect, palette.color(bevel.outerBottomRight));
+        return;
+    }
+    const QColor outerTopLeft = palette.color(bevel.outerTopLeft);
+    const QColor outerBottomRight = palette.color(bevel.outerBottomRight);
+    const QColor innerTopLeft = palette.color(bevel.innerTopLeft);
+    const QColor innerBottomRight = palette.color(bevel.innerBottomRight);
+    painter.fillRect(x, y, w - 1, 1, outerTopLeft);
+    painter.fillRect(x, y, 1, h - 1, outerTopLeft);
+    painter.fillRect(x, y + h - 1, w, 1, outerBottomRight);
+    painter.fillRect(x + w - 1, y, 1, h, outerBottomRight);
+    painter.fillRect(x + 1, y + 1, w - 3, 1, innerTopLeft);
+    painter.fillRect(x + 1, y + 1, 1, h - 3, innerTopLeft);
+    painter.fillRect(x + 1, y + h - 2, w - 2, 1, innerBottomRight);
+    painter.fillRect(x + w - 2, y + 1, 1, h - 2, innerBottomRight);
+    if (fill != nullptr) {
+        painter.fillRect(x + 2, y + 2, w - 4, h - 4, *fill);
+    }
 }
 
 // Reads the toolkit style's icon when it is first drawn or measured. A menu bar asks for its
@@ -82,6 +124,54 @@ private:
 };
 
 }  // namespace
+
+void FormStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
+                              QPainter* painter, const QWidget* widget) const {
+    switch (element) {
+        case PE_PanelButtonCommand: {
+            // Raised, pressed in while down; the default button has a dark frame around it.
+            QRect bevel = option->rect;
+            const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
+            if (button != nullptr && (button->features & QStyleOptionButton::DefaultButton)) {
+                const QColor shadow = option->palette.color(QPalette::Shadow);
+                painter->fillRect(bevel.x(), bevel.y(), bevel.width(), 1, shadow);
+                painter->fillRect(bevel.x(), bevel.bottom(), bevel.width(), 1, shadow);
+                painter->fillRect(bevel.x(), bevel.y(), 1, bevel.height(), shadow);
+                painter->fillRect(bevel.right(), bevel.y(), 1, bevel.height(), shadow);
+                bevel.adjust(1, 1, -1, -1);
+            }
+            const bool down = (option->state & (State_Sunken | State_On)) != 0;
+            const QBrush face = option->palette.brush(QPalette::Button);
+            DrawBevel(*painter, bevel, option->palette, down ? kPressed : kRaised, &face);
+            return;
+        }
+        case PE_FrameDefaultButton:
+            return;  // part of the button's panel
+        case PE_PanelLineEdit: {
+            const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option);
+            if (frame != nullptr && frame->lineWidth > 0) {
+                const QBrush base = option->palette.brush(QPalette::Base);
+                DrawBevel(*painter, option->rect, option->palette, kSunken, &base);
+                return;
+            }
+            break;
+        }
+        case PE_Frame:
+            // A framed list: sunken, as the edits are.
+            if (qobject_cast<const QFrame*>(widget) != nullptr) {
+                DrawBevel(*painter, option->rect, option->palette, kSunken, nullptr);
+                return;
+            }
+            break;
+        case PE_FrameFocusRect:
+            // The dotted rectangle of the common style, not the toolkit style's highlight.
+            QCommonStyle::drawPrimitive(element, option, painter, widget);
+            return;
+        default:
+            break;
+    }
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+}
 
 QIcon FormStyle::standardIcon(StandardPixmap standardIcon, const QStyleOption* option,
                               const QWidget* widget) const {

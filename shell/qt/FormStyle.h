@@ -2,8 +2,11 @@
 
 #include <QProxyStyle>
 
-// The toolkit's style with the platform's compact check-box and radio-button metrics, for which
-// the templates' sizes were laid out: a 13-pixel box and a 3-pixel gap before the caption. A group
+// The three-dimensional look over the toolkit's style: push buttons raised by a two-pixel bevel
+// that presses in while down, the default one framed in the shadow colour; framed edits and
+// lists sunk by the same bevel; focus shown by a dotted rectangle. Check boxes and radio buttons
+// take the platform's compact metrics, for which the templates' sizes were laid out: a 13-pixel
+// box and a 3-pixel gap before the caption. A group
 // box is a thin frame in the palette's mid colour whose top runs half a line of the
 // application's font below the box's top, broken for the caption, which sits at the top, left or
 // centred, 6 pixels to the right of that place with 2 pixels of room either side.
@@ -17,6 +20,8 @@ public:
                            const QWidget* widget = nullptr) const override;
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
                             QPainter* painter, const QWidget* widget = nullptr) const override;
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget = nullptr) const override;
     QIcon standardIcon(StandardPixmap standardIcon, const QStyleOption* option = nullptr,
                        const QWidget* widget = nullptr) const override;
 

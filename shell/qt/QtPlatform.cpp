@@ -38,6 +38,10 @@ QtPlatform::~QtPlatform() {
     m_window.reset();
 }
 
+void QtPlatform::Enable3dControlsStatic() {
+    UseFormStyle();
+}
+
 std::uint32_t QtPlatform::CurrentTimeSeconds() {
     return static_cast<std::uint32_t>(QDateTime::currentSecsSinceEpoch());
 }
@@ -45,8 +49,7 @@ std::uint32_t QtPlatform::CurrentTimeSeconds() {
 CForm& QtPlatform::CreateFrameWindow(CMainFrame& frame, const CREATESTRUCT& cs, CTarvexView& view) {
     const DialogTemplate* found = FindDialogTemplate(view.TemplateId());
     const DialogTemplate& formTemplate = found ? *found : TarvexFormTemplate();
-    // The menu bar and the boxes share the form's style and font: one of each to load at start-up.
-    UseFormStyle();
+    // The menu bar and the boxes share the form's font: one font to load at start-up.
     QApplication::setFont(TemplateFont(formTemplate.fontName, formTemplate.fontPoints));
     m_window = std::make_unique<FrameWindow>(frame, cs);
     m_form = std::make_unique<QtForm>(formTemplate, m_window->FormSurface(), m_outputs);

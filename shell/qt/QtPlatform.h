@@ -25,6 +25,7 @@ public:
     QtPlatform(const QtPlatform&) = delete;
     QtPlatform& operator=(const QtPlatform&) = delete;
 
+    void Enable3dControlsStatic() override;
     std::uint32_t CurrentTimeSeconds() override;
     CForm& CreateFrameWindow(CMainFrame& frame, const CREATESTRUCT& cs, CTarvexView& view) override;
     void ShowFrame() override;

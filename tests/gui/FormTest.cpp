@@ -12,9 +12,12 @@
 #include <QApplication>
 #include <QFontInfo>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMenuBar>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QWindow>
 
@@ -148,6 +151,75 @@ TEST(FormStyleIcons, ExtensionButtonsShowTheToolkitsIcons) {
         EXPECT_FALSE(deferred.isNull());
         EXPECT_EQ(deferred.actualSize(QSize(16, 16)), toolkit.actualSize(QSize(16, 16)));
         EXPECT_EQ(deferred.pixmap(16).toImage(), toolkit.pixmap(16).toImage());
+    }
+}
+
+// The three-dimensional look, read at the corners of its two-pixel edges, in a palette whose
+// shades all differ.
+TEST(FormStyleLook, ButtonsAndFramedEditsHaveTheirEdges) {
+    QPalette palette;
+    const std::pair<QPalette::ColorRole, QRgb> shades[] = {
+        {QPalette::Light, 0xFFFFFF}, {QPalette::Midlight, 0xE0E0E0}, {QPalette::Button, 0xC0C0C0},
+        {QPalette::Dark, 0x808080},  {QPalette::Shadow, 0x202020},   {QPalette::Base, 0xFFFFF0}};
+    for (const auto& [role, rgb] : shades) {
+        palette.setColor(role, QColor::fromRgb(rgb));
+    }
+    struct Row {
+        const char* what;
+        QStyle::PrimitiveElement element;
+        QStyle::State state;
+        bool defaultButton;
+        // outer top-left, outer bottom-right, inner top-left, inner bottom-right, inside
+        QPalette::ColorRole expected[5];
+    };
+    const Row rows[] = {
+        {"raised button",
+         QStyle::PE_PanelButtonCommand,
+         QStyle::State_Raised,
+         false,
+         {QPalette::Light, QPalette::Shadow, QPalette::Button, QPalette::Dark, QPalette::Button}},
+        {"pressed button",
+         QStyle::PE_PanelButtonCommand,
+         QStyle::State_Sunken,
+         false,
+         {QPalette::Shadow, QPalette::Light, QPalette::Dark, QPalette::Button, QPalette::Button}},
+        // The frame around it, then the raised edge one pixel in.
+        {"default button",
+         QStyle::PE_PanelButtonCommand,
+         QStyle::State_Raised,
+         true,
+         {QPalette::Shadow, QPalette::Shadow, QPalette::Light, QPalette::Shadow, QPalette::Button}},
+        {"framed edit",
+         QStyle::PE_PanelLineEdit,
+         QStyle::State_Sunken,
+         false,
+         {QPalette::Dark, QPalette::Light, QPalette::Shadow, QPalette::Midlight, QPalette::Base}},
+    };
+    FormStyle style;
+    for (const Row& row : rows) {
+        QImage image(20, 12, QImage::Format_RGB32);
+        image.fill(Qt::magenta);
+        QStyleOptionButton button;
+        QStyleOptionFrame frame;
+        QStyleOption& option = row.element == QStyle::PE_PanelLineEdit
+                                   ? static_cast<QStyleOption&>(frame)
+                                   : static_cast<QStyleOption&>(button);
+        frame.lineWidth = 2;
+        if (row.defaultButton) {
+            button.features = QStyleOptionButton::DefaultButton;
+        }
+        option.rect = image.rect();
+        option.state = QStyle::State_Enabled | row.state;
+        option.palette = palette;
+        {
+            QPainter painter(&image);
+            style.drawPrimitive(row.element, &option, &painter);
+        }
+        const QPoint at[5] = {{0, 0}, {19, 11}, {1, 1}, {18, 10}, {10, 6}};
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_EQ(QColor(image.pixel(at[i])), palette.color(row.expected[i]))
+                << row.what << " at " << at[i].x() << "," << at[i].y();
+        }
     }
 }
 
