@@ -1,9 +1,12 @@
-// A window that reports when its first frame is painted and how much memory it holds a second
-// later, then quits. Built twice: with TARVEX_PROBE_REAL it starts the program's own window
-// exactly as the program's main does; without, a bare window with one button.
+// A window that reports when its first frame is painted, how much memory it holds a while later
+// (TARVEX_PROBE_IDLE_MS, a second unless told) and its size, then quits. Built twice: with
+// TARVEX_PROBE_REAL it starts the program's own window exactly as the program's main does;
+// without, a bare window with one button, at the size it takes for itself or at the one
+// TARVEX_PROBE_SIZE gives ("WIDTH HEIGHT").
 #include <QApplication>
 #include <QEvent>
 #include <QTimer>
+#include <QWidget>
 
 #include <chrono>
 #include <cstdio>
@@ -15,7 +18,6 @@
 #include "shell/qt/Startup.h"
 #else
 #include <QPushButton>
-#include <QWidget>
 #endif
 
 namespace {
@@ -48,14 +50,24 @@ public:
             m_paintedNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
                               std::chrono::steady_clock::now().time_since_epoch())
                               .count();
-            QTimer::singleShot(1000, this, &ProbeApplication::ReportAndQuit);
+            const char* idle = std::getenv("TARVEX_PROBE_IDLE_MS");
+            QTimer::singleShot(idle != nullptr ? std::atoi(idle) : 1000, this,
+                               &ProbeApplication::ReportAndQuit);
         }
         return handled;
     }
 
 private:
     void ReportAndQuit() {
-        std::printf("painted %lld resident %lld\n", m_paintedNs, ResidentKiB());
+        QSize size;
+        for (const QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->isVisible()) {
+                size = window->size();
+                break;
+            }
+        }
+        std::printf("painted %lld resident %lld size %d %d\n", m_paintedNs, ResidentKiB(),
+                    size.width(), size.height());
         std::fflush(stdout);
         quit();
     }
@@ -75,6 +87,12 @@ int main(int argc, char* argv[]) {
 #else
     QWidget window;
     QPushButton button(QStringLiteral("Roll"), &window);
+    int width = 0;
+    int height = 0;
+    if (const char* size = std::getenv("TARVEX_PROBE_SIZE");
+        size != nullptr && std::sscanf(size, "%d %d", &width, &height) == 2) {
+        window.resize(width, height);
+    }
     window.show();
     return QApplication::exec();
 #endif

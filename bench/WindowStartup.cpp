@@ -1,6 +1,10 @@
 // Each start is a fresh process, the real window's and the bare window's taken in turn so that
-// both see the same machine; the figures are medians. The clock is the system's monotonic one,
-// read by this process just before the start and by the child at its first painted frame.
+// both see the same machine; the figures are medians, the ratios those of neighbouring starts. The
+// clock is the system's monotonic one, read by this process just before the start and by the child
+// at its first painted frame. Start-up is taken from many starts that quit at that frame, memory
+// from a few that first stay idle for a second. The bare window also starts at the size of the real
+// one, which tells how much of the difference is only the size of the window: its backing store to
+// fill and flush.
 #include "bench/WindowStartup.h"
 
 #include <benchmark/benchmark.h>
@@ -26,9 +30,21 @@ namespace {
 struct Start {
     double milliseconds;  // from the start of the process to its first painted frame
     double residentKiB;   // a second after that frame, idle
+    int width;
+    int height;
 };
 
-std::optional<Start> StartOnce(const char* program) {
+constexpr int kMemoryStarts = 5;
+
+// `size` ("WIDTH HEIGHT") is for the bare window; empty, it takes its own.
+std::optional<Start> StartOnce(const char* program, const char* idleMs,
+                               const std::string& size = {}) {
+    setenv("TARVEX_PROBE_IDLE_MS", idleMs, 1);
+    if (size.empty()) {
+        unsetenv("TARVEX_PROBE_SIZE");
+    } else {
+        setenv("TARVEX_PROBE_SIZE", size.c_str(), 1);
+    }
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0) {
         return std::nullopt;
@@ -57,14 +73,27 @@ std::optional<Start> StartOnce(const char* program) {
     waitpid(child, &status, 0);
     long long paintedNs = 0;
     long long residentKiB = 0;
+    int width = 0;
+    int height = 0;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
-        std::sscanf(report.c_str(), "painted %lld resident %lld", &paintedNs, &residentKiB) != 2) {
+        std::sscanf(report.c_str(), "painted %lld resident %lld size %d %d", &paintedNs,
+                    &residentKiB, &width, &height) != 4) {
         return std::nullopt;
     }
     const long long startedNs =
         std::chrono::duration_cast<std::chrono::nanoseconds>(started.time_since_epoch()).count();
-    return Start{static_cast<double>(paintedNs - startedNs) / 1e6,
-                 static_cast<double>(residentKiB)};
+    return Start{static_cast<double>(paintedNs - startedNs) / 1e6, static_cast<double>(residentKiB),
+                 width, height};
+}
+
+// The ratio of each start of the real window to the bare start just before it: neighbours in time
+// share the machine's state, so drifts of the machine's speed cancel out.
+std::vector<double> PairRatios(const std::vector<double>& real, const std::vector<double>& bare) {
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < real.size() && i < bare.size(); ++i) {
+        ratios.push_back(real[i] / bare[i]);
+    }
+    return ratios;
 }
 
 double Median(std::vector<double> values) {
@@ -78,28 +107,44 @@ void BM_WindowStartup(benchmark::State& state) {
     const char* platform = std::getenv("TARVEX_BENCH_QPA");
     setenv("QT_QPA_PLATFORM", platform != nullptr ? platform : "offscreen", 1);
     const int starts = static_cast<int>(state.range(0));
-    std::vector<double> bareMs, tarvexMs, bareKiB, tarvexKiB;
+    std::vector<double> bareMs, sizedMs, tarvexMs, bareKiB, tarvexKiB;
     for (auto _ : state) {
-        // One start of each, unmeasured, so that both find the libraries in the page cache.
-        StartOnce(TARVEX_BARE_WINDOW);
-        StartOnce(TARVEX_WINDOW_PROBE);
-        for (int i = 0; i < starts; ++i) {
-            const std::optional<Start> bare = StartOnce(TARVEX_BARE_WINDOW);
-            const std::optional<Start> tarvex = StartOnce(TARVEX_WINDOW_PROBE);
-            if (!bare || !tarvex) {
+        // One start of each, unmeasured, so that both find the libraries in the page cache; the
+        // real one tells its size.
+        StartOnce(TARVEX_BARE_WINDOW, "0");
+        const std::optional<Start> first = StartOnce(TARVEX_WINDOW_PROBE, "0");
+        if (!first) {
+            state.SkipWithError("the window did not start or did not report its first frame");
+            return;
+        }
+        const std::string size = std::to_string(first->width) + ' ' + std::to_string(first->height);
+        for (int i = 0; i < starts + kMemoryStarts; ++i) {
+            const bool idle = i >= starts;
+            const char* idleMs = idle ? "1000" : "0";
+            const std::optional<Start> bare = StartOnce(TARVEX_BARE_WINDOW, idleMs);
+            const std::optional<Start> sized =
+                idle ? bare : StartOnce(TARVEX_BARE_WINDOW, idleMs, size);
+            const std::optional<Start> tarvex = StartOnce(TARVEX_WINDOW_PROBE, idleMs);
+            if (!bare || !sized || !tarvex) {
                 state.SkipWithError("a window did not start or did not report its first frame");
                 return;
             }
-            bareMs.push_back(bare->milliseconds);
-            tarvexMs.push_back(tarvex->milliseconds);
-            bareKiB.push_back(bare->residentKiB);
-            tarvexKiB.push_back(tarvex->residentKiB);
+            if (idle) {
+                bareKiB.push_back(bare->residentKiB);
+                tarvexKiB.push_back(tarvex->residentKiB);
+            } else {
+                bareMs.push_back(bare->milliseconds);
+                sizedMs.push_back(sized->milliseconds);
+                tarvexMs.push_back(tarvex->milliseconds);
+            }
         }
         state.SetIterationTime(Median(tarvexMs) / 1e3);
     }
     state.counters["bare_ms"] = Median(bareMs);
     state.counters["tarvex_ms"] = Median(tarvexMs);
-    state.counters["startup_ratio"] = Median(tarvexMs) / Median(bareMs);
+    state.counters["startup_ratio"] = Median(PairRatios(tarvexMs, bareMs));
+    state.counters["sized_bare_ms"] = Median(sizedMs);
+    state.counters["sized_startup_ratio"] = Median(PairRatios(tarvexMs, sizedMs));
     state.counters["bare_rss_kib"] = Median(bareKiB);
     state.counters["tarvex_rss_kib"] = Median(tarvexKiB);
     state.counters["rss_ratio"] = Median(tarvexKiB) / Median(bareKiB);
@@ -109,7 +154,7 @@ void BM_WindowStartup(benchmark::State& state) {
 
 void RegisterWindowStartup() {
     benchmark::RegisterBenchmark("window/startup_and_idle_rss", BM_WindowStartup)
-        ->Arg(15)
+        ->Arg(41)
         ->Iterations(1)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the benchmarks and the instruction counts and prints the README's "Speed and memory"
-# table for this machine: medians of five runs for the commands, medians of fifteen starts for
-# the window.
+# table for this machine: medians of five runs for the commands; for the window, medians of 41
+# starts for the start-up and of 5 for the memory.
 #
 #   bash bench/table.sh [BUILD_DIR]      (default build/default)
 set -euo pipefail
@@ -58,12 +58,14 @@ awk -F, -v items="$items_col" '$1 ~ /_median"$/ {
 
 if [ -n "$window" ]; then
     echo
-    echo "| window (offscreen), median of 15 starts | bare Qt Widgets window, one button | Tarvex | ratio |"
+    echo "| window (offscreen), median of 41 starts (memory: 5) | bare Qt Widgets window, one button | Tarvex | ratio |"
     echo "|---|---:|---:|---:|"
     c() { column "$window" "$1"; }
     awk -F, -v bm="$(c bare_ms)" -v tm="$(c tarvex_ms)" -v sr="$(c startup_ratio)" \
+        -v zm="$(c sized_bare_ms)" -v zr="$(c sized_startup_ratio)" \
         -v bk="$(c bare_rss_kib)" -v tk="$(c tarvex_rss_kib)" -v rr="$(c rss_ratio)" 'NR == 2 {
         printf "| start-up to the first painted frame | %.1f ms | %.1f ms | %.2f |\n", $bm, $tm, $sr
+        printf "| the same, the bare window at the size of Tarvex'"'"'s | %.1f ms | %.1f ms | %.2f |\n", $zm, $tm, $zr
         printf "| resident memory when idle | %.0f KiB | %.0f KiB | %.2f |\n", $bk, $tk, $rr
     }' <<<"$window"
 fi
