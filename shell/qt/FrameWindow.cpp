@@ -44,8 +44,14 @@ FrameWindow::FrameWindow(CMainFrame& frame, const CREATESTRUCT& cs)
     setObjectName(QStringLiteral("IDR_MAINFRAME"));
     setWindowTitle(FrameTitle());
     setWindowIcon(ResourceIcon(IDR_MAINFRAME));
+    // A drop-down's items are made when it first opens: nobody sees them before, and making
+    // them at start-up would delay the first frame for nothing.
     for (const MenuItem& item : MainMenu()) {
-        AddItems(*menuBar()->addMenu(ToQString(item.caption)), item.children);
+        QMenu* menu = menuBar()->addMenu(ToQString(item.caption));
+        connect(
+            menu, &QMenu::aboutToShow, this,
+            [this, menu, items = item.children] { AddItems(*menu, items); },
+            Qt::SingleShotConnection);
     }
     m_surface->setObjectName(QStringLiteral("IDD_TARVEX_FORM"));
     setCentralWidget(m_surface);

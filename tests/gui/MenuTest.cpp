@@ -92,7 +92,33 @@ TEST_F(WindowFixture, MenuShowsItsTreeWithTheKeysThatAct) {
               {"Feet", "Shift+C", {}}}}}}}},
         {"&Help", "", {{"&About Tarvex...", "", {}}}},
     };
+    OpenEveryMenu();
     ExpectSameTree(Read(Window().menuBar()->actions()), expected, "");
+}
+
+// A drop-down makes its items when it first opens, once: opened again, it shows the same ones.
+TEST_F(WindowFixture, DropDownMakesItsItemsWhenFirstOpened) {
+    QMenuBar* bar = Window().menuBar();
+    QAction* file = bar->actions().at(0);
+    EXPECT_TRUE(file->menu()->actions().isEmpty());
+    std::vector<QString> first;
+    for (int opening = 0; opening < 2; ++opening) {
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(file).center());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return file->menu()->isVisible(); }));
+        std::vector<QString> shown;
+        for (const QAction* item : file->menu()->actions()) {
+            shown.push_back(item->text());
+        }
+        EXPECT_FALSE(shown.empty());
+        if (opening == 0) {
+            first = shown;
+        } else {
+            EXPECT_EQ(shown, first);
+        }
+        QTest::keyClick(file->menu(), Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !file->menu()->isVisible(); }));
+        QTest::keyClick(bar, Qt::Key_Escape);
+    }
 }
 
 // Every command the menu sends, in menu order, each followed by what makes its effect show.

@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -92,7 +94,18 @@ QWidget* WindowFixture::Control(int id) const {
     return widget;
 }
 
+void WindowFixture::OpenEveryMenu() const {
+    // What a drop-down sends as it opens, without the popup windows, which would take the focus
+    // and the activation from the window under test.
+    for (QAction* title : Window().menuBar()->actions()) {
+        if (title->menu() != nullptr) {
+            Q_EMIT title->menu()->aboutToShow();
+        }
+    }
+}
+
 QAction* WindowFixture::MenuAction(int command) const {
+    OpenEveryMenu();
     for (QAction* action : Window().findChildren<QAction*>()) {
         const auto names = AllResourceNames();
         for (const ResourceName& entry : names) {

@@ -110,6 +110,8 @@ protected:
         return qobject_cast<T*>(Control(id));
     }
     QAction* MenuAction(int command) const;
+    // Lets every drop-down make its items, as it does when it first opens.
+    void OpenEveryMenu() const;
 
     // What the window shows of a control, as text in UTF-8 ("" for a list).
     std::string ShownText(int id) const;
