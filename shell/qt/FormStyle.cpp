@@ -8,6 +8,9 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
 
+#include <array>
+#include <string_view>
+
 namespace {
 
 // The group box is drawn here rather than by a style sheet, whose rule machinery costs more at
@@ -75,6 +78,53 @@ void DrawBevel(QPainter& painter, const QRect& rect, const QPalette& palette, co
     painter.fillRect(x + w - 2, y + 1, 1, h - 2, innerBottomRight);
     if (fill != nullptr) {
         painter.fillRect(x + 2, y + 2, w - 4, h - 4, *fill);
+    }
+}
+
+// Small pictures drawn pixel by pixel, a row a string: each letter a shade of the palette, a blank
+// nothing. Runs of one shade are drawn as one rectangle.
+//   D dark, S shadow, L light, M midlight: the two-pixel edge; B the inside; # the mark.
+using PixelArt = std::array<std::string_view, 12>;
+
+constexpr PixelArt kRadioRing{"    DDDD    ", "  DDSSSSDD  ", " DSSBBBBSML ", " DSBBBBBBML ",
+                              "DSBBBBBBBBML", "DSBBBBBBBBML", "DSBBBBBBBBML", "DSBBBBBBBBML",
+                              " DSBBBBBBML ", " DMMBBBBMML ", "  LLMMMMLL  ", "    LLLL    "};
+constexpr PixelArt kRadioDot{"", "", "", "", "     ##", "    ####", "    ####", "     ##"};
+// Seven pixels square, three pixels thick, from the check box's third pixel in.
+constexpr PixelArt kCheckMark{"",           "",          "",         "         #", "        ##",
+                              "   #   ###", "   ## ###", "   #####", "    ###",    "     #"};
+
+void DrawPixelArt(QPainter& painter, QPoint origin, const PixelArt& art, const QPalette& palette,
+                  QPalette::ColorRole inside, QPalette::ColorRole mark) {
+    const auto role = [&](char shade) {
+        switch (shade) {
+            case 'D':
+                return QPalette::Dark;
+            case 'S':
+                return QPalette::Shadow;
+            case 'L':
+                return QPalette::Light;
+            case 'M':
+                return QPalette::Midlight;
+            case 'B':
+                return inside;
+            default:
+                return mark;
+        }
+    };
+    for (std::size_t y = 0; y < art.size(); ++y) {
+        const std::string_view row = art[y];
+        for (std::size_t x = 0; x < row.size();) {
+            std::size_t end = x;
+            while (end < row.size() && row[end] == row[x]) {
+                ++end;
+            }
+            if (row[x] != ' ') {
+                painter.fillRect(origin.x() + static_cast<int>(x), origin.y() + static_cast<int>(y),
+                                 static_cast<int>(end - x), 1, palette.color(role(row[x])));
+            }
+            x = end;
+        }
     }
 }
 
@@ -163,6 +213,30 @@ void FormStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opti
                 return;
             }
             break;
+        case PE_IndicatorCheckBox: {
+            // Sunken and white, grey while pressed or disabled; the mark grey when in between.
+            const bool greyed = (option->state & (State_Sunken | State_NoChange)) != 0 ||
+                                (option->state & State_Enabled) == 0;
+            const QBrush inside = option->palette.brush(greyed ? QPalette::Button : QPalette::Base);
+            DrawBevel(*painter, option->rect, option->palette, kSunken, &inside);
+            if ((option->state & (State_On | State_NoChange)) != 0) {
+                DrawPixelArt(*painter, option->rect.topLeft(), kCheckMark, option->palette,
+                             QPalette::Base,
+                             (option->state & State_NoChange) ? QPalette::Dark : QPalette::Text);
+            }
+            return;
+        }
+        case PE_IndicatorRadioButton: {
+            const bool greyed =
+                (option->state & State_Sunken) != 0 || (option->state & State_Enabled) == 0;
+            const QPalette::ColorRole inside = greyed ? QPalette::Button : QPalette::Base;
+            const QPoint origin = option->rect.topLeft();
+            DrawPixelArt(*painter, origin, kRadioRing, option->palette, inside, QPalette::Text);
+            if ((option->state & State_On) != 0) {
+                DrawPixelArt(*painter, origin, kRadioDot, option->palette, inside, QPalette::Text);
+            }
+            return;
+        }
         case PE_FrameFocusRect:
             // The dotted rectangle of the common style, not the toolkit style's highlight.
             QCommonStyle::drawPrimitive(element, option, painter, widget);

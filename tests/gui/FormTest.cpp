@@ -223,6 +223,70 @@ TEST(FormStyleLook, ButtonsAndFramedEditsHaveTheirEdges) {
     }
 }
 
+// Check boxes and radio buttons in the same look: sunken, the mark in the text colour.
+TEST(FormStyleLook, IndicatorsAreSunkenWithTheirMarks) {
+    QPalette palette;
+    const std::pair<QPalette::ColorRole, QRgb> shades[] = {
+        {QPalette::Light, 0xFFFFFF},  {QPalette::Midlight, 0xE0E0E0}, {QPalette::Dark, 0x808080},
+        {QPalette::Shadow, 0x202020}, {QPalette::Base, 0xFFFFF0},     {QPalette::Text, 0x000080}};
+    for (const auto& [role, rgb] : shades) {
+        palette.setColor(role, QColor::fromRgb(rgb));
+    }
+    struct Probe {
+        QPoint at;
+        QPalette::ColorRole role;
+    };
+    struct Row {
+        const char* what;
+        QStyle::PrimitiveElement element;
+        QStyle::State state;
+        std::vector<Probe> probes;
+    };
+    const Row rows[] = {
+        {"check box, off",
+         QStyle::PE_IndicatorCheckBox,
+         QStyle::State_Off,
+         {{{0, 0}, QPalette::Dark},
+          {{12, 12}, QPalette::Light},
+          {{1, 1}, QPalette::Shadow},
+          {{11, 11}, QPalette::Midlight},
+          {{3, 5}, QPalette::Base}}},
+        {"check box, on",
+         QStyle::PE_IndicatorCheckBox,
+         QStyle::State_On,
+         {{{3, 5}, QPalette::Text}, {{9, 3}, QPalette::Text}, {{4, 4}, QPalette::Base}}},
+        {"radio button, off",
+         QStyle::PE_IndicatorRadioButton,
+         QStyle::State_Off,
+         {{{0, 5}, QPalette::Dark},
+          {{11, 5}, QPalette::Light},
+          {{2, 2}, QPalette::Shadow},
+          {{5, 10}, QPalette::Midlight},
+          {{5, 5}, QPalette::Base}}},
+        {"radio button, on",
+         QStyle::PE_IndicatorRadioButton,
+         QStyle::State_On,
+         {{{5, 5}, QPalette::Text}, {{4, 4}, QPalette::Base}, {{3, 5}, QPalette::Base}}},
+    };
+    FormStyle style;
+    for (const Row& row : rows) {
+        QImage image(13, 13, QImage::Format_RGB32);
+        image.fill(Qt::magenta);
+        QStyleOptionButton option;
+        option.rect = image.rect();
+        option.state = QStyle::State_Enabled | row.state;
+        option.palette = palette;
+        {
+            QPainter painter(&image);
+            style.drawPrimitive(row.element, &option, &painter);
+        }
+        for (const Probe& probe : row.probes) {
+            EXPECT_EQ(QColor(image.pixel(probe.at)), palette.color(probe.role))
+                << row.what << " at " << probe.at.x() << "," << probe.at.y();
+        }
+    }
+}
+
 TEST(DialogSurface, DialogsShowWhole) {
     for (const DialogTemplate* dialogTemplate : {&KnockBackTemplate(), &AboutBoxTemplate()}) {
         SCOPED_TRACE(std::string(dialogTemplate->name));
