@@ -3,7 +3,7 @@
 #include <QByteArrayView>
 #include <QImage>
 
-// Reads a Windows bitmap file of 8 bits a pixel, uncompressed, with its palette: the one kind of
+// Reads a BMP picture file of 8 bits a pixel, uncompressed, with its palette: the one kind of
 // picture the form shows. Anything else, or a file that is cut short or whose pixels name colours
 // past its palette, gives a null image.
 //
