@@ -1,5 +1,5 @@
 // Each start is a fresh process, the real window's and the bare window's taken in turn so that
-// both see the same machine; the figures are medians, the ratios those of neighbouring starts. The
+// both see the same machine; the figures are medians, the ratios those of starts in one round. The
 // clock is the system's monotonic one, read by this process just before the start and by the child
 // at its first painted frame. Start-up is taken from many starts that quit at that frame, memory
 // from a few that first stay idle for a second. The bare window also starts at the size of the real
@@ -86,8 +86,8 @@ std::optional<Start> StartOnce(const char* program, const char* idleMs,
                  width, height};
 }
 
-// The ratio of each start of the real window to the bare start just before it: neighbours in time
-// share the machine's state, so drifts of the machine's speed cancel out.
+// The ratio of each start of the real window to the bare start of the same round: neighbours in
+// time share the machine's state, so drifts of the machine's speed cancel out.
 std::vector<double> PairRatios(const std::vector<double>& real, const std::vector<double>& bare) {
     std::vector<double> ratios;
     for (std::size_t i = 0; i < real.size() && i < bare.size(); ++i) {
@@ -121,10 +121,27 @@ void BM_WindowStartup(benchmark::State& state) {
         for (int i = 0; i < starts + kMemoryStarts; ++i) {
             const bool idle = i >= starts;
             const char* idleMs = idle ? "1000" : "0";
-            const std::optional<Start> bare = StartOnce(TARVEX_BARE_WINDOW, idleMs);
-            const std::optional<Start> sized =
-                idle ? bare : StartOnce(TARVEX_BARE_WINDOW, idleMs, size);
-            const std::optional<Start> tarvex = StartOnce(TARVEX_WINDOW_PROBE, idleMs);
+            // A round starts each window once; which goes first turns from round to round, so
+            // that no window keeps a place in the order that is faster or slower than another.
+            std::optional<Start> bare, sized, tarvex;
+            for (int turn = 0; turn < 3; ++turn) {
+                switch ((i + turn) % 3) {
+                    case 0:
+                        bare = StartOnce(TARVEX_BARE_WINDOW, idleMs);
+                        break;
+                    case 1:
+                        if (!idle) {
+                            sized = StartOnce(TARVEX_BARE_WINDOW, idleMs, size);
+                        }
+                        break;
+                    default:
+                        tarvex = StartOnce(TARVEX_WINDOW_PROBE, idleMs);
+                        break;
+                }
+            }
+            if (idle) {
+                sized = bare;
+            }
             if (!bare || !sized || !tarvex) {
                 state.SkipWithError("a window did not start or did not report its first frame");
                 return;

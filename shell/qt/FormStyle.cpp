@@ -1,5 +1,6 @@
 #include "shell/qt/FormStyle.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QFrame>
 #include <QIconEngine>
@@ -54,6 +55,21 @@ constexpr Bevel kPressed{QPalette::Shadow, QPalette::Light, QPalette::Dark, QPal
 constexpr Bevel kSunken{QPalette::Dark, QPalette::Light, QPalette::Shadow, QPalette::Midlight};
 
 // Lines as solid rectangles: drawn with pens they cost several times as much.
+// Every other pixel of the rectangle's outline, in the text colour.
+void DrawFocusDots(QPainter& painter, const QRect& rect, const QPalette& palette) {
+    if (rect.width() <= 0 || rect.height() <= 0) {
+        return;
+    }
+    const QBrush dots(palette.color(QPalette::WindowText), Qt::Dense4Pattern);
+    painter.save();
+    painter.setBrushOrigin(rect.topLeft());
+    painter.fillRect(rect.x(), rect.y(), rect.width(), 1, dots);
+    painter.fillRect(rect.x(), rect.bottom(), rect.width(), 1, dots);
+    painter.fillRect(rect.x(), rect.y(), 1, rect.height(), dots);
+    painter.fillRect(rect.right(), rect.y(), 1, rect.height(), dots);
+    painter.restore();
+}
+
 void DrawBevel(QPainter& painter, const QRect& rect, const QPalette& palette, const Bevel& bevel,
                const QBrush* fill) {
     const int x = rect.x();
@@ -143,9 +159,9 @@ public:
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
         return Icon().pixmap(size, mode, state);
     }
-    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state,
-                         qreal scale) override {
-        return Icon().pixmap(size, scale, mode, state);
+    // `size` is in device pixels already; the caller sets the ratio.
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal) override {
+        return Icon().pixmap(size, 1.0, mode, state);
     }
     QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
         return Icon().actualSize(size, mode, state);
@@ -193,6 +209,10 @@ void FormStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opti
             const bool down = (option->state & (State_Sunken | State_On)) != 0;
             const QBrush face = option->palette.brush(QPalette::Button);
             DrawBevel(*painter, bevel, option->palette, down ? kPressed : kRaised, &face);
+            // The toolkit style shows a button's focus in its panel, not by a focus rectangle.
+            if ((option->state & State_HasFocus) != 0) {
+                DrawFocusDots(*painter, bevel.adjusted(3, 3, -3, -3), option->palette);
+            }
             return;
         }
         case PE_FrameDefaultButton:
@@ -238,8 +258,7 @@ void FormStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opti
             return;
         }
         case PE_FrameFocusRect:
-            // The dotted rectangle of the common style, not the toolkit style's highlight.
-            QCommonStyle::drawPrimitive(element, option, painter, widget);
+            DrawFocusDots(*painter, option->rect, option->palette);
             return;
         default:
             break;
@@ -271,6 +290,12 @@ int FormStyle::pixelMetric(PixelMetric metric, const QStyleOption* option,
         case PM_CheckBoxLabelSpacing:
         case PM_RadioButtonLabelSpacing:
             return 3;
+        case PM_DefaultFrameWidth:
+            // Room for the whole sunken edge, which the list's inside would otherwise cover.
+            if (qobject_cast<const QAbstractScrollArea*>(widget) != nullptr) {
+                return 2;
+            }
+            return QProxyStyle::pixelMetric(metric, option, widget);
         default:
             return QProxyStyle::pixelMetric(metric, option, widget);
     }

@@ -4,7 +4,6 @@
 #include "sheet/Dialog.h"
 #include "sheet/Resource.h"
 #include "shell/qt/ControlWidgets.h"
-#include "shell/qt/FormStyle.h"
 #include "shell/qt/MessageBoxes.h"
 #include "shell/qt/ModalDialog.h"
 #include "shell/qt/QtText.h"
@@ -91,7 +90,6 @@ QtForm::QtForm(const DialogTemplate& dialogTemplate, QWidget& surface, FormOutpu
       m_units(TemplateFont(dialogTemplate.fontName, dialogTemplate.fontPoints)),
       m_pressGate(std::make_unique<PressGate>()),
       m_groupArrows(std::make_unique<GroupArrows>(*this)) {
-    UseFormStyle();
     surface.setFont(TemplateFont(dialogTemplate.fontName, dialogTemplate.fontPoints));
     m_pixelSize = m_units.ToPixels(dialogTemplate.width, dialogTemplate.height);
 

@@ -150,8 +150,61 @@ TEST(FormStyleIcons, ExtensionButtonsShowTheToolkitsIcons) {
         ASSERT_FALSE(toolkit.isNull());
         EXPECT_FALSE(deferred.isNull());
         EXPECT_EQ(deferred.actualSize(QSize(16, 16)), toolkit.actualSize(QSize(16, 16)));
-        EXPECT_EQ(deferred.pixmap(16).toImage(), toolkit.pixmap(16).toImage());
+        for (const qreal ratio : {1.0, 1.5, 2.0}) {
+            const QPixmap shown = deferred.pixmap(QSize(16, 16), ratio);
+            const QPixmap expected = toolkit.pixmap(QSize(16, 16), ratio);
+            EXPECT_EQ(shown.size(), expected.size()) << "at " << ratio;
+            EXPECT_EQ(shown.devicePixelRatio(), expected.devicePixelRatio()) << "at " << ratio;
+            EXPECT_EQ(shown.toImage(), expected.toImage()) << "at " << ratio;
+        }
     }
+}
+
+// Focus is a dotted outline: every other pixel in the text colour, for a focus rectangle and
+// for a focused button, whose toolkit style would show it only in its own panel.
+TEST(FormStyleLook, FocusIsShownByDots) {
+    QPalette palette;
+    palette.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0x80));
+    palette.setColor(QPalette::Button, QColor(0xC0, 0xC0, 0xC0));
+    FormStyle style;
+    struct Row {
+        const char* what;
+        QStyle::PrimitiveElement element;
+        QPoint corner;  // where the outline starts
+    };
+    for (const Row& row : {Row{"focus rectangle", QStyle::PE_FrameFocusRect, {0, 0}},
+                           Row{"focused button", QStyle::PE_PanelButtonCommand, {3, 3}}}) {
+        QImage image(20, 12, QImage::Format_RGB32);
+        image.fill(QColor(0xC0, 0xC0, 0xC0));
+        QStyleOptionButton option;
+        option.rect = image.rect();
+        option.state = QStyle::State_Enabled | QStyle::State_HasFocus;
+        option.palette = palette;
+        {
+            QPainter painter(&image);
+            style.drawPrimitive(row.element, &option, &painter);
+        }
+        const QColor text = palette.color(QPalette::WindowText);
+        int dots = 0;
+        for (int x = row.corner.x(); x < row.corner.x() + 8; ++x) {
+            const bool dot = QColor(image.pixel(x, row.corner.y())) == text;
+            const bool next = QColor(image.pixel(x + 1, row.corner.y())) == text;
+            EXPECT_NE(dot, next) << row.what << " at " << x;
+            dots += dot ? 1 : 0;
+        }
+        EXPECT_EQ(dots, 4) << row.what;
+    }
+}
+
+// The list's frame leaves room for the whole sunken edge: its inner line is not painted over.
+TEST_F(WindowFixture, ListShowsTheWholeSunkenEdge) {
+    QWidget* list = Control(IDC_EXPLOSION_LIST);
+    const QImage picture = list->grab().toImage();
+    const QPalette palette = list->palette();
+    EXPECT_EQ(picture.pixel(0, 0), palette.color(QPalette::Dark).rgb());
+    EXPECT_EQ(picture.pixel(1, 1), palette.color(QPalette::Shadow).rgb());
+    EXPECT_EQ(picture.pixel(picture.width() - 2, picture.height() - 2),
+              palette.color(QPalette::Midlight).rgb());
 }
 
 // The three-dimensional look, read at the corners of its two-pixel edges, in a palette whose
@@ -228,7 +281,8 @@ TEST(FormStyleLook, IndicatorsAreSunkenWithTheirMarks) {
     QPalette palette;
     const std::pair<QPalette::ColorRole, QRgb> shades[] = {
         {QPalette::Light, 0xFFFFFF},  {QPalette::Midlight, 0xE0E0E0}, {QPalette::Dark, 0x808080},
-        {QPalette::Shadow, 0x202020}, {QPalette::Base, 0xFFFFF0},     {QPalette::Text, 0x000080}};
+        {QPalette::Shadow, 0x202020}, {QPalette::Base, 0xFFFFF0},     {QPalette::Text, 0x000080},
+        {QPalette::Button, 0xC0C0C0}};
     for (const auto& [role, rgb] : shades) {
         palette.setColor(role, QColor::fromRgb(rgb));
     }
@@ -267,6 +321,19 @@ TEST(FormStyleLook, IndicatorsAreSunkenWithTheirMarks) {
          QStyle::PE_IndicatorRadioButton,
          QStyle::State_On,
          {{{5, 5}, QPalette::Text}, {{4, 4}, QPalette::Base}, {{3, 5}, QPalette::Base}}},
+        // Grey inside while pressed or disabled, the mark grey when in between.
+        {"check box, pressed",
+         QStyle::PE_IndicatorCheckBox,
+         QStyle::State_Sunken,
+         {{{4, 4}, QPalette::Button}, {{1, 1}, QPalette::Shadow}}},
+        {"check box, in between",
+         QStyle::PE_IndicatorCheckBox,
+         QStyle::State_NoChange,
+         {{{3, 5}, QPalette::Dark}, {{4, 4}, QPalette::Button}}},
+        {"radio button, pressed",
+         QStyle::PE_IndicatorRadioButton,
+         QStyle::State_Sunken,
+         {{{5, 5}, QPalette::Button}, {{0, 5}, QPalette::Dark}}},
     };
     FormStyle style;
     for (const Row& row : rows) {
