@@ -54,7 +54,6 @@ constexpr Bevel kRaised{QPalette::Light, QPalette::Shadow, QPalette::Button, QPa
 constexpr Bevel kPressed{QPalette::Shadow, QPalette::Light, QPalette::Dark, QPalette::Button};
 constexpr Bevel kSunken{QPalette::Dark, QPalette::Light, QPalette::Shadow, QPalette::Midlight};
 
-// Lines as solid rectangles: drawn with pens they cost several times as much.
 // Every other pixel of the rectangle's outline, in the text colour.
 void DrawFocusDots(QPainter& painter, const QRect& rect, const QPalette& palette) {
     if (rect.width() <= 0 || rect.height() <= 0) {
@@ -70,6 +69,7 @@ void DrawFocusDots(QPainter& painter, const QRect& rect, const QPalette& palette
     painter.restore();
 }
 
+// Lines as solid rectangles: drawn with pens they cost several times as much.
 void DrawBevel(QPainter& painter, const QRect& rect, const QPalette& palette, const Bevel& bevel,
                const QBrush* fill) {
     const int x = rect.x();
