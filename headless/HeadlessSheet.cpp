@@ -127,6 +127,10 @@ public:
         return *m_form;
     }
 
+    LocalTime LocalTimeNow() override {
+        return m_options.localClock ? m_options.localClock() : SystemLocalTime();
+    }
+
     void ShowFrame() override {}
     void Quit() override { m_bQuit = true; }
 
@@ -213,6 +217,9 @@ private:
                 return;
             case Verb::Dump:
                 m_output.State({*m_form, *m_pView, m_pDialog ? &m_pDialog->form : nullptr});
+                return;
+            case Verb::Log:
+                m_output.Log(m_pApp->Rolls());
                 return;
             case Verb::Skip:
                 return;

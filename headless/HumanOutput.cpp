@@ -2,6 +2,7 @@
 #include "headless/SheetOutput.h"
 
 #include "resources/Templates.h"
+#include "rules/RollRecord.h"
 #include "sheet/Resource.h"
 #include "sheet/TarvexView.h"
 #include "sheet/Text.h"
@@ -145,6 +146,18 @@ public:
         m_out << "\n";
         if (snapshot.dialogForm != nullptr) {
             WriteDialog(m_out, *snapshot.dialogForm);
+        }
+    }
+
+    void Log(const RollLog& log) override {
+        if (log.Dropped() != 0) {
+            m_out << "(" << log.Dropped() << " older rolls dropped)\n";
+        }
+        if (log.Empty()) {
+            m_out << "(no rolls)\n";
+        }
+        for (const RollRecord& record : log.Records()) {
+            m_out << Printable(RollSummary(record)) << "\n";
         }
     }
 

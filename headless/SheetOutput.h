@@ -8,6 +8,7 @@
 #include <string_view>
 
 class CTarvexView;
+class RollLog;
 
 // What a dump shows: the main form, the view's fields and the open dialog, if any.
 struct SheetSnapshot {
@@ -22,6 +23,8 @@ class SheetOutput : public FormEvents {
 public:
     virtual void Refused(int line, std::string_view text) = 0;
     virtual void State(const SheetSnapshot& snapshot) = 0;
+    // The `log` command: the session's rolls.
+    virtual void Log(const RollLog& log) = 0;
 };
 
 // JSON Lines, one object per event, on `out`.
@@ -36,3 +39,4 @@ std::string SoundJson(std::string_view fileName);
 std::string MessageJson(std::string_view text, std::string_view caption, MessageIcon icon);
 std::string RefusedJson(int line, std::string_view text);
 std::string StateJson(const SheetSnapshot& snapshot);
+std::string LogJson(const RollLog& log);

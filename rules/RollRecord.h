@@ -97,6 +97,20 @@ struct ResultControl {
 // Body, Stun, penetrating Body and Stun, knockback, explosion list, effect, 3d6.
 std::span<const ResultControl> ResultControls();
 
+// The names the texts use: "Head Shot", "Placed Vitals", "Hit Location" for the rolled option;
+// the Stun Multiple and Knock Back Options captions; "normal", "killing". Empty for None.
+std::string_view HitLocationOptionName(int mode);
+std::string_view StunMultipleName(StunMultiple multiple);
+std::string_view DamageName(DamageType damage);
+// The partial die's marker without its blanks: "+\xBD", "+1", "-1", or empty.
+std::string_view PartialDieName(int partialDie);
+struct KnockbackOptionName {
+    bool KnockbackOptions::*option;
+    std::string_view caption;  // "Target in Air"
+    std::string_view key;      // "in_air"
+};
+std::span<const KnockbackOptionName> KnockbackOptionNames();
+
 // The dice as the form shows them with the partial die: "12d6+\xBD", "3d6-1", "4d6".
 std::string DiceText(const RollSettings& settings);
 
@@ -149,6 +163,9 @@ public:
     void RemoveObserver(RollLogObserver* observer);
 
 private:
+    template <typename Tell>
+    void Notify(Tell tell);
+
     std::size_t m_capacity;
     std::deque<RollRecord> m_records;
     std::uint64_t m_dropped = 0;
