@@ -46,8 +46,13 @@ FrameWindow::FrameWindow(CMainFrame& frame, const CREATESTRUCT& cs)
     setWindowIcon(ResourceIcon(IDR_MAINFRAME));
     // A drop-down's items are made when it first opens: nobody sees them before, and making
     // them at start-up would delay the first frame for nothing.
+    bool afterAttackOptions = false;
     for (const MenuItem& item : MainMenu()) {
         QMenu* menu = menuBar()->addMenu(ToQString(item.caption));
+        if (afterAttackOptions) {
+            m_viewMenuPlace = menu->menuAction();
+        }
+        afterAttackOptions = item.caption == "Attack Options";
         connect(
             menu, &QMenu::aboutToShow, this,
             [this, menu, items = item.children] { AddItems(*menu, items); },
@@ -73,8 +78,15 @@ void FrameWindow::AddItems(QMenu& menu, std::span<const MenuItem> items) {
             menu.addAction(key ? caption + u'\t' + ToQString(KeyText(*key)) : caption);
         action->setObjectName(CommandName(item.command));
         const int command = item.command;
-        connect(action, &QAction::triggered, this, [this, command] { m_frame.OnCmdMsg(command); });
+        connect(action, &QAction::triggered, this, [this, command] {
+            m_frame.OnCmdMsg(command);
+            m_sheetChanged.Raise();
+        });
     }
+}
+
+void FrameWindow::InsertViewMenu(QMenu& menu) {
+    menuBar()->insertMenu(m_viewMenuPlace, &menu);
 }
 
 void FrameWindow::FitForm(QSize formSize) {

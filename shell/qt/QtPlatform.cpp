@@ -9,6 +9,7 @@
 #include "shell/qt/KeyboardTable.h"
 #include "shell/qt/MessageBoxes.h"
 #include "shell/qt/SoundPlayer.h"
+#include "shell/qt/ViewMenu.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -28,6 +29,8 @@ QtPlatform::QtPlatform(MessageBoxes& messageBoxes, std::function<void(const QStr
 }
 
 QtPlatform::~QtPlatform() {
+    // The companion windows read the view and the form, so they and their menu go before them.
+    m_viewMenu.reset();
     // The form goes first: the view it sends commands to may already be gone, and the window's
     // teardown moves the focus.
     if (m_keys) {
@@ -54,8 +57,13 @@ CForm& QtPlatform::CreateFrameWindow(CMainFrame& frame, const CREATESTRUCT& cs, 
     m_window = std::make_unique<FrameWindow>(frame, cs);
     m_form = std::make_unique<QtForm>(formTemplate, m_window->FormSurface(), m_outputs);
     m_form->SetTarget(&view);
+    FrameWindow* window = m_window.get();
+    m_form->SetAfterCommand([window] { window->SheetChanged().Raise(); });
+    m_viewMenu =
+        std::make_unique<ViewMenu>(ViewSheet{*window, view, *m_form, window->SheetChanged()});
     m_window->FitForm(m_form->PixelSize());
-    m_keys = std::make_unique<KeyboardTableFilter>(frame, *m_window);
+    m_keys = std::make_unique<KeyboardTableFilter>(frame, *m_window,
+                                                   [window] { window->SheetChanged().Raise(); });
     qApp->installEventFilter(m_keys.get());
     return *m_form;
 }
