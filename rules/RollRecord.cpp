@@ -300,6 +300,14 @@ std::string RollSummary(const RollRecord& record) {
 
 RollLog::RollLog(std::size_t capacity) : m_capacity(std::max<std::size_t>(capacity, 1)) {}
 
+RollLog::~RollLog() {
+    const std::vector<RollLogObserver*> observers = std::move(m_observers);
+    m_observers.clear();
+    for (RollLogObserver* observer : observers) {
+        observer->RollLogDestroyed();
+    }
+}
+
 template <typename Tell>
 void RollLog::Notify(Tell tell) {
     // An observer may remove itself, or another, while it is told.
@@ -313,6 +321,7 @@ void RollLog::Notify(Tell tell) {
 
 const RollRecord& RollLog::Add(RollRecord record) {
     if (m_records.size() == m_capacity) {
+        Notify([](RollLogObserver& observer) { observer.RollsDropping(1); });
         m_records.pop_front();
         ++m_dropped;
         Notify([](RollLogObserver& observer) { observer.RollsDropped(1); });
@@ -324,6 +333,7 @@ const RollRecord& RollLog::Add(RollRecord record) {
 }
 
 void RollLog::Clear() {
+    Notify([](RollLogObserver& observer) { observer.RollLogClearing(); });
     m_records.clear();
     m_dropped = 0;
     Notify([](RollLogObserver& observer) { observer.RollLogCleared(); });

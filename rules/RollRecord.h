@@ -126,11 +126,16 @@ std::string RollSummary(const RollRecord& record);
 class RollLogObserver {
 public:
     virtual ~RollLogObserver() = default;
-    // The oldest `count` records are gone (the log was full); called before RollAdded.
+    // The oldest `count` records are about to go (the log is full), and then are gone; both come
+    // before the RollAdded of the record that made room for itself.
+    virtual void RollsDropping(std::size_t /*count*/) {}
     virtual void RollsDropped(std::size_t /*count*/) {}
     // `record` is now the newest.
     virtual void RollAdded(const RollRecord& /*record*/) {}
+    virtual void RollLogClearing() {}
     virtual void RollLogCleared() {}
+    // The log is going away; the observer is no longer registered.
+    virtual void RollLogDestroyed() {}
 };
 
 // The session log: the newest records, at most Capacity() of them; older ones are dropped and
@@ -140,6 +145,11 @@ public:
     static constexpr std::size_t kDefaultCapacity = 10'000;
 
     explicit RollLog(std::size_t capacity = kDefaultCapacity);
+    ~RollLog();
+    RollLog(const RollLog&) = delete;
+    RollLog& operator=(const RollLog&) = delete;
+    RollLog(RollLog&&) = default;
+    RollLog& operator=(RollLog&&) = default;
 
     // Numbers the record (its number field is replaced), keeps it and tells the observers.
     const RollRecord& Add(RollRecord record);

@@ -18,6 +18,7 @@ class CForm;
 class CTarvexView;
 class FrameWindow;
 class QAction;
+class RollLog;
 class SheetChangedHook;
 class ViewMenu;
 
@@ -28,6 +29,8 @@ struct ViewSheet {
     CTarvexView& view;
     const CForm& form;
     SheetChangedHook& sheetChanged;
+    // The session's rolls.
+    RollLog* rolls = nullptr;
 };
 
 // One item of the View menu. The menu is the window's own, beside the frame's menu table: the

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <optional>
+#include <ostream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -61,6 +62,11 @@ struct ResultCase {
     const char* roll;
     const char* kind;
 };
+
+// ctest names a row by this, not by its bytes.
+void PrintTo(const ResultCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class LogResults : public ::testing::TestWithParam<ResultCase> {};
 

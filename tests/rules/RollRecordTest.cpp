@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,11 @@ struct RecordCase {
     const char* settings;
     const char* summary;
 };
+
+// ctest names a row by this, not by its bytes.
+void PrintTo(const RecordCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class RollRecordCase : public ::testing::TestWithParam<RecordCase> {
 protected:
@@ -260,9 +266,21 @@ TEST_F(RecordedSheetTest, OnlyRollCommandsThatRanLeaveRecords) {
 // Notes what the log tells.
 struct CountingObserver : RollLogObserver {
     std::vector<std::uint64_t> added;
+    std::size_t dropping = 0;
     std::size_t dropped = 0;
+    int clearing = 0;
     int cleared = 0;
+    RollLog* log = nullptr;
+    // Told before the drop, the oldest is still there.
+    void RollsDropping(std::size_t count) override {
+        dropping += count;
+        EXPECT_EQ(log->Size(), log->Capacity());
+    }
     void RollsDropped(std::size_t count) override { dropped += count; }
+    void RollLogClearing() override {
+        ++clearing;
+        EXPECT_FALSE(log->Empty());
+    }
     void RollAdded(const RollRecord& record) override { added.push_back(record.number); }
     void RollLogCleared() override { ++cleared; }
 };
@@ -270,6 +288,7 @@ struct CountingObserver : RollLogObserver {
 TEST(RollLog, KeepsTheNewestAndCountsTheDropped) {
     RollLog log(3);
     CountingObserver observer;
+    observer.log = &log;
     log.AddObserver(&observer);
     for (int i = 0; i < 5; ++i) {
         log.Add({});
@@ -278,12 +297,14 @@ TEST(RollLog, KeepsTheNewestAndCountsTheDropped) {
     EXPECT_EQ(log.Records().front().number, 3u);
     EXPECT_EQ(log.Records().back().number, 5u);
     EXPECT_EQ(log.Dropped(), 2u);
+    EXPECT_EQ(observer.dropping, 2u);
     EXPECT_EQ(observer.dropped, 2u);
     EXPECT_EQ(observer.added, (std::vector<std::uint64_t>{1, 2, 3, 4, 5}));
 
     log.Clear();
     EXPECT_TRUE(log.Empty());
     EXPECT_EQ(log.Dropped(), 0u);
+    EXPECT_EQ(observer.clearing, 1);
     EXPECT_EQ(observer.cleared, 1);
     EXPECT_EQ(log.Add({}).number, 6u);  // numbers go on through a clear
 
