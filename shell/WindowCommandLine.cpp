@@ -27,6 +27,24 @@ bool IsOption(std::string_view arg) {
     return arg.size() > 1 && arg.front() == '-';
 }
 
+// A decimal number 0..4294967295, digits only, as tarvex-sheet takes it.
+std::optional<std::uint32_t> SeedValue(std::string_view text) {
+    if (text.empty() || text.size() > 10) {
+        return std::nullopt;
+    }
+    std::uint64_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+        value = value * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    if (value > 0xFFFFFFFFu) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint32_t>(value);
+}
+
 }  // namespace
 
 WindowCommandLine ParseWindowCommandLine(std::span<const std::string_view> args,
@@ -45,6 +63,20 @@ WindowCommandLine ParseWindowCommandLine(std::span<const std::string_view> args,
         if (arg == "-v" || arg == "--version") {
             commandLine.action = WindowCommandLine::Action::Version;
             return commandLine;
+        }
+        if (arg == "--seed") {
+            // Checked before the toolkit starts as well: a bad seed needs no display to say so.
+            if (i + 1 == args.size()) {
+                return Usage("--seed needs a number.");
+            }
+            const std::string_view value = args[++i];
+            const std::optional<std::uint32_t> seed = SeedValue(value);
+            if (!seed) {
+                return Usage("--seed needs a decimal number 0..4294967295, not '" +
+                             std::string(value) + "'.");
+            }
+            commandLine.options.seed = seed;
+            continue;
         }
         if (!IsOption(arg)) {
             // The window opens no file; a stray word has always been passed over.
@@ -67,6 +99,9 @@ std::string WindowHelp() {
            "Options:\n"
            "  -h, --help     show this help and exit\n"
            "  -v, --version  show the version and exit\n"
+           "  --seed N       start the dice from N (0..4294967295) instead of the clock; the\n"
+           "                 same seed and the same actions give the same rolls, here and in\n"
+           "                 tarvex-sheet --seed N\n"
            "\n"
            "Toolkit options:\n"
            "  The window toolkit's own options are taken as well, for example -platform NAME\n"

@@ -2,6 +2,8 @@
 // failures, clearing, and the dropped rolls.
 #include "tests/gui/WindowFixture.h"
 
+#include "headless/HeadlessSheet.h"
+#include "headless/SheetOutput.h"
 #include "rules/RollLogTable.h"
 #include "rules/RollRecord.h"
 #include "sheet/Resource.h"
@@ -26,7 +28,10 @@
 
 #include <unistd.h>
 
+#include <memory>
 #include <ostream>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -371,6 +376,86 @@ TEST_F(SessionLog, SaysWhenOlderRollsWereDropped) {
     EXPECT_EQ(log.Model().index(0, LogNumber).data().toString(), QStringLiteral("3"));
     EXPECT_EQ(Utf8(log.Model().index(log.Model().rowCount() - 1, Log3d6).data().toString()),
               ShownText(IDC_3D6_RESULT));
+}
+
+}  // namespace
+
+namespace {
+
+// "time":"..." taken out: the two runs need not share a second.
+std::string WithoutTimes(const std::string& logJson) {
+    return std::regex_replace(logJson, std::regex(R"("time":"[^"]*")"), R"("time":"")");
+}
+
+// `tarvex --seed N` and `tarvex-sheet --seed N` with the same actions: the same session log.
+TEST(SessionLogReplay, TheSameSeedAndActionsGiveTheSameLogInTheWindowAndTheSheet) {
+    constexpr std::uint32_t kReplaySeed = 31337;
+    RecordingMessageBoxes boxes;
+    auto platform = std::make_unique<QtPlatform>(boxes, [](const QString&) {});
+    auto app = std::make_unique<CTarvexApp>(*platform);
+    CCommandLineInfo cmdInfo;
+    cmdInfo.m_seed = kReplaySeed;
+    ASSERT_TRUE(app->InitInstance(cmdInfo));
+    AfxSetMainWnd(app->View());
+    FrameWindow& window = *platform->Window();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    struct Step {
+        const char* line;               // for the sheet
+        const char* control = nullptr;  // clicked in the window, or
+        Qt::Key key = Qt::Key_unknown;  // pressed there
+        Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    };
+    const std::vector<Step> steps{
+        {"click IDC_DIGIT_9", "IDC_DIGIT_9"},
+        {"click IDC_HALF_DIE", "IDC_HALF_DIE"},
+        {"click IDC_USE_HIT_LOCATION", "IDC_USE_HIT_LOCATION"},
+        {"key Shift+U", nullptr, Qt::Key_U, Qt::ShiftModifier},
+        {"click IDC_ROLL", "IDC_ROLL"},
+        {"key Ctrl+R", nullptr, Qt::Key_R, Qt::ControlModifier},
+        {"click IDC_KILLING_DAMAGE", "IDC_KILLING_DAMAGE"},
+        {"click IDC_STUNX_PLUS2", "IDC_STUNX_PLUS2"},
+        {"click IDC_ROLL", "IDC_ROLL"},
+        {"click IDC_USE_HIT_LOCATION", "IDC_USE_HIT_LOCATION"},
+        {"click IDC_EXPLOSION", "IDC_EXPLOSION"},
+        {"click IDC_ROLL", "IDC_ROLL"},
+        {"key Ctrl+H", nullptr, Qt::Key_H, Qt::ControlModifier},
+        {"click IDC_EFFECT_ROLL", "IDC_EFFECT_ROLL"},
+        {"key Ctrl+N", nullptr, Qt::Key_N, Qt::ControlModifier},
+    };
+    std::string script;
+    for (const Step& step : steps) {
+        script += step.line;
+        script += '\n';
+        if (step.control != nullptr) {
+            QWidget* control = window.findChild<QWidget*>(QString::fromUtf8(step.control));
+            ASSERT_NE(control, nullptr) << step.control;
+            QTest::mouseClick(control, Qt::LeftButton);
+        } else {
+            QTest::keyClick(window.windowHandle(), step.key, step.modifiers);
+        }
+    }
+    script += "log\n";
+    const RollLog& windowLog = app->Rolls();
+    ASSERT_EQ(windowLog.Size(), 7u);
+    EXPECT_EQ(windowLog.StartSeed(), kReplaySeed);
+
+    std::istringstream in(script);
+    std::ostringstream out, err;
+    SheetOptions options;
+    options.seed = kReplaySeed;
+    options.json = true;
+    ASSERT_EQ(RunSheetScript(in, out, err, options), ExitAllTaken) << err.str();
+    const std::string sheetOut = out.str();
+    const auto lastLine = sheetOut.rfind('\n', sheetOut.size() - 2);
+    const std::string sheetLog = sheetOut.substr(lastLine + 1, sheetOut.size() - lastLine - 2);
+    ASSERT_TRUE(sheetLog.starts_with(R"({"type":"log","seed":31337,)")) << sheetLog;
+    EXPECT_EQ(WithoutTimes(LogJson(windowLog)), WithoutTimes(sheetLog));
+
+    AfxSetMainWnd(nullptr);
+    app.reset();
+    platform.reset();
 }
 
 }  // namespace
