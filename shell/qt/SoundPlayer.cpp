@@ -10,7 +10,9 @@
 #include <QLibrary>
 #include <QtDebug>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <span>
 
 QStringList SoundSearchDirs(const QString& workingDir, const QString& executableDir) {
@@ -79,13 +81,28 @@ bool IsPlayableWave(const QString& path) {
     }
     // The size comes from the file system before a byte is read, so a huge file costs nothing.
     const qint64 size = file.size();
-    return size >= 0 &&
-           ReadWaveLayout(static_cast<std::uint64_t>(size), [&file](std::uint64_t offset,
-                                                                    std::span<std::uint8_t> out) {
-               const auto count = static_cast<qint64>(out.size());
-               return file.seek(static_cast<qint64>(offset)) &&
-                      file.read(reinterpret_cast<char*>(out.data()), count) == count;
-           }).has_value();
+    // Headers are read through a block of the file at a time: a file of many small chunks is a
+    // few reads, not one for each chunk.
+    constexpr qint64 kBlockBytes = 64 * 1024;
+    QByteArray block;
+    qint64 blockStart = 0;
+    const auto readAt = [&](std::uint64_t offset, std::span<std::uint8_t> out) {
+        const auto start = static_cast<qint64>(offset);
+        const auto count = static_cast<qint64>(out.size());
+        if (start < blockStart || start + count > blockStart + block.size()) {
+            if (!file.seek(start)) {
+                return false;
+            }
+            block = file.read(std::max(kBlockBytes, count));
+            blockStart = start;
+            if (block.size() < count) {
+                return false;
+            }
+        }
+        std::memcpy(out.data(), block.constData() + (start - blockStart), out.size());
+        return true;
+    };
+    return size >= 0 && ReadWaveLayout(static_cast<std::uint64_t>(size), readAt).has_value();
 }
 
 SoundPlayer::SoundPlayer(QObject* parent) : QObject(parent) {}
