@@ -59,23 +59,6 @@ std::string Quote(std::string_view word) {
     return std::string(word.substr(0, cut)) + "...";
 }
 
-std::optional<std::uint32_t> ParseSeed(std::string_view text) {
-    if (text.empty()) {
-        return std::nullopt;
-    }
-    std::uint64_t value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') {
-            return std::nullopt;
-        }
-        value = value * 10 + static_cast<std::uint64_t>(c - '0');
-        if (value > 0xFFFFFFFFu) {
-            return std::nullopt;
-        }
-    }
-    return static_cast<std::uint32_t>(value);
-}
-
 ParsedLine ParseScriptLine(std::string_view line) {
     std::string_view rest = line;
     const std::string_view verbWord = NextWord(rest);

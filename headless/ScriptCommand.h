@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/SeedText.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -22,9 +24,6 @@ struct ParsedLine {
 
 // Blank and comment lines give Verb::Skip.
 ParsedLine ParseScriptLine(std::string_view line);
-
-// A decimal number 0..4294967295: digits only.
-std::optional<std::uint32_t> ParseSeed(std::string_view text);
 
 // A word of the script as it may appear in an error message: cut when very long.
 std::string Quote(std::string_view word);

@@ -1,5 +1,6 @@
 #include "shell/WindowCommandLine.h"
 
+#include "shell/SeedText.h"
 #include "shell/Version.h"
 
 #include <ostream>
@@ -27,24 +28,6 @@ bool IsOption(std::string_view arg) {
     return arg.size() > 1 && arg.front() == '-';
 }
 
-// A decimal number 0..4294967295, digits only, as tarvex-sheet takes it.
-std::optional<std::uint32_t> SeedValue(std::string_view text) {
-    if (text.empty() || text.size() > 10) {
-        return std::nullopt;
-    }
-    std::uint64_t value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') {
-            return std::nullopt;
-        }
-        value = value * 10 + static_cast<std::uint64_t>(c - '0');
-    }
-    if (value > 0xFFFFFFFFu) {
-        return std::nullopt;
-    }
-    return static_cast<std::uint32_t>(value);
-}
-
 }  // namespace
 
 WindowCommandLine ParseWindowCommandLine(std::span<const std::string_view> args,
@@ -70,7 +53,7 @@ WindowCommandLine ParseWindowCommandLine(std::span<const std::string_view> args,
                 return Usage("--seed needs a number.");
             }
             const std::string_view value = args[++i];
-            const std::optional<std::uint32_t> seed = SeedValue(value);
+            const std::optional<std::uint32_t> seed = ParseSeed(value);
             if (!seed) {
                 return Usage("--seed needs a decimal number 0..4294967295, not '" +
                              std::string(value) + "'.");
