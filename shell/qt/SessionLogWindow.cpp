@@ -154,7 +154,15 @@ SessionLogWindow::SessionLogWindow(RollLog& log, QWidget* parent)
     }
     RollsChanged();
     m_table->scrollToBottom();
-    resize(900, 360);
+    resize(sizeHint());
+}
+
+QSize SessionLogWindow::sizeHint() const {
+    const QSize layout = QWidget::sizeHint();
+    const int columns =
+        m_table->header()->length() + m_table->frameWidth() * 2 + m_table->indentation() + 24;
+    const int rows = m_table->fontMetrics().height() * 16;
+    return {std::max(layout.width(), columns), std::max(layout.height(), rows)};
 }
 
 SessionLogWindow::~SessionLogWindow() = default;

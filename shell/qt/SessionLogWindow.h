@@ -35,6 +35,9 @@ public:
     // nullptr: the real dialogs and boxes.
     void SetPrompts(SessionLogPrompts* prompts);
 
+    // Room for the columns of a typical roll and a dozen rows.
+    QSize sizeHint() const override;
+
     QTreeView& Table() const { return *m_table; }
     SessionLogModel& Model() const { return *m_model; }
 
