@@ -97,7 +97,7 @@ void AppendResults(std::string& out, const RollRecord& record) {
         }
         out += '[';
         bool firstRow = true;
-        for (const std::string& row : record.explosionRows) {
+        for (std::string_view row : record.explosionRows) {
             if (!firstRow) {
                 out += ',';
             }

@@ -104,7 +104,7 @@ std::string LogCell(const RollRecord& record, std::size_t column) {
             return RollSettingsText(record);
         case LogExplosion: {
             std::string rows;
-            for (const std::string& row : record.explosionRows) {
+            for (std::string_view row : record.explosionRows) {
                 if (!rows.empty()) {
                     rows += "; ";
                 }

@@ -261,6 +261,55 @@ LocalTime SystemLocalTime() {
             local.tm_hour,        local.tm_min,     local.tm_sec};
 }
 
+TextRows::TextRows(std::initializer_list<std::string_view> rows) {
+    for (std::string_view row : rows) {
+        push_back(row);
+    }
+}
+
+std::string_view TextRows::operator[](std::size_t index) const {
+    const std::size_t begin = index == 0 ? 0 : m_ends[index - 1];
+    return std::string_view(m_text).substr(begin, m_ends[index] - begin);
+}
+
+void TextRows::clear() {
+    m_text.clear();
+    m_ends.clear();
+}
+
+void TextRows::push_back(std::string_view row) {
+    m_text += row;
+    m_ends.push_back(static_cast<std::uint32_t>(m_text.size()));
+}
+
+void TextRows::insert(std::size_t index, std::string_view row) {
+    if (index >= size()) {
+        push_back(row);
+        return;
+    }
+    const std::size_t at = index == 0 ? 0 : m_ends[index - 1];
+    m_text.insert(at, row);
+    m_ends.insert(m_ends.begin() + static_cast<std::ptrdiff_t>(index),
+                  static_cast<std::uint32_t>(at));
+    for (std::size_t i = index; i < m_ends.size(); ++i) {
+        m_ends[i] += static_cast<std::uint32_t>(row.size());
+    }
+}
+
+void TextRows::shrink_to_fit() {
+    m_text.shrink_to_fit();
+    m_ends.shrink_to_fit();
+}
+
+std::vector<std::string> TextRows::ToVector() const {
+    std::vector<std::string> rows;
+    rows.reserve(size());
+    for (std::string_view row : *this) {
+        rows.emplace_back(row);
+    }
+    return rows;
+}
+
 const std::string* RollRecord::Result(int controlId) const {
     const auto found = std::ranges::find(results, controlId, &std::pair<int, std::string>::first);
     return found != results.end() ? &found->second : nullptr;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -73,6 +74,50 @@ struct RollSettings {
     bool operator==(const RollSettings&) const = default;
 };
 
+// Rows of text in one buffer: a few bytes a row beside its characters, where a string a row
+// would cost an allocation and its bookkeeping each. A full log of the largest explosions stays a
+// quarter of the size.
+class TextRows {
+public:
+    TextRows() = default;
+    TextRows(std::initializer_list<std::string_view> rows);
+
+    std::size_t size() const { return m_ends.size(); }
+    bool empty() const { return m_ends.empty(); }
+    std::string_view operator[](std::size_t index) const;
+    std::string_view front() const { return (*this)[0]; }
+
+    void clear();
+    void push_back(std::string_view row);
+    // Before the row at `index`; at size() it appends.
+    void insert(std::size_t index, std::string_view row);
+    void shrink_to_fit();
+
+    std::vector<std::string> ToVector() const;
+    bool operator==(const TextRows&) const = default;
+
+    class const_iterator {
+    public:
+        const_iterator(const TextRows& rows, std::size_t index) : m_rows(&rows), m_index(index) {}
+        std::string_view operator*() const { return (*m_rows)[m_index]; }
+        const_iterator& operator++() {
+            ++m_index;
+            return *this;
+        }
+        bool operator==(const const_iterator& other) const { return m_index == other.m_index; }
+
+    private:
+        const TextRows* m_rows;
+        std::size_t m_index;
+    };
+    const_iterator begin() const { return {*this, 0}; }
+    const_iterator end() const { return {*this, size()}; }
+
+private:
+    std::string m_text;
+    std::vector<std::uint32_t> m_ends;  // where each row ends in m_text
+};
+
 // One roll command.
 struct RollRecord {
     std::uint64_t number = 0;  // 1 for the session's first roll
@@ -83,7 +128,7 @@ struct RollRecord {
     // of ResultControls(); the explosion list is in `explosionRows` instead.
     std::vector<std::pair<int, std::string>> results;
     bool wroteExplosionList = false;
-    std::vector<std::string> explosionRows;
+    TextRows explosionRows;
 
     // The control's text, or nullptr when the roll did not write it.
     const std::string* Result(int controlId) const;

@@ -102,7 +102,7 @@ TEST_P(RollRecordCase, RecordsTheRollAsTheFormShowsIt) {
     }
     if (record.wroteExplosionList) {
         written.push_back(IDC_EXPLOSION_LIST);
-        EXPECT_EQ(record.explosionRows, s.form.Rows(IDC_EXPLOSION_LIST));
+        EXPECT_EQ(record.explosionRows.ToVector(), s.form.Rows(IDC_EXPLOSION_LIST));
     }
     std::vector<int> expected = c.written;
     std::ranges::sort(expected);

@@ -225,7 +225,7 @@ public:
 
 private:
     static constexpr long long kHeapTolerance = 64 * 1024;
-    // A full log of the soak's mix of rolls holds about 2.2 KiB a record.
+    // A full log of the soak's mix of rolls holds about 1 KiB a record.
     static constexpr std::size_t kLogBytesLimit = RollLog::kDefaultCapacity * 4 * 1024;
 
     int Uniform(int low, int high) {
