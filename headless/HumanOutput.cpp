@@ -176,7 +176,8 @@ public:
 
     void Log(const RollLog& log) override {
         if (log.Dropped() != 0) {
-            m_out << "(" << log.Dropped() << " older rolls dropped)\n";
+            m_out << "(" << log.Dropped()
+                  << (log.Dropped() == 1 ? " older roll dropped)\n" : " older rolls dropped)\n");
         }
         if (log.Empty()) {
             m_out << "(no rolls)\n";

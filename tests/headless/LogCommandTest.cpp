@@ -1,5 +1,6 @@
 // The `log` command: the session's rolls as one JSON event or as summary lines.
 #include "headless/HeadlessSheet.h"
+#include "rules/RollRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -142,6 +143,24 @@ TEST(LogCommand, ForPeopleIsOneSummaryLinePerRoll) {
         std::regex_match(played.lines[1], std::regex(R"(#1 2d6\+½ Flash Attack: \d+ Phases)")))
         << played.lines[1];
     EXPECT_TRUE(std::regex_match(played.lines[2], std::regex(R"(#2 3d6: \d+)"))) << played.lines[2];
+}
+
+TEST(LogCommand, SaysHowManyOlderRollsWereDropped) {
+    std::string script;
+    for (std::size_t i = 0; i < RollLog::kDefaultCapacity + 2; ++i) {
+        script += "click IDC_ROLL_3D6\n";
+    }
+    const Played forPeople = Play(script + "log\n", false, 5u);
+    ASSERT_EQ(forPeople.lines.size(), 2 * RollLog::kDefaultCapacity + 2 + 1);
+    const auto log =
+        forPeople.lines.end() - static_cast<std::ptrdiff_t>(RollLog::kDefaultCapacity) - 1;
+    EXPECT_EQ(*log, "(2 older rolls dropped)");
+    EXPECT_TRUE(std::regex_match(*(log + 1), std::regex(R"(#3 3d6: \d+)"))) << *(log + 1);
+    EXPECT_TRUE(forPeople.lines.back().starts_with("#10002 3d6: ")) << forPeople.lines.back();
+
+    const Played json = Play(script + "log\n", true, 5u);
+    EXPECT_TRUE(json.lines.back().starts_with(R"({"type":"log","seed":5,"rolls":[{"n":3,)"));
+    EXPECT_TRUE(json.lines.back().ends_with(R"(],"dropped":2})"));
 }
 
 TEST(LogCommand, TakesNoArguments) {
