@@ -383,7 +383,8 @@ const RollRecord& RollLog::Add(RollRecord record) {
 
 void RollLog::Clear() {
     Notify([](RollLogObserver& observer) { observer.RollLogClearing(); });
-    m_records.clear();
+    // Gives back the deque's map too, which clear() would keep at its largest.
+    std::deque<RollRecord>().swap(m_records);
     m_dropped = 0;
     Notify([](RollLogObserver& observer) { observer.RollLogCleared(); });
 }
