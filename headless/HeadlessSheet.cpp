@@ -1,4 +1,4 @@
-// One run of the headless sheet: the application started on a platform of our own, then the
+// One run of the headless sheet: the application started on a front end of our own, then the
 // script acted out line by line on the form, or on the open dialog while one is open.
 #include "headless/HeadlessSheet.h"
 
@@ -12,8 +12,8 @@
 #include "sheet/Resource.h"
 #include "sheet/TarvexView.h"
 #include "sheet/Text.h"
+#include "shell/FrontEnd.h"
 #include "shell/MainFrame.h"
-#include "shell/Platform.h"
 #include "shell/TarvexApp.h"
 
 #include <algorithm>
@@ -86,7 +86,7 @@ std::string LineProblemText(const LineReader::Line& line) {
     return {};
 }
 
-class Session final : public Platform, public ModalHost {
+class Session final : public FrontEnd, public ModalHost {
 public:
     Session(std::istream& script, SheetOutput& output, const SheetOptions& options)
         : m_reader(script), m_output(output), m_options(options) {}
@@ -106,7 +106,7 @@ public:
         return m_bRefused ? ExitSomeRefused : ExitAllTaken;
     }
 
-    // ---- Platform ----
+    // ---- FrontEnd ----
     std::uint32_t CurrentTimeSeconds() override {
         if (m_options.seed) {
             return *m_options.seed;

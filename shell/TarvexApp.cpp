@@ -3,11 +3,11 @@
 #include "sheet/Resource.h"
 #include "sheet/TarvexView.h"
 #include "shell/AboutDlg.h"
+#include "shell/FrontEnd.h"
 #include "shell/MainFrame.h"
-#include "shell/Platform.h"
 #include "shell/TarvexDoc.h"
 
-CTarvexApp::CTarvexApp(Platform& platform) : m_platform(platform) {}
+CTarvexApp::CTarvexApp(FrontEnd& frontEnd) : m_frontEnd(frontEnd) {}
 
 CTarvexApp::~CTarvexApp() {
     if (AfxGetMainWnd() == m_pView.get()) {
@@ -16,9 +16,9 @@ CTarvexApp::~CTarvexApp() {
 }
 
 bool CTarvexApp::InitInstance(const CCommandLineInfo& cmdInfo) {
-    m_platform.Enable3dControlsStatic();
+    m_frontEnd.Enable3dControlsStatic();
     // The profile settings are the toolkit's own; the program stores nothing anywhere.
-    m_dice.SeedDice(m_platform.CurrentTimeSeconds());
+    m_dice.SeedDice(m_frontEnd.CurrentTimeSeconds());
     return ProcessShellCommand(cmdInfo);
 }
 
@@ -46,10 +46,10 @@ bool CTarvexApp::OnFileNew() {
     if (!m_pFrame->PreCreateWindow(cs)) {
         return false;
     }
-    m_pView->Attach(&m_platform.CreateFrameWindow(*m_pFrame, cs, *m_pView));
+    m_pView->Attach(&m_frontEnd.CreateFrameWindow(*m_pFrame, cs, *m_pView));
     AfxSetMainWnd(m_pView.get());
     m_pView->OnInitialUpdate();
-    m_platform.ShowFrame();
+    m_frontEnd.ShowFrame();
     return true;
 }
 
@@ -59,7 +59,7 @@ bool CTarvexApp::OnCmdMsg(int id) {
             OnAppAbout();
             return true;
         case ID_APP_EXIT:
-            m_platform.Quit();
+            m_frontEnd.Quit();
             return true;
         case ID_FILE_NEW:
             return OnFileNew();

@@ -7,7 +7,7 @@
 class CMainFrame;
 class CTarvexDoc;
 class CTarvexView;
-class Platform;
+class FrontEnd;
 
 // What the command line asks for. The program adds no options of its own, so every start opens
 // the one new document.
@@ -15,11 +15,11 @@ struct CCommandLineInfo {
     enum Command { FileNew } m_nShellCommand = FileNew;
 };
 
-// The application: starts the run on a platform, owns the dice source and, from start-up on,
+// The application: starts the run on a front end, owns the dice source and, from start-up on,
 // the document, the frame and the view.
 class CTarvexApp {
 public:
-    explicit CTarvexApp(Platform& platform);
+    explicit CTarvexApp(FrontEnd& frontEnd);
     ~CTarvexApp();
     CTarvexApp(const CTarvexApp&) = delete;
     CTarvexApp& operator=(const CTarvexApp&) = delete;
@@ -39,7 +39,7 @@ private:
     bool ProcessShellCommand(const CCommandLineInfo& cmdInfo);
     bool OnFileNew();
 
-    Platform& m_platform;
+    FrontEnd& m_frontEnd;
     DiceSource m_dice;
     std::unique_ptr<CTarvexDoc> m_pDocument;
     std::unique_ptr<CTarvexView> m_pView;

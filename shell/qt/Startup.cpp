@@ -1,7 +1,7 @@
 #include "shell/qt/Startup.h"
 
 #include "shell/TarvexApp.h"
-#include "shell/qt/QtPlatform.h"
+#include "shell/qt/QtFrontEnd.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -16,8 +16,8 @@ int RunTarvex(QApplication& application) {
     parser.addVersionOption();
     parser.process(application);
 
-    QtPlatform platform;
-    CTarvexApp app(platform);
+    QtFrontEnd frontEnd;
+    CTarvexApp app(frontEnd);
     if (!app.InitInstance()) {
         return 1;
     }

@@ -122,9 +122,9 @@ TEST_F(WindowFixture, FormSizeFollowsTheDialogUnitsOfItsFont) {
         surface.screen()->logicalDotsPerInch() != 96.0) {
         GTEST_SKIP() << "the worked example is for Liberation Sans at 96 dpi";
     }
-    EXPECT_EQ(m_platform->Form()->Units().BaseX(), 6);
-    EXPECT_EQ(m_platform->Form()->Units().BaseY(), 12);
-    EXPECT_EQ(m_platform->Form()->PixelSize(), QSize(543, 273));
+    EXPECT_EQ(m_frontEnd->Form()->Units().BaseX(), 6);
+    EXPECT_EQ(m_frontEnd->Form()->Units().BaseY(), 12);
+    EXPECT_EQ(m_frontEnd->Form()->PixelSize(), QSize(543, 273));
     // Template (44, 90, 25 x 15) at 6 and 12: x 44 * 6 / 4, y 90 * 12 / 8, rounded.
     EXPECT_EQ(Control(IDC_DICE)->geometry(), QRect(66, 135, 38, 23));
 }

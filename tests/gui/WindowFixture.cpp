@@ -33,7 +33,7 @@ std::string Utf8(const QString& text) {
 
 }  // namespace
 
-CForm& MemoryPlatform::CreateFrameWindow(CMainFrame& /*frame*/, const CREATESTRUCT& /*cs*/,
+CForm& MemoryFrontEnd::CreateFrameWindow(CMainFrame& /*frame*/, const CREATESTRUCT& /*cs*/,
                                          CTarvexView& view) {
     form = std::make_unique<MemoryForm>(TarvexFormTemplate());
     form->SetTarget(&view);
@@ -64,28 +64,28 @@ QString ControlName(int id) {
 }
 
 void WindowFixture::SetUp() {
-    m_platform = std::make_unique<SeededQtPlatform>(
+    m_frontEnd = std::make_unique<SeededQtFrontEnd>(
         kSeed, Boxes(), [this](const QString& fileName) { m_sounds << fileName; });
-    m_app = std::make_unique<CTarvexApp>(*m_platform);
+    m_app = std::make_unique<CTarvexApp>(*m_frontEnd);
     ASSERT_TRUE(m_app->InitInstance());
-    m_twin = std::make_unique<MemoryPlatform>(kSeed);
+    m_twin = std::make_unique<MemoryFrontEnd>(kSeed);
     m_twinApp = std::make_unique<CTarvexApp>(*m_twin);
     ASSERT_TRUE(m_twinApp->InitInstance());
     AfxSetMainWnd(m_app->View());
-    ASSERT_NE(m_platform->Window(), nullptr);
-    m_platform->Window()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(m_platform->Window()));
+    ASSERT_NE(m_frontEnd->Window(), nullptr);
+    m_frontEnd->Window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_frontEnd->Window()));
 }
 
 void WindowFixture::TearDown() {
     m_twinApp.reset();
     m_twin.reset();
     m_app.reset();
-    m_platform.reset();
+    m_frontEnd.reset();
 }
 
 FrameWindow& WindowFixture::Window() const {
-    return *m_platform->Window();
+    return *m_frontEnd->Window();
 }
 
 QWidget* WindowFixture::Control(int id) const {

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "sheet/MemoryForm.h"
-#include "shell/Platform.h"
+#include "shell/FrontEnd.h"
 #include "shell/TarvexApp.h"
 #include "shell/qt/MessageBoxes.h"
-#include "shell/qt/QtPlatform.h"
+#include "shell/qt/QtFrontEnd.h"
 #include "tests/support/SheetFixture.h"
 
 #include <QString>
@@ -43,11 +43,11 @@ struct RecordingMessageBoxes final : MessageBoxes {
 };
 
 // The real window with a fixed clock.
-class SeededQtPlatform final : public QtPlatform {
+class SeededQtFrontEnd final : public QtFrontEnd {
 public:
-    SeededQtPlatform(std::uint32_t seed, MessageBoxes& boxes,
+    SeededQtFrontEnd(std::uint32_t seed, MessageBoxes& boxes,
                      std::function<void(const QString&)> playSound)
-        : QtPlatform(boxes, std::move(playSound)), m_seed(seed) {}
+        : QtFrontEnd(boxes, std::move(playSound)), m_seed(seed) {}
     std::uint32_t CurrentTimeSeconds() override { return m_seed; }
 
 private:
@@ -55,9 +55,9 @@ private:
 };
 
 // The same program on the in-memory form: what the window must show for the same actions.
-class MemoryPlatform final : public Platform {
+class MemoryFrontEnd final : public FrontEnd {
 public:
-    explicit MemoryPlatform(std::uint32_t seed) : m_seed(seed) {}
+    explicit MemoryFrontEnd(std::uint32_t seed) : m_seed(seed) {}
     std::uint32_t CurrentTimeSeconds() override { return m_seed; }
     CForm& CreateFrameWindow(CMainFrame& frame, const CREATESTRUCT& cs, CTarvexView& view) override;
     void ShowFrame() override {}
@@ -134,9 +134,9 @@ protected:
 
     RecordingMessageBoxes m_boxes;
     QStringList m_sounds;
-    std::unique_ptr<SeededQtPlatform> m_platform;
+    std::unique_ptr<SeededQtFrontEnd> m_frontEnd;
     std::unique_ptr<CTarvexApp> m_app;
-    std::unique_ptr<MemoryPlatform> m_twin;
+    std::unique_ptr<MemoryFrontEnd> m_twin;
     std::unique_ptr<CTarvexApp> m_twinApp;
     std::shared_ptr<bool> m_modalDriven = std::make_shared<bool>(false);
 };

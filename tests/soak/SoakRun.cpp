@@ -12,8 +12,8 @@
 #include "sheet/MemoryForm.h"
 #include "sheet/Resource.h"
 #include "sheet/TarvexView.h"
+#include "shell/FrontEnd.h"
 #include "shell/MainFrame.h"
-#include "shell/Platform.h"
 #include "shell/TarvexApp.h"
 #include "tests/support/SheetInvariants.h"
 
@@ -91,7 +91,7 @@ struct Step {
 constexpr std::array<const char*, 8> kStepNames{"click", "focus",   "paste",        "key",
                                                 "menu",  "command", "dialog click", "dialog key"};
 
-class Soak final : public Platform, public ModalHost, public FormEvents {
+class Soak final : public FrontEnd, public ModalHost, public FormEvents {
 public:
     explicit Soak(std::uint64_t seed) : m_random(seed) {
         CollectMenuCommands(MainMenu(), m_menuCommands);
@@ -145,7 +145,7 @@ public:
         return 0;
     }
 
-    // ---- Platform ----
+    // ---- FrontEnd ----
     std::uint32_t CurrentTimeSeconds() override { return 1; }
     CForm& CreateFrameWindow(CMainFrame& frame, const CREATESTRUCT&, CTarvexView& view) override {
         m_pFrame = &frame;

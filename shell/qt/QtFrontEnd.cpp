@@ -1,4 +1,4 @@
-#include "shell/qt/QtPlatform.h"
+#include "shell/qt/QtFrontEnd.h"
 
 #include "resources/Templates.h"
 #include "sheet/TarvexView.h"
@@ -13,7 +13,7 @@
 #include <QApplication>
 #include <QDateTime>
 
-QtPlatform::QtPlatform()
+QtFrontEnd::QtFrontEnd()
     : m_ownBoxes(std::make_unique<DesktopMessageBoxes>()),
       m_sounds(std::make_unique<SoundPlayer>()) {
     m_outputs.messageBoxes = m_ownBoxes.get();
@@ -22,12 +22,12 @@ QtPlatform::QtPlatform()
     };
 }
 
-QtPlatform::QtPlatform(MessageBoxes& messageBoxes, std::function<void(const QString&)> playSound) {
+QtFrontEnd::QtFrontEnd(MessageBoxes& messageBoxes, std::function<void(const QString&)> playSound) {
     m_outputs.messageBoxes = &messageBoxes;
     m_outputs.playSound = std::move(playSound);
 }
 
-QtPlatform::~QtPlatform() {
+QtFrontEnd::~QtFrontEnd() {
     // The form goes first: the view it sends commands to may already be gone, and the window's
     // teardown moves the focus.
     if (m_keys) {
@@ -38,15 +38,15 @@ QtPlatform::~QtPlatform() {
     m_window.reset();
 }
 
-void QtPlatform::Enable3dControlsStatic() {
+void QtFrontEnd::Enable3dControlsStatic() {
     UseFormStyle();
 }
 
-std::uint32_t QtPlatform::CurrentTimeSeconds() {
+std::uint32_t QtFrontEnd::CurrentTimeSeconds() {
     return static_cast<std::uint32_t>(QDateTime::currentSecsSinceEpoch());
 }
 
-CForm& QtPlatform::CreateFrameWindow(CMainFrame& frame, const CREATESTRUCT& cs, CTarvexView& view) {
+CForm& QtFrontEnd::CreateFrameWindow(CMainFrame& frame, const CREATESTRUCT& cs, CTarvexView& view) {
     const DialogTemplate* found = FindDialogTemplate(view.TemplateId());
     const DialogTemplate& formTemplate = found ? *found : TarvexFormTemplate();
     // The menu bar and the boxes share the form's font: one font to load at start-up.
@@ -60,13 +60,13 @@ CForm& QtPlatform::CreateFrameWindow(CMainFrame& frame, const CREATESTRUCT& cs, 
     return *m_form;
 }
 
-void QtPlatform::ShowFrame() {
+void QtFrontEnd::ShowFrame() {
     if (m_window) {
         m_window->show();
     }
 }
 
-void QtPlatform::Quit() {
+void QtFrontEnd::Quit() {
     if (m_window) {
         m_window->close();
     }
