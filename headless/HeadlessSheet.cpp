@@ -1,4 +1,4 @@
-// One run of the headless sheet: the application started on a front end of our own, then the
+// One run of the headless sheet: the application started on the in-memory front end, then the
 // script acted out line by line on the form, or on the open dialog while one is open.
 #include "headless/HeadlessSheet.h"
 
@@ -12,12 +12,10 @@
 #include "sheet/Resource.h"
 #include "sheet/TarvexView.h"
 #include "sheet/Text.h"
-#include "shell/FrontEnd.h"
 #include "shell/MainFrame.h"
-#include "shell/TarvexApp.h"
+#include "shell/MemorySheet.h"
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -86,56 +84,32 @@ std::string LineProblemText(const LineReader::Line& line) {
     return {};
 }
 
-class Session final : public FrontEnd, public ModalHost {
+class Session final : public ModalHost {
 public:
     Session(std::istream& script, SheetOutput& output, const SheetOptions& options)
         : m_reader(script), m_output(output), m_options(options) {}
 
     int Run() {
-        CTarvexApp app(*this);
-        m_pApp = &app;
-        if (app.InitInstance()) {
-            while (!m_bQuit && RunNextLine()) {
+        MemorySheet sheet({.clock = m_options.seed, .events = &m_output, .modalHost = this});
+        m_pSheet = &sheet;
+        if (sheet.Started()) {
+            while (!sheet.QuitAsked() && RunNextLine()) {
             }
         }
         if (m_reader.Failed()) {
             m_bRefused = true;
             m_output.Refused(m_reader.LinesRead() + 1, "cannot read the input any further");
         }
-        m_pApp = nullptr;
+        m_pSheet = nullptr;
         return m_bRefused ? ExitSomeRefused : ExitAllTaken;
     }
-
-    // ---- FrontEnd ----
-    std::uint32_t CurrentTimeSeconds() override {
-        if (m_options.seed) {
-            return *m_options.seed;
-        }
-        const auto now = std::chrono::system_clock::now().time_since_epoch();
-        return static_cast<std::uint32_t>(
-            std::chrono::duration_cast<std::chrono::seconds>(now).count());
-    }
-
-    CForm& CreateFrameWindow(CMainFrame& frame, const CREATESTRUCT& /*cs*/,
-                             CTarvexView& view) override {
-        m_pFrame = &frame;
-        m_pView = &view;
-        m_form.emplace(TarvexFormTemplate());
-        m_form->SetTarget(&view);
-        m_form->SetEvents(&m_output);
-        m_form->SetModalHost(this);
-        return *m_form;
-    }
-
-    void ShowFrame() override {}
-    void Quit() override { m_bQuit = true; }
 
     // ---- ModalHost: the lines that follow address the dialog until it ends ----
     void RunModalLoop(CDialog& dialog, MemoryForm& dialogForm) override {
         OpenDialog* const outer = m_pDialog;
         OpenDialog open{dialog, dialogForm};
         m_pDialog = &open;
-        while (!dialog.IsEnded() && !m_bQuit && RunNextLine()) {
+        while (!dialog.IsEnded() && !m_pSheet->QuitAsked() && RunNextLine()) {
         }
         m_pDialog = outer;
     }
@@ -165,8 +139,7 @@ private:
             }
         }
         if (m_options.afterLine) {
-            m_options.afterLine(number,
-                                {*m_form, *m_pView, m_pDialog ? &m_pDialog->form : nullptr});
+            m_options.afterLine(number, Snapshot());
         }
         return true;
     }
@@ -176,7 +149,13 @@ private:
         m_output.Refused(m_line.number, text);
     }
 
-    MemoryForm& AddressedForm() { return m_pDialog != nullptr ? m_pDialog->form : *m_form; }
+    SheetSnapshot Snapshot() const {
+        return {m_pSheet->Form(), m_pSheet->View(), m_pDialog ? &m_pDialog->form : nullptr};
+    }
+
+    MemoryForm& AddressedForm() {
+        return m_pDialog != nullptr ? m_pDialog->form : m_pSheet->Form();
+    }
 
     const ControlTemplate* ResolveControl(const std::string& name) {
         const ControlTemplate* control = FindNamedControl(AddressedForm(), name);
@@ -190,7 +169,7 @@ private:
         using Verb = ScriptCommand::Verb;
         switch (command.verb) {
             case Verb::Seed:
-                m_pApp->Dice().SeedDice(command.seed);
+                m_pSheet->Dice().SeedDice(command.seed);
                 return;
             case Verb::Click:
                 if (const ControlTemplate* control = ResolveControl(command.name)) {
@@ -212,7 +191,7 @@ private:
                 Menu(command.name);
                 return;
             case Verb::Dump:
-                m_output.State({*m_form, *m_pView, m_pDialog ? &m_pDialog->form : nullptr});
+                m_output.State(Snapshot());
                 return;
             case Verb::Skip:
                 return;
@@ -248,7 +227,7 @@ private:
             return;
         }
         if (m_pDialog == nullptr) {
-            m_pFrame->TranslateAccelerator(key->key, key->modifiers);
+            m_pSheet->Frame().TranslateAccelerator(key->key, key->modifiers);
             return;
         }
         // A dialog has no keyboard table: Enter is its default button, Esc its cancel.
@@ -273,19 +252,15 @@ private:
             Refuse("unknown menu command " + Quote(name));
             return;
         }
-        m_pFrame->OnCmdMsg(*id);
+        m_pSheet->Frame().OnCmdMsg(*id);
     }
 
     LineReader m_reader;
     LineReader::Line m_line;
     SheetOutput& m_output;
     const SheetOptions& m_options;
-    std::optional<MemoryForm> m_form;
-    CTarvexApp* m_pApp = nullptr;
-    CMainFrame* m_pFrame = nullptr;
-    CTarvexView* m_pView = nullptr;
+    MemorySheet* m_pSheet = nullptr;  // while Run runs
     OpenDialog* m_pDialog = nullptr;
-    bool m_bQuit = false;
     bool m_bRefused = false;
 };
 

@@ -7,7 +7,9 @@
 #include "shell/MainFrame.h"
 #include "shell/TarvexDoc.h"
 
-CTarvexApp::CTarvexApp(FrontEnd& frontEnd) : m_frontEnd(frontEnd) {}
+CTarvexApp::CTarvexApp(FrontEnd& frontEnd) : m_frontEnd(frontEnd), m_dice(m_ownDice) {}
+
+CTarvexApp::CTarvexApp(FrontEnd& frontEnd, DiceSource& dice) : m_frontEnd(frontEnd), m_dice(dice) {}
 
 CTarvexApp::~CTarvexApp() {
     if (AfxGetMainWnd() == m_pView.get()) {

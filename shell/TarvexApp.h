@@ -20,6 +20,8 @@ struct CCommandLineInfo {
 class CTarvexApp {
 public:
     explicit CTarvexApp(FrontEnd& frontEnd);
+    // The view rolls `dice` (a test's chosen values) instead of the application's own source.
+    CTarvexApp(FrontEnd& frontEnd, DiceSource& dice);
     ~CTarvexApp();
     CTarvexApp(const CTarvexApp&) = delete;
     CTarvexApp& operator=(const CTarvexApp&) = delete;
@@ -40,7 +42,8 @@ private:
     bool OnFileNew();
 
     FrontEnd& m_frontEnd;
-    DiceSource m_dice;
+    DiceSource m_ownDice;
+    DiceSource& m_dice;
     std::unique_ptr<CTarvexDoc> m_pDocument;
     std::unique_ptr<CTarvexView> m_pView;
     std::unique_ptr<CMainFrame> m_pFrame;

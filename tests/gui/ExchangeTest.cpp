@@ -24,9 +24,8 @@ protected:
         QApplication::clipboard()->setText(text);
         edit->selectAll();
         edit->paste();
-        AfxSetMainWnd(&TwinView());
+        const MainWndScope mainWnd(&TwinView());
         TwinForm().Paste(id, text.toStdString());
-        AfxSetMainWnd(&View());
     }
     QLineEdit* Dice() const { return ControlAs<QLineEdit>(IDC_DICE); }
 };

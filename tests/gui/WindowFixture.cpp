@@ -33,15 +33,6 @@ std::string Utf8(const QString& text) {
 
 }  // namespace
 
-CForm& MemoryFrontEnd::CreateFrameWindow(CMainFrame& /*frame*/, const CREATESTRUCT& /*cs*/,
-                                         CTarvexView& view) {
-    form = std::make_unique<MemoryForm>(TarvexFormTemplate());
-    form->SetTarget(&view);
-    form->SetEvents(&events);
-    form->SetModalHost(&modal);
-    return *form;
-}
-
 UserAction Click(int id) {
     return {UserAction::Kind::Click, id};
 }
@@ -66,19 +57,17 @@ QString ControlName(int id) {
 void WindowFixture::SetUp() {
     m_frontEnd = std::make_unique<SeededQtFrontEnd>(
         kSeed, Boxes(), [this](const QString& fileName) { m_sounds << fileName; });
+    m_twin = std::make_unique<Twin>(kSeed);
+    ASSERT_TRUE(m_twin->sheet.Started());
+    // The window starts last, so that its view is the main window between actions.
     m_app = std::make_unique<CTarvexApp>(*m_frontEnd);
     ASSERT_TRUE(m_app->InitInstance());
-    m_twin = std::make_unique<MemoryFrontEnd>(kSeed);
-    m_twinApp = std::make_unique<CTarvexApp>(*m_twin);
-    ASSERT_TRUE(m_twinApp->InitInstance());
-    AfxSetMainWnd(m_app->View());
     ASSERT_NE(m_frontEnd->Window(), nullptr);
     m_frontEnd->Window()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(m_frontEnd->Window()));
 }
 
 void WindowFixture::TearDown() {
-    m_twinApp.reset();
     m_twin.reset();
     m_app.reset();
     m_frontEnd.reset();
@@ -150,7 +139,7 @@ std::vector<std::string> WindowFixture::ShownRows(int id) const {
 }
 
 void WindowFixture::OnWindow(const UserAction& action) {
-    AfxSetMainWnd(m_app->View());
+    const MainWndScope mainWnd(m_app->View());
     switch (action.kind) {
         case UserAction::Kind::Click:
             QTest::mouseClick(Control(action.id), Qt::LeftButton);
@@ -167,19 +156,18 @@ void WindowFixture::OnWindow(const UserAction& action) {
 }
 
 void WindowFixture::OnTwin(const UserAction& action) {
-    AfxSetMainWnd(m_twinApp->View());
+    const MainWndScope mainWnd(&TwinView());
     switch (action.kind) {
         case UserAction::Kind::Click:
             TwinForm().Click(action.id);
             break;
         case UserAction::Kind::Key:
-            m_twinApp->Frame()->TranslateAccelerator(action.virtualKey, action.virtualModifiers);
+            m_twin->sheet.Frame().TranslateAccelerator(action.virtualKey, action.virtualModifiers);
             break;
         case UserAction::Kind::Menu:
-            m_twinApp->Frame()->OnCmdMsg(action.id);
+            m_twin->sheet.Frame().OnCmdMsg(action.id);
             break;
     }
-    AfxSetMainWnd(m_app->View());
 }
 
 void WindowFixture::Both(const UserAction& action) {

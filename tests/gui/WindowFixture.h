@@ -1,7 +1,7 @@
 #pragma once
 
 #include "sheet/MemoryForm.h"
-#include "shell/FrontEnd.h"
+#include "shell/MemorySheet.h"
 #include "shell/TarvexApp.h"
 #include "shell/qt/MessageBoxes.h"
 #include "shell/qt/QtFrontEnd.h"
@@ -55,21 +55,12 @@ private:
 };
 
 // The same program on the in-memory form: what the window must show for the same actions.
-class MemoryFrontEnd final : public FrontEnd {
-public:
-    explicit MemoryFrontEnd(std::uint32_t seed) : m_seed(seed) {}
-    std::uint32_t CurrentTimeSeconds() override { return m_seed; }
-    CForm& CreateFrameWindow(CMainFrame& frame, const CREATESTRUCT& cs, CTarvexView& view) override;
-    void ShowFrame() override {}
-    void Quit() override { quit = true; }
-
-    std::unique_ptr<MemoryForm> form;
+struct Twin {
+    explicit Twin(std::uint32_t seed)
+        : sheet({.clock = seed, .events = &events, .modalHost = &modal}) {}
     RecordedEvents events;
     CallbackModalHost modal;
-    bool quit = false;
-
-private:
-    std::uint32_t m_seed;
+    MemorySheet sheet;
 };
 
 // One thing a user does, to the window and to the in-memory twin alike.
@@ -100,8 +91,8 @@ protected:
 
     FrameWindow& Window() const;
     CTarvexView& View() const { return *m_app->View(); }
-    CTarvexView& TwinView() const { return *m_twinApp->View(); }
-    MemoryForm& TwinForm() const { return *m_twin->form; }
+    CTarvexView& TwinView() const { return m_twin->sheet.View(); }
+    MemoryForm& TwinForm() const { return m_twin->sheet.Form(); }
 
     // The form's control by its IDC_ name; fails the test when there is none.
     QWidget* Control(int id) const;
@@ -136,8 +127,7 @@ protected:
     QStringList m_sounds;
     std::unique_ptr<SeededQtFrontEnd> m_frontEnd;
     std::unique_ptr<CTarvexApp> m_app;
-    std::unique_ptr<MemoryFrontEnd> m_twin;
-    std::unique_ptr<CTarvexApp> m_twinApp;
+    std::unique_ptr<Twin> m_twin;
     std::shared_ptr<bool> m_modalDriven = std::make_shared<bool>(false);
 };
 
