@@ -1,8 +1,8 @@
 #include "sheet/DataExchange.h"
 
 #include "resources/Templates.h"
+#include "sheet/Form.h"
 #include "sheet/Resource.h"
-#include "sheet/Wnd.h"
 
 #include <limits>
 #include <string>
@@ -66,9 +66,8 @@ ParsedInteger ParseInteger(std::string_view text) {
 }
 
 void CDataExchange::Fail(int controlId, std::string_view message) {
-    CForm& form = *m_pDlgWnd->GetForm();
-    form.MessageBox(message, LoadString(AFX_IDS_APP_TITLE), MessageIcon::Exclamation);
-    form.GotoDlgCtrl(controlId);
+    m_form.MessageBox(message, LoadString(AFX_IDS_APP_TITLE), MessageIcon::Exclamation);
+    m_form.GotoDlgCtrl(controlId);
     m_bFailed = true;
 }
 
@@ -84,14 +83,14 @@ void DDX_Text(CDataExchange* pDX, int id, int& value) {
         return;
     }
     if (!pDX->m_bSaveAndValidate) {
-        pDX->m_pDlgWnd->SetDlgItemText(id, std::to_string(value));
+        pDX->m_form.SetDlgItemText(id, std::to_string(value));
         return;
     }
     pDX->Finish();
     if (pDX->Failed()) {
         return;
     }
-    const ParsedInteger parsed = ParseInteger(pDX->m_pDlgWnd->GetDlgItemText(id));
+    const ParsedInteger parsed = ParseInteger(pDX->m_form.GetDlgItemText(id));
     switch (parsed.kind) {
         case ParsedInteger::Kind::NotANumber:
             pDX->Fail(id, LoadString(AFX_IDP_PARSE_INT));
@@ -123,8 +122,8 @@ void DDX_Check(CDataExchange* pDX, int id, int& value) {
         return;
     }
     if (pDX->m_bSaveAndValidate) {
-        value = pDX->m_pDlgWnd->IsDlgButtonChecked(id);
+        value = pDX->m_form.IsDlgButtonChecked(id);
     } else {
-        pDX->m_pDlgWnd->CheckDlgButton(id, value != 0 ? 1 : 0);
+        pDX->m_form.CheckDlgButton(id, value != 0 ? 1 : 0);
     }
 }
