@@ -3,8 +3,8 @@
 #include "resources/Templates.h"
 #include "sheet/MemoryForm.h"
 #include "sheet/Resource.h"
-#include "sheet/TarvexView.h"
 #include "shell/MemorySheet.h"
+#include "view/TarvexView.h"
 
 #include <span>
 #include <string>

@@ -10,10 +10,10 @@
 #include "sheet/Dialog.h"
 #include "sheet/MemoryForm.h"
 #include "sheet/Resource.h"
-#include "sheet/TarvexView.h"
 #include "sheet/Text.h"
 #include "shell/MainFrame.h"
 #include "shell/MemorySheet.h"
+#include "view/TarvexView.h"
 
 #include <algorithm>
 #include <filesystem>

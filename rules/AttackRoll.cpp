@@ -2,7 +2,7 @@
 // of the "3D6 Rolls" group.
 #include "sheet/DiceSource.h"
 #include "sheet/Resource.h"
-#include "sheet/TarvexView.h"
+#include "view/TarvexView.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // power commands that name the power, its unit and the way its dice are read.
 #include "sheet/DiceSource.h"
 #include "sheet/Resource.h"
-#include "sheet/TarvexView.h"
+#include "view/TarvexView.h"
 
 #include <array>
 

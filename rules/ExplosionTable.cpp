@@ -2,7 +2,7 @@
 // of the Body and Stun left, in IDC_EXPLOSION_LIST.
 #include "sheet/DiceSource.h"
 #include "sheet/Resource.h"
-#include "sheet/TarvexView.h"
+#include "view/TarvexView.h"
 
 #include <algorithm>
 #include <array>

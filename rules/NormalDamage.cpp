@@ -1,7 +1,7 @@
 // Normal damage: Stun is the sum of the dice, Body is counted die by die.
 #include "sheet/DiceSource.h"
 #include "sheet/Resource.h"
-#include "sheet/TarvexView.h"
+#include "view/TarvexView.h"
 
 #include <array>
 #include <cstddef>

@@ -1,7 +1,7 @@
 #include "shell/MemorySheet.h"
 
 #include "resources/Templates.h"
-#include "sheet/TarvexView.h"
+#include "view/TarvexView.h"
 
 #include <chrono>
 

@@ -1,11 +1,11 @@
 #include "shell/TarvexApp.h"
 
 #include "sheet/Resource.h"
-#include "sheet/TarvexView.h"
 #include "shell/AboutDlg.h"
 #include "shell/FrontEnd.h"
 #include "shell/MainFrame.h"
 #include "shell/TarvexDoc.h"
+#include "view/TarvexView.h"
 
 CTarvexApp::CTarvexApp(FrontEnd& frontEnd) : m_frontEnd(frontEnd), m_dice(m_ownDice) {}
 

@@ -1,7 +1,6 @@
 #include "shell/qt/QtFrontEnd.h"
 
 #include "resources/Templates.h"
-#include "sheet/TarvexView.h"
 #include "shell/MainFrame.h"
 #include "shell/qt/DialogUnits.h"
 #include "shell/qt/FormStyle.h"
@@ -9,6 +8,7 @@
 #include "shell/qt/KeyboardTable.h"
 #include "shell/qt/MessageBoxes.h"
 #include "shell/qt/SoundPlayer.h"
+#include "view/TarvexView.h"
 
 #include <QApplication>
 #include <QDateTime>

@@ -5,10 +5,10 @@
 #include "sheet/DataExchange.h"
 #include "sheet/MemoryForm.h"
 #include "sheet/Resource.h"
-#include "sheet/TarvexView.h"
 #include "shell/MemorySheet.h"
 #include "tests/fuzz/FuzzCheck.h"
 #include "tests/support/SheetInvariants.h"
+#include "view/TarvexView.h"
 
 #include <cstddef>
 #include <cstdint>

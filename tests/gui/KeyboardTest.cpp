@@ -3,8 +3,8 @@
 
 #include "resources/Templates.h"
 #include "sheet/Resource.h"
-#include "sheet/TarvexView.h"
 #include "shell/qt/FrameWindow.h"
+#include "view/TarvexView.h"
 
 #include <QApplication>
 #include <QClipboard>

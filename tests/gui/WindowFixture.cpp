@@ -2,10 +2,10 @@
 
 #include "resources/Templates.h"
 #include "sheet/Resource.h"
-#include "sheet/TarvexView.h"
 #include "sheet/Text.h"
 #include "shell/MainFrame.h"
 #include "shell/qt/FrameWindow.h"
+#include "view/TarvexView.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -1,8 +1,8 @@
 #include "resources/Templates.h"
 #include "sheet/MemoryForm.h"
-#include "sheet/TarvexView.h"
 #include "shell/FrontEnd.h"
 #include "shell/TarvexApp.h"
+#include "view/TarvexView.h"
 
 #include <gtest/gtest.h>
 

@@ -11,10 +11,10 @@
 #include "sheet/Dialog.h"
 #include "sheet/MemoryForm.h"
 #include "sheet/Resource.h"
-#include "sheet/TarvexView.h"
 #include "shell/MainFrame.h"
 #include "shell/MemorySheet.h"
 #include "tests/support/SheetInvariants.h"
+#include "view/TarvexView.h"
 
 #include <malloc.h>
 

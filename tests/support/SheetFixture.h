@@ -3,9 +3,9 @@
 #include "resources/Templates.h"
 #include "sheet/MemoryForm.h"
 #include "sheet/Resource.h"
-#include "sheet/TarvexView.h"
 #include "shell/MemorySheet.h"
 #include "tests/support/ScriptedDice.h"
+#include "view/TarvexView.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The sheet's state and the commands that only edit it: keypad, partial die, clears, OCV and the
 // option switches. None of these draws a die.
-#include "sheet/TarvexView.h"
+#include "view/TarvexView.h"
 
 #include "sheet/DataExchange.h"
 #include "sheet/Resource.h"
