@@ -1,4 +1,4 @@
-#include "resources/assets/Assets.h"
+#include "shell/qt/Assets.h"
 
 #include <QGuiApplication>
 #include <QIcon>

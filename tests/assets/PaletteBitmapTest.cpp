@@ -1,5 +1,5 @@
-#include "resources/assets/Assets.h"
-#include "resources/assets/PaletteBitmap.h"
+#include "shell/qt/Assets.h"
+#include "shell/qt/PaletteBitmap.h"
 
 #include <QByteArray>
 #include <QFile>
