@@ -24,23 +24,9 @@
 
 namespace {
 
-// The commands that the menu template holds.
-void CollectMenuCommands(std::span<const MenuItem> items, std::vector<int>& commands) {
-    for (const MenuItem& item : items) {
-        if (item.command != 0) {
-            commands.push_back(item.command);
-        }
-        CollectMenuCommands(item.children, commands);
-    }
-}
-
 bool IsMenuCommand(int id) {
-    static const std::vector<int> kCommands = [] {
-        std::vector<int> commands;
-        CollectMenuCommands(MainMenu(), commands);
-        return commands;
-    }();
-    return std::find(kCommands.begin(), kCommands.end(), id) != kCommands.end();
+    const std::span<const int> commands = MainMenuCommands();
+    return std::find(commands.begin(), commands.end(), id) != commands.end();
 }
 
 // A decimal control or command number; nullopt for anything else.

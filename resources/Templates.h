@@ -130,6 +130,8 @@ struct MenuItem {
 };
 
 std::span<const MenuItem> MainMenu();
+// The commands of the menu's items, popups flattened, in menu order.
+std::span<const int> MainMenuCommands();
 
 // ---- Strings --------------------------------------------------------------------------------
 

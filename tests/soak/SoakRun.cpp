@@ -70,15 +70,6 @@ std::size_t ResidentKiB() {
     return 0;
 }
 
-void CollectMenuCommands(std::span<const MenuItem> items, std::vector<int>& commands) {
-    for (const MenuItem& item : items) {
-        if (item.command != 0) {
-            commands.push_back(item.command);
-        }
-        CollectMenuCommands(item.children, commands);
-    }
-}
-
 // What one step did, kept for the report of a fault.
 struct Step {
     enum Kind : std::uint8_t { Click, Focus, Paste, Key, Menu, Command, DialogClick, DialogKey };
@@ -93,7 +84,6 @@ constexpr std::array<const char*, 8> kStepNames{"click", "focus",   "paste",    
 class Soak final : public ModalHost, public FormEvents {
 public:
     explicit Soak(std::uint64_t seed) : m_random(seed) {
-        CollectMenuCommands(MainMenu(), m_menuCommands);
         for (const ResourceName& entry : AllResourceNames()) {
             m_allNumbers.push_back(entry.number);
         }
@@ -322,7 +312,7 @@ private:
 
     std::mt19937 m_random;
     const bool m_verbose = std::getenv("TARVEX_SOAK_VERBOSE") != nullptr;
-    std::vector<int> m_menuCommands;
+    const std::span<const int> m_menuCommands = MainMenuCommands();
     std::vector<int> m_allNumbers;
     MemorySheet* m_pSheet = nullptr;  // while Run runs
     SheetWatch m_watch;
