@@ -24,11 +24,7 @@ QString FrameTitle() {
 }
 
 QString CommandName(int command) {
-    const auto names = AllResourceNames();
-    const auto it = std::find_if(names.begin(), names.end(), [command](const ResourceName& entry) {
-        return entry.number == command && entry.name.starts_with("ID_");
-    });
-    return it == names.end() ? QString() : ToQString(it->name);
+    return ToQString(FindResourceName(command, "ID_"));
 }
 
 }  // namespace

@@ -31,18 +31,8 @@ constexpr std::array kOptionBoxes{IDC_KB_IN_AIR,       IDC_KB_CLINGING,
                                   IDC_KB_MARTIAL_ARTS, IDC_KB_ROLLED_WITH_PUNCH,
                                   IDC_KB_UNDERWATER,   IDC_KB_DOUBLE};
 
-QString DialogControlName(int id) {
-    for (const ControlTemplate& control : KnockBackTemplate().controls) {
-        if (control.id == id) {
-            return QString::fromLatin1(control.name.data(),
-                                       static_cast<qsizetype>(control.name.size()));
-        }
-    }
-    return {};
-}
-
 QAbstractButton* DialogButton(QWidget& dialog, int id) {
-    auto* button = dialog.findChild<QAbstractButton*>(DialogControlName(id));
+    auto* button = dialog.findChild<QAbstractButton*>(ControlName(id, KnockBackTemplate()));
     if (!button) {
         ADD_FAILURE() << "no button " << id;
         static QPushButton none;

@@ -44,14 +44,12 @@ UserAction Key(Qt::Key key, Qt::KeyboardModifiers modifiers, int virtualKey,
     return {UserAction::Kind::Key, 0, key, modifiers, virtualKey, virtualModifiers};
 }
 
-QString ControlName(int id) {
-    for (const ControlTemplate& control : TarvexFormTemplate().controls) {
-        if (control.id == id) {
-            return QString::fromUtf8(control.name.data(),
-                                     static_cast<qsizetype>(control.name.size()));
-        }
-    }
-    return {};
+QString ControlName(int id, const DialogTemplate& dialogTemplate) {
+    const FormModel model(dialogTemplate);
+    const ControlTemplate* control = model.FindControl(id);
+    return control ? QString::fromLatin1(control->name.data(),
+                                         static_cast<qsizetype>(control->name.size()))
+                   : QString();
 }
 
 void WindowFixture::SetUp() {
@@ -95,15 +93,12 @@ void WindowFixture::OpenEveryMenu() const {
 
 QAction* WindowFixture::MenuAction(int command) const {
     OpenEveryMenu();
+    const std::string_view name = FindResourceName(command, "ID_");
     for (QAction* action : Window().findChildren<QAction*>()) {
-        const auto names = AllResourceNames();
-        for (const ResourceName& entry : names) {
-            if (entry.number == command &&
-                action->objectName() ==
-                    QString::fromLatin1(entry.name.data(),
-                                        static_cast<qsizetype>(entry.name.size()))) {
-                return action;
-            }
+        if (!name.empty() &&
+            action->objectName() ==
+                QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()))) {
+            return action;
         }
     }
     ADD_FAILURE() << "no menu item for command " << command;

@@ -140,5 +140,5 @@ std::string RowName(const ::testing::TestParamInfo<Row>& row) {
     return row.param.name;
 }
 
-// The name of a control of the main form, as its widget carries it.
-QString ControlName(int id);
+// The name of a control of a form (the main form unless told), as its widget carries it.
+QString ControlName(int id, const DialogTemplate& dialogTemplate = TarvexFormTemplate());
