@@ -1,3 +1,4 @@
+#include "rules/Body.h"
 #include "tests/support/SheetFixture.h"
 
 #include <string>
@@ -127,6 +128,27 @@ TEST_F(NormalDamageLocation, NoDiceStillRollsAndShowsTheLocation) {
     EXPECT_EQ(Text(IDC_STUN), "0");
     EXPECT_EQ(Text(IDC_PEN_STUN), "0");
     EXPECT_EQ(dice.Left(), 0u);
+}
+
+// Normal damage, the explosion's falloff and the effect roll count Body alike.
+TEST(BodyOfFace, NoneForAOneTwoForASixOneBetweenNoneForAWornAwayDie) {
+    struct Row {
+        int face;
+        int body;
+    };
+    // clang-format off
+    constexpr Row kRows[] = {
+        {0, 0},
+        {1, 0},
+        {2, 1},
+        {3, 1},
+        {5, 1},
+        {6, 2},
+    };
+    // clang-format on
+    for (const Row& row : kRows) {
+        EXPECT_EQ(BodyOfFace(row.face), row.body) << "face " << row.face;
+    }
 }
 
 }  // namespace
