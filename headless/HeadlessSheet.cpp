@@ -16,6 +16,7 @@
 #include "view/TarvexView.h"
 
 #include <algorithm>
+#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -31,17 +32,18 @@ bool IsMenuCommand(int id) {
 
 // A decimal control or command number; nullopt for anything else.
 std::optional<int> ParseNumber(std::string_view text) {
-    if (text.empty() || text.size() > 9) {
+    // Up to nine digits, no sign: an unsigned reading takes none.
+    constexpr std::size_t kMaxDigits = 9;
+    if (text.size() > kMaxDigits) {
         return std::nullopt;
     }
-    int value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') {
-            return std::nullopt;
-        }
-        value = value * 10 + (c - '0');
+    unsigned value = 0;
+    const char* const end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || stop != end) {
+        return std::nullopt;
     }
-    return value;
+    return static_cast<int>(value);
 }
 
 // A control of this form's template, by its name or its number.

@@ -4,6 +4,7 @@
 #include "sheet/Form.h"
 #include "sheet/Resource.h"
 
+#include <charconv>
 #include <limits>
 #include <string>
 
@@ -46,18 +47,20 @@ ParsedInteger ParseInteger(std::string_view text) {
     if (begin == end) {
         return {Kind::NotANumber};
     }
-    // Accumulate in 64 bits and stop counting once past 32: "99999999999" is a number, too large.
-    constexpr std::int64_t kLimit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
-    std::int64_t magnitude = 0;
-    for (std::size_t i = begin; i < end; ++i) {
-        if (text[i] < '0' || text[i] > '9') {
-            return {Kind::NotANumber};
-        }
-        if (magnitude <= kLimit) {
-            magnitude = magnitude * 10 + (text[i] - '0');
-        }
+    // Digits only after the one sign (an unsigned reading takes none); digits past 64 bits are
+    // a number still, too large: "99999999999999999999".
+    std::uint64_t magnitude = 0;
+    const char* const last = text.data() + end;
+    const auto [stop, error] = std::from_chars(text.data() + begin, last, magnitude);
+    if (stop != last || error == std::errc::invalid_argument) {
+        return {Kind::NotANumber};
     }
-    const std::int64_t value = negative ? -magnitude : magnitude;
+    constexpr std::uint64_t kLimit = std::uint64_t{std::numeric_limits<std::int32_t>::max()} + 1;
+    if (error == std::errc::result_out_of_range || magnitude > kLimit) {
+        return {Kind::TooLarge};
+    }
+    const std::int64_t value =
+        negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
     if (value > std::numeric_limits<std::int32_t>::max() ||
         value < std::numeric_limits<std::int32_t>::min()) {
         return {Kind::TooLarge};
