@@ -55,9 +55,9 @@ std::span<const CTarvexView::FieldEntry> CTarvexView::Fields() {
 
 void CTarvexView::DoDataExchange(CDataExchange* pDX) {
     DDX_Text(pDX, IDC_DICE, m_nDice);
-    DDV_MinMaxInt(pDX, m_nDice, 0, 100);
+    DDV_MinMaxInt(pDX, m_nDice, kMinDice, kMaxDice);
     DDX_Text(pDX, IDC_OCV, m_nOcv);
-    DDV_MinMaxInt(pDX, m_nOcv, 0, 27);
+    DDV_MinMaxInt(pDX, m_nOcv, kMinOcv, kMaxOcv);
 }
 
 void CTarvexView::OnInitialUpdate() {

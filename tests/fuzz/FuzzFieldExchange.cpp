@@ -121,8 +121,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string inputs = "dice " + FuzzQuote(diceText) + " (was " +
                                std::to_string(startDice) + "), OCV " + FuzzQuote(ocvText) +
                                " (was " + std::to_string(startOcv) + ")";
-    const Field fields[] = {{IDC_DICE, &CTarvexView::m_nDice, 0, 100, diceText},
-                            {IDC_OCV, &CTarvexView::m_nOcv, 0, 27, ocvText}};
+    const Field fields[] = {
+        {IDC_DICE, &CTarvexView::m_nDice, CTarvexView::kMinDice, CTarvexView::kMaxDice, diceText},
+        {IDC_OCV, &CTarvexView::m_nOcv, CTarvexView::kMinOcv, CTarvexView::kMaxOcv, ocvText}};
     const std::int32_t start[] = {startDice, startOcv};
     std::optional<int> refused;
     std::string expectedMessage;

@@ -27,6 +27,10 @@
 
 namespace {
 
+// How long an action may take to open its modal window, and how often the test looks for it.
+constexpr int kModalOpensWithinMs = 5000;
+constexpr int kModalPollMs = 10;
+
 std::string Utf8(const QString& text) {
     return text.toStdString();
 }
@@ -226,7 +230,7 @@ void WindowFixture::WhenModalOpens(std::function<void(QWidget&)> drive) {
                      [poll, started, drive = std::move(drive), done = m_modalDriven] {
                          QWidget* modal = QApplication::activeModalWidget();
                          if (!modal || !modal->isVisible()) {
-                             if (started->elapsed() > 5000) {
+                             if (started->elapsed() > kModalOpensWithinMs) {
                                  poll->deleteLater();
                                  poll->stop();
                                  ADD_FAILURE() << "no modal window opened";
@@ -246,7 +250,7 @@ void WindowFixture::WhenModalOpens(std::function<void(QWidget&)> drive) {
                              }
                          }
                      });
-    poll->start(10);
+    poll->start(kModalPollMs);
 }
 
 namespace {
