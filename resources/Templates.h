@@ -140,6 +140,5 @@ struct StringEntry {
     std::string_view text;
 };
 
-std::span<const StringEntry> StringTable();
 // The string of a number; empty when the table has none.
 std::string_view LoadString(int id);

@@ -27,12 +27,26 @@ QString CommandName(int command) {
     return ToQString(FindResourceName(command, "ID_"));
 }
 
+// The title bar's buttons the frame's style asks for. The border is thin, never a sizing frame:
+// the window keeps its size itself (KeepNormalSize).
+Qt::WindowFlags FrameFlags(std::uint32_t style) {
+    Qt::WindowFlags flags = Qt::Window | Qt::WindowTitleHint;
+    if (style & WS_SYSMENU) {
+        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    }
+    if (style & WS_MINIMIZEBOX) {
+        flags |= Qt::WindowMinimizeButtonHint;
+    }
+    if (style & WS_MAXIMIZEBOX) {
+        flags |= Qt::WindowMaximizeButtonHint;
+    }
+    return flags;
+}
+
 }  // namespace
 
 FrameWindow::FrameWindow(CMainFrame& frame, const CREATESTRUCT& cs)
-    : QMainWindow(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                               Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
-                               Qt::WindowCloseButtonHint),
+    : QMainWindow(nullptr, FrameFlags(cs.style)),
       m_frame(frame),
       m_surface(new QWidget(this)),
       m_outerSize(cs.cx, cs.cy),
