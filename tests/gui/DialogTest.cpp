@@ -71,10 +71,6 @@ struct KnockBackCase {
     Options expected;  // in air, clinging, martial arts, rolled with punch, underwater, double
 };
 
-void PrintTo(const KnockBackCase& row, std::ostream* out) {
-    *out << row.name;
-}
-
 class KnockBackOptions : public WindowFixture {
 protected:
     // Opens the dialog in the window and in the twin, clicks the same boxes in both, and closes

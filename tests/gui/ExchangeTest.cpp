@@ -44,10 +44,6 @@ struct RefusalCase {
     const char* message;
 };
 
-void PrintTo(const RefusalCase& row, std::ostream* out) {
-    *out << row.name;
-}
-
 class RefusedText : public Exchange, public ::testing::WithParamInterface<RefusalCase> {};
 
 // One box, then the focus back on the field with all of its text selected; putting the focus

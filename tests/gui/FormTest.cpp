@@ -168,7 +168,7 @@ TEST(FormStyleLook, FocusIsShownByDots) {
     palette.setColor(QPalette::Button, QColor(0xC0, 0xC0, 0xC0));
     FormStyle style;
     struct Row {
-        const char* what;
+        const char* name;
         QStyle::PrimitiveElement element;
         QPoint corner;  // where the outline starts
     };
@@ -189,10 +189,10 @@ TEST(FormStyleLook, FocusIsShownByDots) {
         for (int x = row.corner.x(); x < row.corner.x() + 8; ++x) {
             const bool dot = QColor(image.pixel(x, row.corner.y())) == text;
             const bool next = QColor(image.pixel(x + 1, row.corner.y())) == text;
-            EXPECT_NE(dot, next) << row.what << " at " << x;
+            EXPECT_NE(dot, next) << row.name << " at " << x;
             dots += dot ? 1 : 0;
         }
-        EXPECT_EQ(dots, 4) << row.what;
+        EXPECT_EQ(dots, 4) << row.name;
     }
 }
 
@@ -218,7 +218,7 @@ TEST(FormStyleLook, ButtonsAndFramedEditsHaveTheirEdges) {
         palette.setColor(role, QColor::fromRgb(rgb));
     }
     struct Row {
-        const char* what;
+        const char* name;
         QStyle::PrimitiveElement element;
         QStyle::State state;
         bool defaultButton;
@@ -271,7 +271,7 @@ TEST(FormStyleLook, ButtonsAndFramedEditsHaveTheirEdges) {
         const QPoint at[5] = {{0, 0}, {19, 11}, {1, 1}, {18, 10}, {10, 6}};
         for (int i = 0; i < 5; ++i) {
             EXPECT_EQ(QColor(image.pixel(at[i])), palette.color(row.expected[i]))
-                << row.what << " at " << at[i].x() << "," << at[i].y();
+                << row.name << " at " << at[i].x() << "," << at[i].y();
         }
     }
 }
@@ -291,7 +291,7 @@ TEST(FormStyleLook, IndicatorsAreSunkenWithTheirMarks) {
         QPalette::ColorRole role;
     };
     struct Row {
-        const char* what;
+        const char* name;
         QStyle::PrimitiveElement element;
         QStyle::State state;
         std::vector<Probe> probes;
@@ -349,7 +349,7 @@ TEST(FormStyleLook, IndicatorsAreSunkenWithTheirMarks) {
         }
         for (const Probe& probe : row.probes) {
             EXPECT_EQ(QColor(image.pixel(probe.at)), palette.color(probe.role))
-                << row.what << " at " << probe.at.x() << "," << probe.at.y();
+                << row.name << " at " << probe.at.x() << "," << probe.at.y();
         }
     }
 }
@@ -370,10 +370,6 @@ struct RadioCase {
     std::vector<int> checked;
     std::vector<int> cleared;
 };
-
-void PrintTo(const RadioCase& row, std::ostream* out) {
-    *out << row.name;
-}
 
 class RadioGroups : public WindowFixture, public ::testing::WithParamInterface<RadioCase> {};
 
@@ -413,10 +409,6 @@ struct ArrowCase {
     Qt::Key key;
     int lands;  // where the focus goes; a click there unless that button is checked already
 };
-
-void PrintTo(const ArrowCase& row, std::ostream* out) {
-    *out << row.name;
-}
 
 class GroupArrows : public WindowFixture, public ::testing::WithParamInterface<ArrowCase> {};
 

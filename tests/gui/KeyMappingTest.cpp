@@ -1,6 +1,7 @@
 // How a pressed key becomes a key of the keyboard table: by its character, and on X11 by its
 // place in the digit row where the layout puts no digit there.
 #include "shell/qt/KeyboardTable.h"
+#include "tests/support/RowName.h"
 
 #include "resources/Templates.h"
 
@@ -87,6 +88,6 @@ INSTANTIATE_TEST_SUITE_P(
                                   "5", true, VirtualKey{vk::Numpad0 + 5, keymod::None}},
                       MappingCase{"ShiftLetter", Qt::Key_U, Qt::ShiftModifier, 30, 0x55,
                                   kShiftState, "U", true, VirtualKey{'U', keymod::Shift}}),
-    [](const ::testing::TestParamInfo<MappingCase>& row) { return std::string(row.param.name); });
+    RowName<MappingCase>);
 
 }  // namespace

@@ -67,10 +67,6 @@ struct LocationKeyCase {
     int penalty;
 };
 
-void PrintTo(const LocationKeyCase& row, std::ostream* out) {
-    *out << row.name;
-}
-
 class LocationKeys : public WindowFixture, public ::testing::WithParamInterface<LocationKeyCase> {};
 
 // Whatever the menu captions of Hands and Arms once said, these are the keys that select them.
@@ -98,10 +94,6 @@ struct TypingCase {
     std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys;
     const char* expected;  // the field's text afterwards; it starts as "0", the cursor at its end
 };
-
-void PrintTo(const TypingCase& row, std::ostream* out) {
-    *out << row.name;
-}
 
 class KeysTheTableLacks : public WindowFixture, public ::testing::WithParamInterface<TypingCase> {};
 
@@ -139,10 +131,6 @@ struct ModifiedDigitCase {
     int field;
     UserAction key;
 };
-
-void PrintTo(const ModifiedDigitCase& row, std::ostream* out) {
-    *out << row.name;
-}
 
 class ModifiedDigits : public WindowFixture,
                        public ::testing::WithParamInterface<ModifiedDigitCase> {};

@@ -11,10 +11,6 @@ struct Scenario {
     std::vector<UserAction> actions;
 };
 
-void PrintTo(const Scenario& row, std::ostream* out) {
-    *out << row.name;
-}
-
 class Scenarios : public WindowFixture, public ::testing::WithParamInterface<Scenario> {};
 
 TEST_P(Scenarios, WindowShowsWhatTheInMemoryProgramShows) {

@@ -134,11 +134,5 @@ protected:
 // Every caption shows whole on its control, and every control lies inside its window.
 void ExpectNothingClipped(const QWidget& surface, const QWidget& window);
 
-// A table row's test name: the row's own name.
-template <class Row>
-std::string RowName(const ::testing::TestParamInfo<Row>& row) {
-    return row.param.name;
-}
-
 // The name of a control of a form (the main form unless told), as its widget carries it.
 QString ControlName(int id, const DialogTemplate& dialogTemplate = TarvexFormTemplate());

@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
         DcvCase{"ZeroIsShownAsZero", 0, {Die(5), Die(3), Die(3)}, false, "0"},
         DcvCase{"PenaltyIsSubtractedBelowZero", 0, {Die(6), Die(6), Die(4)}, true, "-9"},
         DcvCase{"NoLeadingZerosOrBlanks", 27, {Die(1), Die(1), Die(2)}, false, "34"}),
-    [](const ::testing::TestParamInfo<DcvCase>& row) { return std::string(row.param.name); });
+    RowName<DcvCase>);
 
 TEST_F(AttackRoll, BlanksTheResultsBeforeTheNormalDamageRoll) {
     for (int id : {IDC_BODY, IDC_STUN, IDC_PEN_BODY, IDC_PEN_STUN, IDC_EFFECT_RESULT,

@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
         EffectCase{"CountCoinAloneHeads", ID_POWER_FLASH, PartialHalfDie, 0, {Coin(1)}, "1"},
         EffectCase{"CountCoinAloneTails", ID_POWER_FLASH, PartialHalfDie, 0, {Coin(0)}, "0"},
         EffectCase{"NegativeCountDrawsNoDie", 0, PartialPlusOne, -4, {}, "1"}),
-    [](const ::testing::TestParamInfo<EffectCase>& row) { return std::string(row.param.name); });
+    RowName<EffectCase>);
 
 TEST_F(EffectRoll, BlanksTheOtherResultsAndLeavesTheRest) {
     for (int id :

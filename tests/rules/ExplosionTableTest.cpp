@@ -215,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
                   -3,
                   {Die(2)},
                   {{0, 1, 2}, {1, 0, 0}}}),
-    [](const ::testing::TestParamInfo<TableCase>& row) { return std::string(row.param.name); });
+    RowName<TableCase>);
 
 struct StunMultipleCase {
     const char* name;
@@ -252,9 +252,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StunMultipleCase{"PlusTwoSixIsSeven", IDC_STUNX_PLUS2, 6, 7},
                       StunMultipleCase{"PlusThreeOneIsThree", IDC_STUNX_PLUS3, 1, 3},
                       StunMultipleCase{"PlusThreeSixIsEight", IDC_STUNX_PLUS3, 6, 8}),
-    [](const ::testing::TestParamInfo<StunMultipleCase>& row) {
-        return std::string(row.param.name);
-    });
+    RowName<StunMultipleCase>);
 
 TEST_F(Explosion, LinesAreComposedWithoutPadding) {
     SelectDamage(true);
@@ -394,8 +392,6 @@ INSTANTIATE_TEST_SUITE_P(Explosion, ExplosionThroughRoll,
                                                            false,
                                                            {Die(6), Die(3), Die(1)},
                                                            {{1, 3, 10}, {2, 1, 4}, {3, 0, 1}}}),
-                         [](const ::testing::TestParamInfo<ThroughRollCase>& row) {
-                             return std::string(row.param.name);
-                         });
+                         RowName<ThroughRollCase>);
 
 }  // namespace

@@ -247,7 +247,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {Die(6), Die(6), Die(6), Coin(kRight)},
                  "Right Foot  BodyX = \xBD",
                  LocHandFoot}),
-    [](const ::testing::TestParamInfo<RollCase>& row) { return std::string(row.param.name); });
+    RowName<RollCase>);
 
 TEST_F(HitLocation, PlacedHandsShowsTheTargetThenTheRolledText) {
     Command(ID_PLACED_HANDS);

@@ -285,7 +285,7 @@ INSTANTIATE_TEST_SUITE_P(
                     12,
                     1,
                     4}),
-    [](const ::testing::TestParamInfo<KillingCase>& row) { return std::string(row.param.name); });
+    RowName<KillingCase>);
 
 class KillingDamageMessage : public SheetFixture {
 protected:

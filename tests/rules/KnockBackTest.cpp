@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
                       10,
                       Ones(6),
                       4}),
-    [](const ::testing::TestParamInfo<KnockBackCase>& row) { return std::string(row.param.name); });
+    RowName<KnockBackCase>);
 
 // ---- The options dialog ---------------------------------------------------------------------
 

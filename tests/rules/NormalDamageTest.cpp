@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
                    3,
                    18,
                    6}),
-    [](const ::testing::TestParamInfo<NormalCase>& row) { return std::string(row.param.name); });
+    RowName<NormalCase>);
 
 class NormalDamageLocation : public SheetFixture {};
 

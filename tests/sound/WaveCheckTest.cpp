@@ -1,4 +1,5 @@
 #include "shell/qt/SoundPlayer.h"
+#include "tests/support/RowName.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -13,14 +14,10 @@
 namespace {
 
 struct WaveRow {
-    const char* what;
+    const char* name;
     QByteArray bytes;
     bool playable;
 };
-
-void PrintTo(const WaveRow& row, std::ostream* out) {
-    *out << row.what;
-}
 
 const QByteArray kFormat = Chunk("fmt ", FormatBody());
 const QByteArray kData = Chunk("data", QByteArray(200, '\0'));
@@ -64,10 +61,7 @@ TEST_P(WaveCheck, AcceptsOnlyCompletePcmWaves) {
     EXPECT_EQ(IsPlayableWave(path), GetParam().playable);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, WaveCheck, ::testing::ValuesIn(WaveRows()),
-                         [](const ::testing::TestParamInfo<WaveRow>& row) {
-                             return row.param.what;
-                         });
+INSTANTIATE_TEST_SUITE_P(Files, WaveCheck, ::testing::ValuesIn(WaveRows()), RowName<WaveRow>);
 
 TEST(WaveCheckShipped, BothSoundsOfTheProgramArePlayable) {
     EXPECT_TRUE(IsPlayableWave(ShippedSound("click.wav")));

@@ -4,6 +4,7 @@
 #include "sheet/MemoryForm.h"
 #include "sheet/Resource.h"
 #include "shell/MemorySheet.h"
+#include "tests/support/RowName.h"
 #include "tests/support/ScriptedDice.h"
 #include "view/TarvexView.h"
 
