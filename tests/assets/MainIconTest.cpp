@@ -41,17 +41,18 @@ TEST_P(MainIconRequest, AnswersAsTheIconDecodedAtOnce) {
     EXPECT_TRUE(got == expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, MainIconRequest,
-                         ::testing::Values(Request{"Smallest", QSize(16, 16), QIcon::Normal},
-                                           Request{"BetweenPictures", QSize(20, 20), QIcon::Normal},
-                                           Request{"AboutBox", QSize(32, 32), QIcon::Normal},
-                                           Request{"JustAboveAPicture", QSize(49, 49),
-                                                   QIcon::Normal},
-                                           Request{"Largest", QSize(128, 128), QIcon::Normal},
-                                           Request{"LargerThanAny", QSize(256, 256), QIcon::Normal},
-                                           Request{"NotSquare", QSize(100, 200), QIcon::Normal},
-                                           Request{"Disabled", QSize(32, 32), QIcon::Disabled}),
-                         RowName<Request>);
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Sizes, MainIconRequest, ::testing::Values(
+    Request{"Smallest", QSize(16, 16), QIcon::Normal},
+    Request{"BetweenPictures", QSize(20, 20), QIcon::Normal},
+    Request{"AboutBox", QSize(32, 32), QIcon::Normal},
+    Request{"JustAboveAPicture", QSize(49, 49), QIcon::Normal},
+    Request{"Largest", QSize(128, 128), QIcon::Normal},
+    Request{"LargerThanAny", QSize(256, 256), QIcon::Normal},
+    Request{"NotSquare", QSize(100, 200), QIcon::Normal},
+    Request{"Disabled", QSize(32, 32), QIcon::Disabled}),
+    RowName<Request>);
+// clang-format on
 
 TEST(MainIcon, OffersEverySizeBeforeAnyIsDecoded) {
     const QIcon icon = MainIcon();

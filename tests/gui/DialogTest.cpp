@@ -125,41 +125,19 @@ TEST_P(KnockBackDialog, SetsTheOptionsAsTheInMemoryDialogDoes) {
     EXPECT_EQ(ViewOptions(View()), row.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Window, KnockBackDialog,
-    ::testing::Values(
-        KnockBackCase{"InAirWithOk", {IDC_KB_IN_AIR}, Closing::OkButton, {1, 0, 0, 0, 0, 0}},
-        KnockBackCase{"TwoBoxesWithEnter",
-                      {IDC_KB_MARTIAL_ARTS, IDC_KB_DOUBLE},
-                      Closing::EnterKey,
-                      {0, 0, 1, 0, 0, 1}},
-        KnockBackCase{"CancelKeepsTheOptions",
-                      {IDC_KB_IN_AIR, IDC_KB_DOUBLE},
-                      Closing::CancelButton,
-                      {0, 0, 0, 0, 0, 0}},
-        KnockBackCase{"EscapeKeepsTheOptions",
-                      {IDC_KB_ROLLED_WITH_PUNCH},
-                      Closing::EscapeKey,
-                      {0, 0, 0, 0, 0, 0}},
-        KnockBackCase{
-            "CloseBoxKeepsTheOptions", {IDC_KB_UNDERWATER}, Closing::CloseBox, {0, 0, 0, 0, 0, 0}},
-        KnockBackCase{"InAirClearsClinging",
-                      {IDC_KB_CLINGING, IDC_KB_IN_AIR},
-                      Closing::OkButton,
-                      {1, 0, 0, 0, 0, 0}},
-        KnockBackCase{"InAirOffAgainLeavesBothClear",
-                      {IDC_KB_CLINGING, IDC_KB_IN_AIR, IDC_KB_IN_AIR},
-                      Closing::OkButton,
-                      {0, 0, 0, 0, 0, 0}},
-        KnockBackCase{"UnderwaterGreysInAir",
-                      {IDC_KB_UNDERWATER, IDC_KB_IN_AIR},
-                      Closing::OkButton,
-                      {0, 0, 0, 0, 1, 0}},
-        KnockBackCase{"ClingingWithUnderwater",
-                      {IDC_KB_CLINGING, IDC_KB_UNDERWATER},
-                      Closing::OkButton,
-                      {0, 1, 0, 0, 1, 0}}),
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Window, KnockBackDialog, ::testing::Values(
+    KnockBackCase{"InAirWithOk", {IDC_KB_IN_AIR}, Closing::OkButton, {1, 0, 0, 0, 0, 0}},
+    KnockBackCase{"TwoBoxesWithEnter", {IDC_KB_MARTIAL_ARTS, IDC_KB_DOUBLE}, Closing::EnterKey, {0, 0, 1, 0, 0, 1}},
+    KnockBackCase{"CancelKeepsTheOptions", {IDC_KB_IN_AIR, IDC_KB_DOUBLE}, Closing::CancelButton, {0, 0, 0, 0, 0, 0}},
+    KnockBackCase{"EscapeKeepsTheOptions", {IDC_KB_ROLLED_WITH_PUNCH}, Closing::EscapeKey, {0, 0, 0, 0, 0, 0}},
+    KnockBackCase{"CloseBoxKeepsTheOptions", {IDC_KB_UNDERWATER}, Closing::CloseBox, {0, 0, 0, 0, 0, 0}},
+    KnockBackCase{"InAirClearsClinging", {IDC_KB_CLINGING, IDC_KB_IN_AIR}, Closing::OkButton, {1, 0, 0, 0, 0, 0}},
+    KnockBackCase{"InAirOffAgainLeavesBothClear", {IDC_KB_CLINGING, IDC_KB_IN_AIR, IDC_KB_IN_AIR}, Closing::OkButton, {0, 0, 0, 0, 0, 0}},
+    KnockBackCase{"UnderwaterGreysInAir", {IDC_KB_UNDERWATER, IDC_KB_IN_AIR}, Closing::OkButton, {0, 0, 0, 0, 1, 0}},
+    KnockBackCase{"ClingingWithUnderwater", {IDC_KB_CLINGING, IDC_KB_UNDERWATER}, Closing::OkButton, {0, 1, 0, 0, 1, 0}}),
     RowName<KnockBackCase>);
+// clang-format on
 
 TEST_F(KnockBackOptions, InterlocksShowWhileTheBoxesAreClicked) {
     const auto [window, twin] = Run({IDC_KB_CLINGING, IDC_KB_IN_AIR}, Closing::CancelButton);
@@ -245,9 +223,13 @@ TEST_P(AboutBox, ShowsTheVersionAndKeysAndCloses) {
     EXPECT_EQ(ShownText(IDC_DICE), "5") << "closing the box touches nothing of the sheet";
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, AboutBox,
-                         ::testing::Values(Closing::OkButton, Closing::EnterKey, Closing::EscapeKey,
-                                           Closing::CloseBox),
-                         ClosingName);
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Window, AboutBox, ::testing::Values(
+    Closing::OkButton,
+    Closing::EnterKey,
+    Closing::EscapeKey,
+    Closing::CloseBox),
+    ClosingName);
+// clang-format on
 
 }  // namespace

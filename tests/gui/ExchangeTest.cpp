@@ -62,13 +62,13 @@ TEST_P(RefusedText, ShowsItsBoxAndTakesTheFocusBack) {
     EXPECT_EQ(Dice()->text().toStdString(), row.text);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Window, RefusedText,
-    ::testing::Values(RefusalCase{"Letters", "abc", "Please enter an integer."},
-                      RefusalCase{"Blank", " ", "Please enter an integer."},
-                      RefusalCase{"OutOfRange", "150",
-                                  "Please enter an integer between 0 and 100."}),
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Window, RefusedText, ::testing::Values(
+    RefusalCase{"Letters", "abc", "Please enter an integer."},
+    RefusalCase{"Blank", " ", "Please enter an integer."},
+    RefusalCase{"OutOfRange", "150", "Please enter an integer between 0 and 100."}),
     RowName<RefusalCase>);
+// clang-format on
 
 // A button clicked while the field holds a refused text does not act: its click ends with the
 // box.

@@ -386,21 +386,13 @@ TEST_P(RadioGroups, ClickChecksWithinItsOwnGroup) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, RadioGroups,
-                         ::testing::Values(RadioCase{"KillingDamageLeavesTheStunMultiple",
-                                                     IDC_KILLING_DAMAGE,
-                                                     {IDC_KILLING_DAMAGE, IDC_STUNX_BASE},
-                                                     {IDC_NORMAL_DAMAGE}},
-                                           RadioCase{"StunMultipleLeavesTheDamageType",
-                                                     IDC_STUNX_PLUS2,
-                                                     {IDC_STUNX_PLUS2, IDC_NORMAL_DAMAGE},
-                                                     {IDC_STUNX_BASE, IDC_STUNX_PLUS1,
-                                                      IDC_STUNX_PLUS3, IDC_KILLING_DAMAGE}},
-                                           RadioCase{"CheckedButtonStaysChecked",
-                                                     IDC_NORMAL_DAMAGE,
-                                                     {IDC_NORMAL_DAMAGE},
-                                                     {IDC_KILLING_DAMAGE}}),
-                         RowName<RadioCase>);
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Window, RadioGroups, ::testing::Values(
+    RadioCase{"KillingDamageLeavesTheStunMultiple", IDC_KILLING_DAMAGE, {IDC_KILLING_DAMAGE, IDC_STUNX_BASE}, {IDC_NORMAL_DAMAGE}},
+    RadioCase{"StunMultipleLeavesTheDamageType", IDC_STUNX_PLUS2, {IDC_STUNX_PLUS2, IDC_NORMAL_DAMAGE}, {IDC_STUNX_BASE, IDC_STUNX_PLUS1, IDC_STUNX_PLUS3, IDC_KILLING_DAMAGE}},
+    RadioCase{"CheckedButtonStaysChecked", IDC_NORMAL_DAMAGE, {IDC_NORMAL_DAMAGE}, {IDC_KILLING_DAMAGE}}),
+    RowName<RadioCase>);
+// clang-format on
 
 struct ArrowCase {
     const char* name;
@@ -434,39 +426,18 @@ TEST_P(GroupArrows, ArrowKeyMovesToTheNextButtonOfTheGroupAndClicksIt) {
     EXPECT_TRUE(ControlAs<QAbstractButton>(row.lands)->isChecked());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Window, GroupArrows,
-    ::testing::Values(
-        ArrowCase{"DownOnNormalDamageChecksKillingDamage",
-                  {},
-                  IDC_NORMAL_DAMAGE,
-                  Qt::Key_Down,
-                  IDC_KILLING_DAMAGE},
-        ArrowCase{
-            "UpFromTheFirstWrapsToTheLast", {}, IDC_NORMAL_DAMAGE, Qt::Key_Up, IDC_KILLING_DAMAGE},
-        // OnNormalDamage drops the "-1" that only killing damage takes.
-        ArrowCase{"RightOntoNormalDamageRunsItsCommand",
-                  {IDC_KILLING_DAMAGE, IDC_MINUS_ONE},
-                  IDC_KILLING_DAMAGE,
-                  Qt::Key_Right,
-                  IDC_NORMAL_DAMAGE},
-        ArrowCase{"DownStaysInTheStunMultiple",
-                  {IDC_STUNX_PLUS2},
-                  IDC_STUNX_PLUS2,
-                  Qt::Key_Down,
-                  IDC_STUNX_PLUS3},
-        ArrowCase{"DownFromTheLastWrapsToTheFirst",
-                  {IDC_STUNX_PLUS3},
-                  IDC_STUNX_PLUS3,
-                  Qt::Key_Down,
-                  IDC_STUNX_BASE},
-        ArrowCase{"LeftGoesBack", {IDC_STUNX_PLUS1}, IDC_STUNX_PLUS1, Qt::Key_Left, IDC_STUNX_BASE},
-        ArrowCase{"OntoTheCheckedButtonOnlyMovesTheFocus",
-                  {},
-                  IDC_KILLING_DAMAGE,
-                  Qt::Key_Down,
-                  IDC_NORMAL_DAMAGE}),
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Window, GroupArrows, ::testing::Values(
+    ArrowCase{"DownOnNormalDamageChecksKillingDamage", {}, IDC_NORMAL_DAMAGE, Qt::Key_Down, IDC_KILLING_DAMAGE},
+    ArrowCase{"UpFromTheFirstWrapsToTheLast", {}, IDC_NORMAL_DAMAGE, Qt::Key_Up, IDC_KILLING_DAMAGE},
+    // OnNormalDamage drops the "-1" that only killing damage takes.
+    ArrowCase{"RightOntoNormalDamageRunsItsCommand", {IDC_KILLING_DAMAGE, IDC_MINUS_ONE}, IDC_KILLING_DAMAGE, Qt::Key_Right, IDC_NORMAL_DAMAGE},
+    ArrowCase{"DownStaysInTheStunMultiple", {IDC_STUNX_PLUS2}, IDC_STUNX_PLUS2, Qt::Key_Down, IDC_STUNX_PLUS3},
+    ArrowCase{"DownFromTheLastWrapsToTheFirst", {IDC_STUNX_PLUS3}, IDC_STUNX_PLUS3, Qt::Key_Down, IDC_STUNX_BASE},
+    ArrowCase{"LeftGoesBack", {IDC_STUNX_PLUS1}, IDC_STUNX_PLUS1, Qt::Key_Left, IDC_STUNX_BASE},
+    ArrowCase{"OntoTheCheckedButtonOnlyMovesTheFocus", {}, IDC_KILLING_DAMAGE, Qt::Key_Down, IDC_NORMAL_DAMAGE}),
     RowName<ArrowCase>);
+// clang-format on
 
 QString AccessibleName(QWidget* widget) {
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);

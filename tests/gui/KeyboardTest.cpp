@@ -82,11 +82,12 @@ TEST_P(LocationKeys, ShiftLetterSelectsItsLocation) {
     EXPECT_EQ(ShownText(IDC_OCV), "0") << "the letter must not reach the field";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Window, LocationKeys,
-    ::testing::Values(LocationKeyCase{"ShiftAIsArms", 'A', PlacedArms, "Arm", "-5 OCV", 5},
-                      LocationKeyCase{"ShiftEIsHands", 'E', PlacedHands, "Hand", "-6 OCV", 6}),
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Window, LocationKeys, ::testing::Values(
+    LocationKeyCase{"ShiftAIsArms", 'A', PlacedArms, "Arm", "-5 OCV", 5},
+    LocationKeyCase{"ShiftEIsHands", 'E', PlacedHands, "Hand", "-6 OCV", 6}),
     RowName<LocationKeyCase>);
+// clang-format on
 
 struct TypingCase {
     const char* name;
@@ -109,22 +110,16 @@ TEST_P(KeysTheTableLacks, ReachTheFocusedField) {
     EXPECT_EQ(ShownText(IDC_DICE), row.field == IDC_DICE ? row.expected : "0");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Window, KeysTheTableLacks,
-    ::testing::Values(
-        TypingCase{"BackspaceInTheOcvField", IDC_OCV, {{Qt::Key_Backspace, Qt::NoModifier}}, ""},
-        TypingCase{"LetterInTheOcvField", IDC_OCV, {{Qt::Key_X, Qt::NoModifier}}, "0x"},
-        TypingCase{"ArrowInTheOcvField",
-                   IDC_OCV,
-                   {{Qt::Key_Left, Qt::NoModifier}, {Qt::Key_X, Qt::NoModifier}},
-                   "x0"},
-        TypingCase{"HomeAndDeleteInTheOcvField",
-                   IDC_OCV,
-                   {{Qt::Key_Home, Qt::NoModifier}, {Qt::Key_Delete, Qt::NoModifier}},
-                   ""},
-        TypingCase{"BackspaceInTheDiceField", IDC_DICE, {{Qt::Key_Backspace, Qt::NoModifier}}, ""},
-        TypingCase{"LetterRefusedByTheDiceField", IDC_DICE, {{Qt::Key_X, Qt::NoModifier}}, "0"}),
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Window, KeysTheTableLacks, ::testing::Values(
+    TypingCase{"BackspaceInTheOcvField", IDC_OCV, {{Qt::Key_Backspace, Qt::NoModifier}}, ""},
+    TypingCase{"LetterInTheOcvField", IDC_OCV, {{Qt::Key_X, Qt::NoModifier}}, "0x"},
+    TypingCase{"ArrowInTheOcvField", IDC_OCV, {{Qt::Key_Left, Qt::NoModifier}, {Qt::Key_X, Qt::NoModifier}}, "x0"},
+    TypingCase{"HomeAndDeleteInTheOcvField", IDC_OCV, {{Qt::Key_Home, Qt::NoModifier}, {Qt::Key_Delete, Qt::NoModifier}}, ""},
+    TypingCase{"BackspaceInTheDiceField", IDC_DICE, {{Qt::Key_Backspace, Qt::NoModifier}}, ""},
+    TypingCase{"LetterRefusedByTheDiceField", IDC_DICE, {{Qt::Key_X, Qt::NoModifier}}, "0"}),
     RowName<TypingCase>);
+// clang-format on
 
 struct ModifiedDigitCase {
     const char* name;
@@ -147,24 +142,16 @@ TEST_P(ModifiedDigits, TypeNothingIntoTheField) {
     ExpectSameAsTwin(row.name);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Window, ModifiedDigits,
-    ::testing::Values(
-        ModifiedDigitCase{"AltDigitInTheOcvField", IDC_OCV,
-                          Key(Qt::Key_5, Qt::AltModifier, '5', keymod::Alt)},
-        ModifiedDigitCase{"CtrlAltDigitInTheOcvField", IDC_OCV,
-                          Key(Qt::Key_7, Qt::ControlModifier | Qt::AltModifier, '7',
-                              keymod::Control | keymod::Alt)},
-        ModifiedDigitCase{"AltDigitInTheDiceField", IDC_DICE,
-                          Key(Qt::Key_3, Qt::AltModifier, '3', keymod::Alt)},
-        ModifiedDigitCase{"CtrlAltDigitInTheDiceField", IDC_DICE,
-                          Key(Qt::Key_9, Qt::ControlModifier | Qt::AltModifier, '9',
-                              keymod::Control | keymod::Alt)},
-        // Shift with the numeric pad's digits types them on X11 while Num Lock is off.
-        ModifiedDigitCase{"ShiftedNumpadDigitInTheOcvField", IDC_OCV,
-                          Key(Qt::Key_5, Qt::ShiftModifier | Qt::KeypadModifier, vk::Numpad0 + 5,
-                              keymod::Shift)}),
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Window, ModifiedDigits, ::testing::Values(
+    ModifiedDigitCase{"AltDigitInTheOcvField", IDC_OCV, Key(Qt::Key_5, Qt::AltModifier, '5', keymod::Alt)},
+    ModifiedDigitCase{"CtrlAltDigitInTheOcvField", IDC_OCV, Key(Qt::Key_7, Qt::ControlModifier | Qt::AltModifier, '7', keymod::Control | keymod::Alt)},
+    ModifiedDigitCase{"AltDigitInTheDiceField", IDC_DICE, Key(Qt::Key_3, Qt::AltModifier, '3', keymod::Alt)},
+    ModifiedDigitCase{"CtrlAltDigitInTheDiceField", IDC_DICE, Key(Qt::Key_9, Qt::ControlModifier | Qt::AltModifier, '9', keymod::Control | keymod::Alt)},
+    // Shift with the numeric pad's digits types them on X11 while Num Lock is off.
+    ModifiedDigitCase{"ShiftedNumpadDigitInTheOcvField", IDC_OCV, Key(Qt::Key_5, Qt::ShiftModifier | Qt::KeypadModifier, vk::Numpad0 + 5, keymod::Shift)}),
     RowName<ModifiedDigitCase>);
+// clang-format on
 
 // The clipboard and pane keys belong to the table, which has nothing to do for them: they
 // neither cut, paste nor undo in the field that has the focus.

@@ -55,14 +55,14 @@ TEST_P(SoundBackendLookup, FindsTheFirstPlaceThatHoldsTheModule) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Places, SoundBackendLookup,
-    ::testing::Values(BackendLookupRow{"ExecutableFolderBeforeInstalled", Work | Bin | Installed, 0,
-                                       Bin},
-                      BackendLookupRow{"InstalledFolderNext", Work | Installed, 0, Installed},
-                      BackendLookupRow{"WorkingDirectoryIsNeverTried", Work, 0, Nowhere},
-                      BackendLookupRow{"FolderOfThatNameIsPassedOver", Installed, Bin, Installed}),
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Places, SoundBackendLookup, ::testing::Values(
+    BackendLookupRow{"ExecutableFolderBeforeInstalled", Work | Bin | Installed, 0, Bin},
+    BackendLookupRow{"InstalledFolderNext", Work | Installed, 0, Installed},
+    BackendLookupRow{"WorkingDirectoryIsNeverTried", Work, 0, Nowhere},
+    BackendLookupRow{"FolderOfThatNameIsPassedOver", Installed, Bin, Installed}),
     RowName<BackendLookupRow>);
+// clang-format on
 
 // A module that gives no backend: every sound, even one that is found and playable, is the alert.
 struct RefusedModuleRow {

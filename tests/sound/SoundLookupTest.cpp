@@ -60,16 +60,17 @@ TEST_P(SoundLookup, FindsTheFirstPlaceThatHoldsTheFile) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Places, SoundLookup,
-    ::testing::Values(LookupRow{"WorkingDirectoryBeforeAll", Work | Bin | Installed, 0, Work},
-                      LookupRow{"ExecutableFolderBeforeInstalled", Bin | Installed, 0, Bin},
-                      LookupRow{"InstalledFolderLast", Installed, 0, Installed},
-                      LookupRow{"WorkingDirectoryAlone", Work, 0, Work},
-                      LookupRow{"NowhereIsNotFound", 0, 0, Nowhere},
-                      LookupRow{"FolderOfThatNameIsPassedOver", Bin, Work, Bin},
-                      LookupRow{"OnlyFoldersIsNotFound", 0, Work | Bin | Installed, Nowhere}),
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Places, SoundLookup, ::testing::Values(
+    LookupRow{"WorkingDirectoryBeforeAll", Work | Bin | Installed, 0, Work},
+    LookupRow{"ExecutableFolderBeforeInstalled", Bin | Installed, 0, Bin},
+    LookupRow{"InstalledFolderLast", Installed, 0, Installed},
+    LookupRow{"WorkingDirectoryAlone", Work, 0, Work},
+    LookupRow{"NowhereIsNotFound", 0, 0, Nowhere},
+    LookupRow{"FolderOfThatNameIsPassedOver", Bin, Work, Bin},
+    LookupRow{"OnlyFoldersIsNotFound", 0, Work | Bin | Installed, Nowhere}),
     RowName<LookupRow>);
+// clang-format on
 
 TEST(SoundLookupNames, EmptyNameIsNotFoundEvenWhereFoldersExist) {
     QTemporaryDir dir;
