@@ -32,9 +32,15 @@ tarvex_install_missing() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
-# Configures and builds one preset: default, asan or release.
+# Configures and builds one preset: default, asan or release; everything, or the targets named
+# after the preset.
 tarvex_build() {
     local preset=$1
+    shift
     cmake --preset "$preset" -S "$TARVEX_ROOT" >/dev/null
-    cmake --build --preset "$preset"
+    if [ $# -gt 0 ]; then
+        cmake --build --preset "$preset" --target "$@"
+    else
+        cmake --build --preset "$preset"
+    fi
 }
