@@ -12,6 +12,7 @@ TARVEX_PACKAGES=(
     desktop-file-utils appstream
     clang libclang-rt-14-dev
     valgrind
+    clang-format  # the format check (check-format)
 )
 
 tarvex_install_missing() {
