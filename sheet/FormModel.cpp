@@ -45,13 +45,6 @@ const ControlTemplate& FormModel::ControlAt(std::size_t index) const {
     return m_template.controls[index];
 }
 
-std::size_t FormModel::IndexOf(int id) const {
-    if (id <= 0 || static_cast<std::size_t>(id) >= m_byId.size()) {
-        return npos;
-    }
-    return m_byId[static_cast<std::size_t>(id)];
-}
-
 const ControlTemplate* FormModel::FindControl(int id) const {
     const std::size_t index = IndexOf(id);
     return index == npos ? nullptr : &m_template.controls[index];
@@ -68,16 +61,6 @@ std::size_t FormModel::GroupLast(std::size_t index) const {
 
 bool FormModel::IsCheckable(ControlKind kind) {
     return kind == ControlKind::CheckBox || kind == ControlKind::RadioButton;
-}
-
-FormModel::ControlState* FormModel::State(int id) {
-    const std::size_t index = IndexOf(id);
-    return index == npos ? nullptr : &m_states[index];
-}
-
-const FormModel::ControlState* FormModel::State(int id) const {
-    const std::size_t index = IndexOf(id);
-    return index == npos ? nullptr : &m_states[index];
 }
 
 std::string FormModel::Text(int id) const {
@@ -97,11 +80,11 @@ int FormModel::Checked(int id) const {
 }
 
 bool FormModel::SetChecked(int id, int state) {
-    const ControlTemplate* control = FindControl(id);
-    if (!control || !IsCheckable(control->kind)) {
+    const std::size_t index = IndexOf(id);
+    if (index == npos || !IsCheckable(m_template.controls[index].kind)) {
         return false;
     }
-    State(id)->checked = state != 0 ? 1 : 0;
+    m_states[index].checked = state != 0 ? 1 : 0;
     return true;
 }
 
@@ -121,48 +104,53 @@ const std::vector<std::string>& FormModel::Rows(int id) const {
     return state ? state->rows : kNoRows;
 }
 
-std::vector<std::string>* FormModel::ListRows(int id) {
-    const ControlTemplate* control = FindControl(id);
-    if (!control || control->kind != ControlKind::ListBox) {
-        return nullptr;
-    }
-    return &State(id)->rows;
+std::size_t FormModel::ListIndex(int id) const {
+    const std::size_t index = IndexOf(id);
+    return index != npos && m_template.controls[index].kind == ControlKind::ListBox ? index : npos;
 }
 
 bool FormModel::ClearRows(int id) {
-    std::vector<std::string>* rows = ListRows(id);
-    if (!rows) {
+    const std::size_t list = ListIndex(id);
+    if (list == npos) {
         return false;
     }
-    rows->clear();
+    m_states[list].rows.clear();
     return true;
 }
 
 std::optional<std::size_t> FormModel::AddRow(int id, std::string_view row) {
-    std::vector<std::string>* rows = ListRows(id);
-    if (!rows) {
+    const std::size_t list = ListIndex(id);
+    if (list == npos) {
         return std::nullopt;
     }
-    auto at = rows->end();
-    if (FindControl(id)->styles & style::Sorted) {
-        at = std::upper_bound(rows->begin(), rows->end(), row,
-                              [](std::string_view value, const std::string& element) {
-                                  return RowLess(value, element);
-                              });
+    std::vector<std::string>* rows = &m_states[list].rows;
+    if (!(m_template.controls[list].styles & style::Sorted)) {
+        rows->emplace_back(row);
+        return rows->size() - 1;
     }
+    const auto at = std::upper_bound(
+        rows->begin(), rows->end(), row,
+        [](std::string_view value, const std::string& element) { return RowLess(value, element); });
     const auto index = static_cast<std::size_t>(at - rows->begin());
     rows->emplace(at, row);
     return index;
 }
 
 std::optional<std::size_t> FormModel::InsertRow(int id, int index, std::string_view row) {
-    std::vector<std::string>* rows = ListRows(id);
-    if (!rows || (index >= 0 && static_cast<std::size_t>(index) > rows->size())) {
+    const std::size_t list = ListIndex(id);
+    if (list == npos) {
         return std::nullopt;
     }
-    const std::size_t at = index < 0 ? rows->size() : static_cast<std::size_t>(index);
-    rows->emplace(rows->begin() + static_cast<std::ptrdiff_t>(at), row);
-    return at;
+    std::vector<std::string>* rows = &m_states[list].rows;
+    if (index >= 0 && static_cast<std::size_t>(index) > rows->size()) {
+        return std::nullopt;
+    }
+    if (index < 0) {
+        rows->emplace_back(row);
+        return rows->size() - 1;
+    }
+    rows->emplace(rows->begin() + index, row);
+    return static_cast<std::size_t>(index);
 }
 
 void FormModel::AutoCheck(std::size_t index) {

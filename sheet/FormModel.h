@@ -25,7 +25,11 @@ public:
     std::size_t ControlCount() const { return m_states.size(); }
     const ControlTemplate& ControlAt(std::size_t index) const;
     // The control's place in template order; npos when the form has no such number.
-    std::size_t IndexOf(int id) const;
+    std::size_t IndexOf(int id) const {
+        return id > 0 && static_cast<std::size_t>(id) < m_byId.size()
+                   ? m_byId[static_cast<std::size_t>(id)]
+                   : npos;
+    }
     const ControlTemplate* FindControl(int id) const;
     // The controls of the group that `index` belongs to: [first, last).
     std::size_t GroupFirst(std::size_t index) const { return m_groupStart[index]; }
@@ -64,10 +68,16 @@ private:
         std::vector<std::string> rows;
     };
 
-    ControlState* State(int id);
-    const ControlState* State(int id) const;
-    // The list's rows, or nullptr when `id` is no list.
-    std::vector<std::string>* ListRows(int id);
+    ControlState* State(int id) {
+        const std::size_t index = IndexOf(id);
+        return index == npos ? nullptr : &m_states[index];
+    }
+    const ControlState* State(int id) const {
+        const std::size_t index = IndexOf(id);
+        return index == npos ? nullptr : &m_states[index];
+    }
+    // The list's index, or npos when `id` is no list.
+    std::size_t ListIndex(int id) const;
 
     const DialogTemplate& m_template;
     std::vector<ControlState> m_states;
