@@ -12,6 +12,8 @@ TARVEX_PACKAGES=(
     desktop-file-utils appstream
     clang libclang-rt-14-dev
     valgrind
+    # The man pages, made from the programs' --help.
+    help2man gzip
 )
 
 tarvex_install_missing() {

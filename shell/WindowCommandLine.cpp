@@ -62,18 +62,14 @@ std::string WindowHelp() {
     return "Usage: tarvex [OPTION]...\n"
            "Rolls the dice of a tabletop role-playing game's combat rules in a window: the to-hit\n"
            "roll against a DCV, normal and killing damage, hit locations, explosions, knockback,\n"
-           "effect rolls of special powers and a quick 3d6.\n"
+           "effect rolls of special powers and a quick 3d6. Without a display, tarvex-sheet\n"
+           "plays the same program from a script or a terminal.\n"
            "\n"
            "Options:\n"
-           "  -h, --help     show this help and exit\n"
-           "  -v, --version  show the version and exit\n"
-           "\n"
-           "Toolkit options:\n"
-           "  The window toolkit's own options are taken as well, for example -platform NAME\n"
-           "  (offscreen, xcb, wayland) and -style NAME.\n"
-           "\n"
-           "Without a display, tarvex-sheet(6) plays the same program from a script or a "
-           "terminal.\n";
+           "  -h, --help        show this help and exit\n"
+           "  -v, --version     show the version and exit\n"
+           "  -platform NAME    the window system (xcb, wayland, offscreen); this and the\n"
+           "                    toolkit's other options, such as -style NAME, are taken too\n";
 }
 
 std::optional<int> AnswerWithoutWindow(const WindowCommandLine& commandLine, std::ostream& out,
