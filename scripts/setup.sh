@@ -12,8 +12,8 @@ TARVEX_PACKAGES=(
     desktop-file-utils appstream
     clang libclang-rt-14-dev
     valgrind
-    # The man pages, made from the programs' --help.
-    help2man gzip
+    # The man pages, and the Debian package with its checks (scripts/package, check-package).
+    help2man gzip dpkg-dev file binutils lintian apt
 )
 
 tarvex_install_missing() {
