@@ -391,7 +391,9 @@ std::string SheetHelp() {
            "  0  every line was taken\n"
            "  1  at least one line was refused (each refusal is reported, the run goes on)\n"
            "  2  a usage error (a bad option, a seed out of range, an unreadable FILE): nothing\n"
-           "     runs\n";
+           "     runs\n"
+           "  3  the output could not be written (a full disk, a closed pipe): no further line\n"
+           "     is read\n";
 }
 
 int RunSheetMain(std::span<const std::string_view> args, std::istream& standardInput,
@@ -402,12 +404,17 @@ int RunSheetMain(std::span<const std::string_view> args, std::istream& standardI
         return ExitUsage;
     }
     const CommandLine& commandLine = *parsed.commandLine;
-    if (commandLine.request == CommandLine::Request::Help) {
-        out << SheetHelp() << std::flush;
-        return ExitAllTaken;
-    }
-    if (commandLine.request == CommandLine::Request::Version) {
-        out << "tarvex-sheet " << TarvexVersion() << "\n" << std::flush;
+    if (commandLine.request != CommandLine::Request::Run) {
+        if (commandLine.request == CommandLine::Request::Help) {
+            out << SheetHelp();
+        } else {
+            out << "tarvex-sheet " << TarvexVersion() << "\n";
+        }
+        // Lost help is a failure like lost output of a script.
+        if (!out.flush()) {
+            err << "tarvex-sheet: cannot write the output\n";
+            return ExitOutputFailed;
+        }
         return ExitAllTaken;
     }
     // An input that fails at its first byte (a directory, say) is unreadable: nothing runs.
