@@ -78,14 +78,19 @@ std::optional<int> AnswerWithoutWindow(const WindowCommandLine& commandLine, std
         case WindowCommandLine::Action::Run:
             return std::nullopt;
         case WindowCommandLine::Action::Help:
-            out << WindowHelp() << std::flush;
-            return 0;
+            out << WindowHelp();
+            break;
         case WindowCommandLine::Action::Version:
-            out << "Tarvex " << TarvexVersion() << "\n" << std::flush;
-            return 0;
+            out << "Tarvex " << TarvexVersion() << "\n";
+            break;
         case WindowCommandLine::Action::UsageError:
             err << commandLine.error << "\n" << std::flush;
             return kUsageExit;
     }
-    return kUsageExit;
+    // Help that a full disk or a closed pipe swallowed is no success.
+    if (!out.flush()) {
+        err << "Tarvex: cannot write the output\n" << std::flush;
+        return kUsageExit;
+    }
+    return 0;
 }
