@@ -13,6 +13,7 @@
 #include "sheet/Text.h"
 #include "shell/MainFrame.h"
 #include "shell/MemorySheet.h"
+#include "shell/Version.h"
 #include "view/TarvexView.h"
 
 #include <algorithm>
@@ -300,6 +301,14 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
     bool haveFile = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
+        if (arg == "-h" || arg == "--help") {
+            commandLine.request = CommandLine::Request::Help;
+            return {std::move(commandLine), {}};
+        }
+        if (arg == "--version") {
+            commandLine.request = CommandLine::Request::Version;
+            return {std::move(commandLine), {}};
+        }
         if (arg == "--json") {
             commandLine.options.json = true;
         } else if (arg == "--seed") {
@@ -328,6 +337,28 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
     return {std::move(commandLine), {}};
 }
 
+std::string SheetHelp() {
+    return "Usage: tarvex-sheet [--seed N] [--json] [FILE]\n"
+           "Plays Tarvex without a window: reads one command a line from FILE (standard input\n"
+           "when FILE is absent or -), acts each out on the sheet as a user would on the window,\n"
+           "and prints every sound, message box and state dump.\n"
+           "\n"
+           "Options:\n"
+           "      --seed N   seed the dice with N (a decimal number 0..4294967295) instead of\n"
+           "                 the clock\n"
+           "      --json     print every event and dump as one JSON object a line (JSON Lines)\n"
+           "  -h, --help     show this help and exit\n"
+           "      --version  show the version and exit\n"
+           "\n"
+           "Exit status:\n"
+           "  0  every line was taken\n"
+           "  1  at least one line was refused (each refusal is reported, the run goes on)\n"
+           "  2  a usage error (a bad option, a seed out of range, an unreadable FILE): nothing\n"
+           "     runs\n"
+           "  3  the output could not be written (a full disk, a closed pipe): no further line\n"
+           "     is read\n";
+}
+
 int RunSheetMain(std::span<const std::string_view> args, std::istream& standardInput,
                  std::ostream& out, std::ostream& err) {
     const ParsedCommandLine parsed = ParseCommandLine(args);
@@ -336,6 +367,19 @@ int RunSheetMain(std::span<const std::string_view> args, std::istream& standardI
         return ExitUsage;
     }
     const CommandLine& commandLine = *parsed.commandLine;
+    if (commandLine.request != CommandLine::Request::Run) {
+        if (commandLine.request == CommandLine::Request::Help) {
+            out << SheetHelp();
+        } else {
+            out << "tarvex-sheet " << TarvexVersion() << "\n";
+        }
+        // Lost help is a failure like lost output of a script.
+        if (!out.flush()) {
+            err << "tarvex-sheet: cannot write the output\n";
+            return ExitOutputFailed;
+        }
+        return ExitAllTaken;
+    }
     // An input that fails at its first byte (a directory, say) is unreadable: nothing runs.
     const auto unreadable = [](std::istream& input) {
         input.peek();

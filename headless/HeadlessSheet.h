@@ -31,6 +31,8 @@ int RunSheetScript(std::istream& script, std::ostream& out, std::ostream& err,
                    const SheetOptions& options);
 
 struct CommandLine {
+    enum class Request { Run, Help, Version };
+    Request request = Request::Run;  // the first --help or --version decides
     SheetOptions options;
     std::string file;  // empty (absent) or "-": standard input
 };
@@ -43,7 +45,11 @@ struct ParsedCommandLine {
 // The arguments after the program name.
 ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args);
 
+// What `tarvex-sheet --help` prints.
+std::string SheetHelp();
+
 // The whole program: parses the arguments, opens the script, runs it. A usage error prints one
-// line on `err`, runs nothing and returns ExitUsage.
+// line on `err`, runs nothing and returns ExitUsage; --help and --version print on `out` and
+// return ExitAllTaken, or ExitOutputFailed with one line on `err` when `out` fails.
 int RunSheetMain(std::span<const std::string_view> args, std::istream& standardInput,
                  std::ostream& out, std::ostream& err);

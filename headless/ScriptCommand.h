@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,9 @@ struct ParsedLine {
     std::optional<ScriptCommand> command;  // nullopt when the line is refused
     std::string error;
 };
+
+// The first words of the commands, in the order the help lists them.
+std::span<const std::string_view> ScriptCommandNames();
 
 // Blank and comment lines give Verb::Skip.
 ParsedLine ParseScriptLine(std::string_view line);

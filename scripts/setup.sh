@@ -13,6 +13,8 @@ TARVEX_PACKAGES=(
     clang libclang-rt-14-dev
     valgrind
     clang-format  # the format check (check-format)
+    # The man pages, and the Debian package with its checks (scripts/package, check-package).
+    help2man gzip dpkg-dev file binutils lintian apt
 )
 
 tarvex_install_missing() {

@@ -95,6 +95,55 @@ TEST(CommandLine, UsageErrorsRunNothing) {
     }
 }
 
+TEST(CommandLine, HelpAndVersionRunNothingAndSucceed) {
+    struct Row {
+        const char* name;
+        std::vector<std::string_view> args;
+        CommandLine::Request request;
+    };
+    const std::vector<Row> rows{
+        {"help", {"--help"}, CommandLine::Request::Help},
+        {"short help", {"-h"}, CommandLine::Request::Help},
+        {"version", {"--version"}, CommandLine::Request::Version},
+        {"after the other options",
+         {"--json", "--seed", "1", "run.tvx", "--version"},
+         CommandLine::Request::Version},
+        {"the first of the two decides", {"--help", "--version"}, CommandLine::Request::Help},
+        {"before what would be refused", {"--help", "--bogus"}, CommandLine::Request::Help},
+    };
+    for (const Row& row : rows) {
+        const ParsedCommandLine parsed = Parse(row.args);
+        ASSERT_TRUE(parsed.commandLine) << row.name << ": " << parsed.error;
+        EXPECT_EQ(parsed.commandLine->request, row.request) << row.name;
+    }
+    // A refusal before them still wins: the options are read from left to right.
+    EXPECT_FALSE(Parse({"--bogus", "--help"}).commandLine);
+
+    // Standard input would give a dump if anything ran.
+    const MainResult help = RunMain({"--help"}, "dump\n");
+    EXPECT_EQ(help.status, ExitAllTaken);
+    EXPECT_EQ(help.out, SheetHelp());
+    EXPECT_EQ(help.err, "");
+    for (const char* option : {"--seed N", "--json", "-h, --help", "--version", "Exit status:"}) {
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    }
+    const MainResult version = RunMain({"--version"}, "dump\n");
+    EXPECT_EQ(version.status, ExitAllTaken);
+    EXPECT_EQ(version.out, "tarvex-sheet 2.0\n");
+    EXPECT_EQ(version.err, "");
+}
+
+TEST(CommandLine, HelpOrVersionThatCannotBeWrittenIsAFailure) {
+    for (const std::string_view option : {"--help", "--version"}) {
+        const std::vector<std::string_view> args{option};
+        std::istringstream in;
+        std::ostringstream out, err;
+        out.setstate(std::ios::badbit);  // as a full disk or a closed pipe leaves it
+        EXPECT_EQ(RunSheetMain(args, in, out, err), ExitOutputFailed) << option;
+        EXPECT_EQ(err.str(), "tarvex-sheet: cannot write the output\n") << option;
+    }
+}
+
 TEST(CommandLine, ReadsTheScriptFromAFileOrStandardInput) {
     const std::filesystem::path file =
         std::filesystem::path(testing::TempDir()) / "tarvex_headless_commandline.tvx";
