@@ -1,4 +1,4 @@
-// One run of the headless sheet: the application started on a platform of our own, then the
+// One run of the headless sheet: the application started on the in-memory front end, then the
 // script acted out line by line on the form, or on the open dialog while one is open.
 #include "headless/HeadlessSheet.h"
 
@@ -10,15 +10,14 @@
 #include "sheet/Dialog.h"
 #include "sheet/MemoryForm.h"
 #include "sheet/Resource.h"
-#include "sheet/TarvexView.h"
 #include "sheet/Text.h"
 #include "shell/MainFrame.h"
-#include "shell/Platform.h"
-#include "shell/TarvexApp.h"
+#include "shell/MemorySheet.h"
 #include "shell/Version.h"
+#include "view/TarvexView.h"
 
 #include <algorithm>
-#include <chrono>
+#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -27,38 +26,25 @@
 
 namespace {
 
-// The commands that the menu template holds.
-void CollectMenuCommands(std::span<const MenuItem> items, std::vector<int>& commands) {
-    for (const MenuItem& item : items) {
-        if (item.command != 0) {
-            commands.push_back(item.command);
-        }
-        CollectMenuCommands(item.children, commands);
-    }
-}
-
 bool IsMenuCommand(int id) {
-    static const std::vector<int> kCommands = [] {
-        std::vector<int> commands;
-        CollectMenuCommands(MainMenu(), commands);
-        return commands;
-    }();
-    return std::find(kCommands.begin(), kCommands.end(), id) != kCommands.end();
+    const std::span<const int> commands = MainMenuCommands();
+    return std::find(commands.begin(), commands.end(), id) != commands.end();
 }
 
 // A decimal control or command number; nullopt for anything else.
 std::optional<int> ParseNumber(std::string_view text) {
-    if (text.empty() || text.size() > 9) {
+    // Up to nine digits, no sign: an unsigned reading takes none.
+    constexpr std::size_t kMaxDigits = 9;
+    if (text.size() > kMaxDigits) {
         return std::nullopt;
     }
-    int value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') {
-            return std::nullopt;
-        }
-        value = value * 10 + (c - '0');
+    unsigned value = 0;
+    const char* const end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || stop != end) {
+        return std::nullopt;
     }
-    return value;
+    return static_cast<int>(value);
 }
 
 // A control of this form's template, by its name or its number.
@@ -87,24 +73,27 @@ std::string LineProblemText(const LineReader::Line& line) {
     return {};
 }
 
-class Session final : public Platform, public ModalHost {
+class Session final : public ModalHost {
 public:
     Session(std::istream& script, SheetOutput& output, std::ostream& out,
             const SheetOptions& options)
         : m_reader(script), m_output(output), m_out(out), m_options(options) {}
 
     int Run() {
-        CTarvexApp app(*this);
-        m_pApp = &app;
-        if (app.InitInstance()) {
-            while (!m_bQuit && RunNextLine()) {
+        MemorySheet sheet({.clock = m_options.seed,
+                           .events = &m_output,
+                           .modalHost = this,
+                           .localClock = m_options.localClock});
+        m_pSheet = &sheet;
+        if (sheet.Started()) {
+            while (!sheet.QuitAsked() && RunNextLine()) {
             }
         }
         if (m_reader.Failed() && !m_bOutputFailed) {
             m_bRefused = true;
             m_output.Refused(m_reader.LinesRead() + 1, "cannot read the input any further");
         }
-        m_pApp = nullptr;
+        m_pSheet = nullptr;
         if (!OutputWritten(true)) {
             return ExitOutputFailed;
         }
@@ -113,40 +102,12 @@ public:
 
     std::int64_t LinesRead() const { return m_reader.LinesRead(); }
 
-    // ---- Platform ----
-    std::uint32_t CurrentTimeSeconds() override {
-        if (m_options.seed) {
-            return *m_options.seed;
-        }
-        const auto now = std::chrono::system_clock::now().time_since_epoch();
-        return static_cast<std::uint32_t>(
-            std::chrono::duration_cast<std::chrono::seconds>(now).count());
-    }
-
-    CForm& CreateFrameWindow(CMainFrame& frame, const CREATESTRUCT& /*cs*/,
-                             CTarvexView& view) override {
-        m_pFrame = &frame;
-        m_pView = &view;
-        m_form.emplace(TarvexFormTemplate());
-        m_form->SetTarget(&view);
-        m_form->SetEvents(&m_output);
-        m_form->SetModalHost(this);
-        return *m_form;
-    }
-
-    LocalTime LocalTimeNow() override {
-        return m_options.localClock ? m_options.localClock() : SystemLocalTime();
-    }
-
-    void ShowFrame() override {}
-    void Quit() override { m_bQuit = true; }
-
     // ---- ModalHost: the lines that follow address the dialog until it ends ----
     void RunModalLoop(CDialog& dialog, MemoryForm& dialogForm) override {
         OpenDialog* const outer = m_pDialog;
         OpenDialog open{dialog, dialogForm};
         m_pDialog = &open;
-        while (!dialog.IsEnded() && !m_bQuit && RunNextLine()) {
+        while (!dialog.IsEnded() && !m_pSheet->QuitAsked() && RunNextLine()) {
         }
         m_pDialog = outer;
     }
@@ -176,8 +137,7 @@ private:
             }
         }
         if (m_options.afterLine) {
-            m_options.afterLine(number,
-                                {*m_form, *m_pView, m_pDialog ? &m_pDialog->form : nullptr});
+            m_options.afterLine(number, Snapshot());
         }
         return OutputWritten(false);
     }
@@ -200,7 +160,13 @@ private:
         m_output.Refused(m_line.number, text);
     }
 
-    MemoryForm& AddressedForm() { return m_pDialog != nullptr ? m_pDialog->form : *m_form; }
+    SheetSnapshot Snapshot() const {
+        return {m_pSheet->Form(), m_pSheet->View(), m_pDialog ? &m_pDialog->form : nullptr};
+    }
+
+    MemoryForm& AddressedForm() {
+        return m_pDialog != nullptr ? m_pDialog->form : m_pSheet->Form();
+    }
 
     const ControlTemplate* ResolveControl(const std::string& name) {
         const ControlTemplate* control = FindNamedControl(AddressedForm(), name);
@@ -214,7 +180,7 @@ private:
         using Verb = ScriptCommand::Verb;
         switch (command.verb) {
             case Verb::Seed:
-                m_pApp->Dice().SeedDice(command.seed);
+                m_pSheet->Dice().SeedDice(command.seed);
                 return;
             case Verb::Click:
                 if (const ControlTemplate* control = ResolveControl(command.name)) {
@@ -236,10 +202,10 @@ private:
                 Menu(command.name);
                 return;
             case Verb::Dump:
-                m_output.State({*m_form, *m_pView, m_pDialog ? &m_pDialog->form : nullptr});
+                m_output.State(Snapshot());
                 return;
             case Verb::Log:
-                m_output.Log(m_pApp->Rolls());
+                m_output.Log(m_pSheet->App().Rolls());
                 return;
             case Verb::Skip:
                 return;
@@ -275,7 +241,7 @@ private:
             return;
         }
         if (m_pDialog == nullptr) {
-            m_pFrame->TranslateAccelerator(key->key, key->modifiers);
+            m_pSheet->Frame().TranslateAccelerator(key->key, key->modifiers);
             return;
         }
         // A dialog has no keyboard table: Enter is its default button, Esc its cancel.
@@ -300,7 +266,7 @@ private:
             Refuse("unknown menu command " + Quote(name));
             return;
         }
-        m_pFrame->OnCmdMsg(*id);
+        m_pSheet->Frame().OnCmdMsg(*id);
     }
 
     LineReader m_reader;
@@ -308,12 +274,8 @@ private:
     SheetOutput& m_output;
     std::ostream& m_out;
     const SheetOptions& m_options;
-    std::optional<MemoryForm> m_form;
-    CTarvexApp* m_pApp = nullptr;
-    CMainFrame* m_pFrame = nullptr;
-    CTarvexView* m_pView = nullptr;
+    MemorySheet* m_pSheet = nullptr;  // while Run runs
     OpenDialog* m_pDialog = nullptr;
-    bool m_bQuit = false;
     bool m_bRefused = false;
     bool m_bOutputFailed = false;
 };
@@ -398,7 +360,9 @@ std::string SheetHelp() {
            "  0  every line was taken\n"
            "  1  at least one line was refused (each refusal is reported, the run goes on)\n"
            "  2  a usage error (a bad option, a seed out of range, an unreadable FILE): nothing\n"
-           "     runs\n";
+           "     runs\n"
+           "  3  the output could not be written (a full disk, a closed pipe): no further line\n"
+           "     is read\n";
 }
 
 int RunSheetMain(std::span<const std::string_view> args, std::istream& standardInput,
@@ -409,12 +373,17 @@ int RunSheetMain(std::span<const std::string_view> args, std::istream& standardI
         return ExitUsage;
     }
     const CommandLine& commandLine = *parsed.commandLine;
-    if (commandLine.request == CommandLine::Request::Help) {
-        out << SheetHelp() << std::flush;
-        return ExitAllTaken;
-    }
-    if (commandLine.request == CommandLine::Request::Version) {
-        out << "tarvex-sheet " << TarvexVersion() << "\n" << std::flush;
+    if (commandLine.request != CommandLine::Request::Run) {
+        if (commandLine.request == CommandLine::Request::Help) {
+            out << SheetHelp();
+        } else {
+            out << "tarvex-sheet " << TarvexVersion() << "\n";
+        }
+        // Lost help is a failure like lost output of a script.
+        if (!out.flush()) {
+            err << "tarvex-sheet: cannot write the output\n";
+            return ExitOutputFailed;
+        }
         return ExitAllTaken;
     }
     // An input that fails at its first byte (a directory, say) is unreadable: nothing runs.

@@ -54,6 +54,6 @@ std::string SheetHelp();
 
 // The whole program: parses the arguments, opens the script, runs it. A usage error prints one
 // line on `err`, runs nothing and returns ExitUsage; --help and --version print on `out` and
-// return ExitAllTaken.
+// return ExitAllTaken, or ExitOutputFailed with one line on `err` when `out` fails.
 int RunSheetMain(std::span<const std::string_view> args, std::istream& standardInput,
                  std::ostream& out, std::ostream& err);

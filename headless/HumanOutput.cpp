@@ -4,8 +4,8 @@
 #include "resources/Templates.h"
 #include "rules/RollRecord.h"
 #include "sheet/Resource.h"
-#include "sheet/TarvexView.h"
 #include "sheet/Text.h"
+#include "view/TarvexView.h"
 
 #include <ostream>
 

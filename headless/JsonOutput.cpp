@@ -2,8 +2,8 @@
 #include "headless/SheetOutput.h"
 
 #include "resources/Templates.h"
-#include "sheet/TarvexView.h"
 #include "sheet/Text.h"
+#include "view/TarvexView.h"
 
 #include <ostream>
 

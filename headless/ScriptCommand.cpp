@@ -1,6 +1,7 @@
 #include "headless/ScriptCommand.h"
 
 #include <array>
+#include <charconv>
 
 namespace {
 
@@ -40,11 +41,23 @@ constexpr std::array kVerbs{
     VerbName{"log", ScriptCommand::Verb::Log, ""},
 };
 
+constexpr auto kVerbNames = [] {
+    std::array<std::string_view, kVerbs.size()> names{};
+    for (std::size_t i = 0; i < kVerbs.size(); ++i) {
+        names[i] = kVerbs[i].name;
+    }
+    return names;
+}();
+
 ParsedLine Refuse(std::string error) {
     return {std::nullopt, std::move(error)};
 }
 
 }  // namespace
+
+std::span<const std::string_view> ScriptCommandNames() {
+    return kVerbNames;
+}
 
 std::string Quote(std::string_view word) {
     constexpr std::size_t kShown = 40;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,9 @@ struct ParsedLine {
     std::optional<ScriptCommand> command;  // nullopt when the line is refused
     std::string error;
 };
+
+// The first words of the commands, in the order the help lists them.
+std::span<const std::string_view> ScriptCommandNames();
 
 // Blank and comment lines give Verb::Skip.
 ParsedLine ParseScriptLine(std::string_view line);

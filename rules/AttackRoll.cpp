@@ -2,7 +2,7 @@
 // of the "3D6 Rolls" group.
 #include "sheet/DiceSource.h"
 #include "sheet/Resource.h"
-#include "sheet/TarvexView.h"
+#include "view/TarvexView.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -13,10 +13,12 @@ namespace {
 
 constexpr int kNaturalThree = 3;
 constexpr int kNaturalEighteen = 18;
+// The DCV hit is the OCV plus this, less the 3d6 total and the location's penalty.
+constexpr int kToHitBase = 11;
 
 // The DCV that a to-hit total reaches; kept within 32 bits for any OCV the up button can reach.
 std::int32_t DcvHit(std::int32_t ocv, int total, std::int32_t penalty) {
-    const std::int64_t dcv = std::int64_t{ocv} + 11 - total - penalty;
+    const std::int64_t dcv = std::int64_t{ocv} + kToHitBase - total - penalty;
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(
         dcv, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }

@@ -2,7 +2,7 @@
 // and the roll that finds it.
 #include "sheet/DiceSource.h"
 #include "sheet/Resource.h"
-#include "sheet/TarvexView.h"
+#include "view/TarvexView.h"
 
 #include <algorithm>
 #include <array>

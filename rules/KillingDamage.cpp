@@ -1,7 +1,7 @@
 // Killing damage: Body is the sum of the dice, Stun is Body times a stun multiple.
 #include "sheet/DiceSource.h"
 #include "sheet/Resource.h"
-#include "sheet/TarvexView.h"
+#include "view/TarvexView.h"
 
 #include <array>
 #include <cstddef>

@@ -3,7 +3,7 @@
 #include "rules/KnockBackDlg.h"
 #include "sheet/DiceSource.h"
 #include "sheet/Resource.h"
-#include "sheet/TarvexView.h"
+#include "view/TarvexView.h"
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,8 @@
 // Normal damage: Stun is the sum of the dice, Body is counted die by die.
+#include "rules/Body.h"
 #include "sheet/DiceSource.h"
 #include "sheet/Resource.h"
-#include "sheet/TarvexView.h"
+#include "view/TarvexView.h"
 
 #include <array>
 #include <cstddef>
@@ -23,14 +24,6 @@ constexpr std::array<int, 7> kStunFactorInHalves{
     3,  // LocVitals: 1.5
 };
 
-// What a die or half die adds to Body (and to penetrating Stun).
-int BodyOf(int face) {
-    if (face == 1) {
-        return 0;
-    }
-    return face == 6 ? 2 : 1;
-}
-
 }  // namespace
 
 void CTarvexView::RollNormalDamage() {
@@ -47,8 +40,8 @@ void CTarvexView::RollNormalDamage() {
     if (m_nPartialDie == PartialHalfDie) {
         const int halfDie = m_dice.RandomHalfDie();
         stun += halfDie;
-        body += BodyOf(halfDie);
-        penetratingStun += BodyOf(halfDie);
+        body += BodyOfFace(halfDie);
+        penetratingStun += BodyOfFace(halfDie);
     } else if (m_nPartialDie == PartialPlusOne) {
         stun += 1;
     }
@@ -57,8 +50,8 @@ void CTarvexView::RollNormalDamage() {
     for (int i = 0; i < m_nDice; ++i) {
         const int die = m_dice.RandomDie();
         stun += die;
-        body += BodyOf(die);
-        penetratingStun += BodyOf(die);
+        body += BodyOfFace(die);
+        penetratingStun += BodyOfFace(die);
     }
 
     stun = stun * factorInHalves / kHalvesPerWhole;

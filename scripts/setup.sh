@@ -12,6 +12,9 @@ TARVEX_PACKAGES=(
     desktop-file-utils appstream
     clang libclang-rt-14-dev
     valgrind
+    clang-format  # the format check (check-format)
+    # The man pages, and the Debian package with its checks (scripts/package, check-package).
+    help2man gzip dpkg-dev file binutils lintian apt
 )
 
 tarvex_install_missing() {
@@ -32,9 +35,15 @@ tarvex_install_missing() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
-# Configures and builds one preset: default, asan or release.
+# Configures and builds one preset: default, asan or release; everything, or the targets named
+# after the preset.
 tarvex_build() {
     local preset=$1
+    shift
     cmake --preset "$preset" -S "$TARVEX_ROOT" >/dev/null
-    cmake --build --preset "$preset"
+    if [ $# -gt 0 ]; then
+        cmake --build --preset "$preset" --target "$@"
+    else
+        cmake --build --preset "$preset"
+    fi
 }

@@ -1,18 +1,15 @@
 #include "shell/SeedText.h"
 
+#include <charconv>
+#include <system_error>
+
 std::optional<std::uint32_t> ParseSeed(std::string_view text) {
-    if (text.empty()) {
+    // Digits only: an unsigned reading takes no sign.
+    std::uint32_t value = 0;
+    const char* const end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || stop != end) {
         return std::nullopt;
     }
-    std::uint64_t value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') {
-            return std::nullopt;
-        }
-        value = value * 10 + static_cast<std::uint64_t>(c - '0');
-        if (value > 0xFFFFFFFFu) {
-            return std::nullopt;
-        }
-    }
-    return static_cast<std::uint32_t>(value);
+    return value;
 }

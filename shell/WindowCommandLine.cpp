@@ -77,21 +77,17 @@ std::string WindowHelp() {
     return "Usage: tarvex [OPTION]...\n"
            "Rolls the dice of a tabletop role-playing game's combat rules in a window: the to-hit\n"
            "roll against a DCV, normal and killing damage, hit locations, explosions, knockback,\n"
-           "effect rolls of special powers and a quick 3d6.\n"
+           "effect rolls of special powers and a quick 3d6. Without a display, tarvex-sheet\n"
+           "plays the same program from a script or a terminal.\n"
            "\n"
            "Options:\n"
-           "  -h, --help     show this help and exit\n"
-           "  -v, --version  show the version and exit\n"
-           "  --seed N       start the dice from N (0..4294967295) instead of the clock; the\n"
-           "                 same seed and the same actions give the same rolls, here and in\n"
-           "                 tarvex-sheet --seed N\n"
-           "\n"
-           "Toolkit options:\n"
-           "  The window toolkit's own options are taken as well, for example -platform NAME\n"
-           "  (offscreen, xcb, wayland) and -style NAME.\n"
-           "\n"
-           "Without a display, tarvex-sheet(6) plays the same program from a script or a "
-           "terminal.\n";
+           "  -h, --help        show this help and exit\n"
+           "  -v, --version     show the version and exit\n"
+           "  --seed N          start the dice from N (0..4294967295) instead of the clock; the\n"
+           "                    same seed and the same actions give the same rolls, here and\n"
+           "                    in tarvex-sheet --seed N\n"
+           "  -platform NAME    the window system (xcb, wayland, offscreen); this and the\n"
+           "                    toolkit's other options, such as -style NAME, are taken too\n";
 }
 
 std::optional<int> AnswerWithoutWindow(const WindowCommandLine& commandLine, std::ostream& out,
@@ -100,14 +96,19 @@ std::optional<int> AnswerWithoutWindow(const WindowCommandLine& commandLine, std
         case WindowCommandLine::Action::Run:
             return std::nullopt;
         case WindowCommandLine::Action::Help:
-            out << WindowHelp() << std::flush;
-            return 0;
+            out << WindowHelp();
+            break;
         case WindowCommandLine::Action::Version:
-            out << "Tarvex " << TarvexVersion() << "\n" << std::flush;
-            return 0;
+            out << "Tarvex " << TarvexVersion() << "\n";
+            break;
         case WindowCommandLine::Action::UsageError:
             err << commandLine.error << "\n" << std::flush;
             return kUsageExit;
     }
-    return kUsageExit;
+    // Help that a full disk or a closed pipe swallowed is no success.
+    if (!out.flush()) {
+        err << "Tarvex: cannot write the output\n" << std::flush;
+        return kUsageExit;
+    }
+    return 0;
 }

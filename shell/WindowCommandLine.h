@@ -35,7 +35,7 @@ WindowCommandLine ParseWindowCommandLine(std::span<const std::string_view> args,
 // What `tarvex --help` prints.
 std::string WindowHelp();
 
-// Prints the help or the version on `out`, or the usage error on `err`, and gives the exit code;
-// nullopt when the window should start.
+// Prints the help or the version on `out` (1 with a line on `err` when `out` fails), or the
+// usage error on `err`, and gives the exit code; nullopt when the window should start.
 std::optional<int> AnswerWithoutWindow(const WindowCommandLine& commandLine, std::ostream& out,
                                        std::ostream& err);

@@ -3,7 +3,7 @@
 #include "shell/TarvexApp.h"
 #include "shell/Version.h"
 #include "shell/WindowCommandLine.h"
-#include "shell/qt/QtPlatform.h"
+#include "shell/qt/QtFrontEnd.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -31,8 +31,8 @@ int RunTarvex(QApplication& application) {
         return *exitCode;
     }
 
-    QtPlatform platform;
-    CTarvexApp app(platform);
+    QtFrontEnd frontEnd;
+    CTarvexApp app(frontEnd);
     CCommandLineInfo cmdInfo;
     cmdInfo.m_seed = commandLine.options.seed;
     if (!app.InitInstance(cmdInfo)) {

@@ -2,8 +2,6 @@
 # its own on Qt Multimedia, loaded on the first sound: the window starts without the multimedia
 # libraries, and nothing but the module links them. The wave reader (plain C++) is in both: the
 # player checks a file's headers with it, the module decodes the file with it.
-find_package(Qt6 6.4 REQUIRED COMPONENTS Multimedia Widgets)
-
 set(TARVEX_SOUNDS_DIR ${PROJECT_SOURCE_DIR}/resources/assets/sounds
     CACHE INTERNAL "Where the wave files lie in the sources")
 set(TARVEX_INSTALL_SOUNDSDIR ${CMAKE_INSTALL_DATADIR}/tarvex/sounds

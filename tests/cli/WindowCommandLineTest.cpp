@@ -82,6 +82,17 @@ TEST(WindowCommandLine, HelpAndVersionPrintAndEndWithSuccess) {
     EXPECT_EQ(version.err, "");
 }
 
+TEST(WindowCommandLine, HelpOrVersionThatCannotBeWrittenIsAFailure) {
+    for (const Action action : {Action::Help, Action::Version}) {
+        WindowCommandLine commandLine;
+        commandLine.action = action;
+        std::ostringstream out, err;
+        out.setstate(std::ios::badbit);  // as a full disk or a closed pipe leaves it
+        EXPECT_EQ(AnswerWithoutWindow(commandLine, out, err), 1);
+        EXPECT_EQ(err.str(), "Tarvex: cannot write the output\n");
+    }
+}
+
 TEST(WindowCommandLine, AnUnknownOptionIsOneLineOnStandardErrorAndAFailure) {
     struct Case {
         const char* name;
@@ -153,7 +164,7 @@ TEST(WindowCommandLine, SeedTakesTheNextWordAsADecimalNumber) {
                   ToolkitOptions::StillThere)
                   .options.seed,
               7u);
-    EXPECT_NE(WindowHelp().find("\n  --seed N       start the dice from N"), std::string::npos);
+    EXPECT_NE(WindowHelp().find("\n  --seed N          start the dice from N"), std::string::npos);
 }
 
 TEST(Version, IsTheReleaseNumber) {

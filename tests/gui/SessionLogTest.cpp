@@ -60,7 +60,7 @@ protected:
     SessionLogWindow& Open() {
         QTest::keyClick(Window().windowHandle(), Qt::Key_F3);
         auto* window =
-            dynamic_cast<SessionLogWindow*>(m_platform->GetViewMenu()->Companion("session-log"));
+            dynamic_cast<SessionLogWindow*>(m_frontEnd->GetViewMenu()->Companion("session-log"));
         EXPECT_NE(window, nullptr);
         window->SetPrompts(&m_prompts);
         return *window;
@@ -91,7 +91,7 @@ protected:
 };
 
 TEST_F(SessionLog, F3OpensItBesideTheFrameWithTheStartingSeed) {
-    ViewMenu& menu = *m_platform->GetViewMenu();
+    ViewMenu& menu = *m_frontEnd->GetViewMenu();
     QAction* item = menu.Action("ID_VIEW_SESSION_LOG");
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->text(), QStringLiteral("Session Log"));
@@ -111,7 +111,7 @@ TEST_F(SessionLog, F3OpensItBesideTheFrameWithTheStartingSeed) {
     EXPECT_EQ(Rolls().StartSeed(), kSeed);
     EXPECT_FALSE(log.findChild<QLabel*>(QStringLiteral("SessionLogDropped"))->isVisible());
     item->trigger();
-    EXPECT_EQ(m_platform->GetViewMenu()->Companion("session-log"), &log);
+    EXPECT_EQ(m_frontEnd->GetViewMenu()->Companion("session-log"), &log);
 }
 
 // Each kind of roll, from a button, a key and the menu, is one row, newest last, whose results
@@ -153,7 +153,7 @@ TEST_F(SessionLog, EachRollIsOneRowWithTheTextsTheFormShows) {
     EXPECT_EQ(model.index(0, LogRoll).data().toString(), QStringLiteral("attack"));
     EXPECT_EQ(model.index(2, LogRoll).data().toString(), QStringLiteral("3d6"));
     EXPECT_EQ(model.index(3, LogRoll).data().toString(), QStringLiteral("effect"));
-    EXPECT_EQ(Summaries(Rolls()), Summaries(m_twinApp->Rolls()));
+    EXPECT_EQ(Summaries(Rolls()), Summaries(m_twin->sheet.App().Rolls()));
     ExpectSameAsTwin("after the rolls with the log open");
 }
 
@@ -391,13 +391,13 @@ std::string WithoutTimes(const std::string& logJson) {
 TEST(SessionLogReplay, TheSameSeedAndActionsGiveTheSameLogInTheWindowAndTheSheet) {
     constexpr std::uint32_t kReplaySeed = 31337;
     RecordingMessageBoxes boxes;
-    auto platform = std::make_unique<QtPlatform>(boxes, [](const QString&) {});
-    auto app = std::make_unique<CTarvexApp>(*platform);
+    auto frontEnd = std::make_unique<QtFrontEnd>(boxes, [](const QString&) {});
+    auto app = std::make_unique<CTarvexApp>(*frontEnd);
     CCommandLineInfo cmdInfo;
     cmdInfo.m_seed = kReplaySeed;
     ASSERT_TRUE(app->InitInstance(cmdInfo));
     AfxSetMainWnd(app->View());
-    FrameWindow& window = *platform->Window();
+    FrameWindow& window = *frontEnd->Window();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
 
@@ -455,7 +455,7 @@ TEST(SessionLogReplay, TheSameSeedAndActionsGiveTheSameLogInTheWindowAndTheSheet
 
     AfxSetMainWnd(nullptr);
     app.reset();
-    platform.reset();
+    frontEnd.reset();
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ namespace {
 
 class ViewMenuFixture : public WindowFixture {
 protected:
-    ViewMenu& Items() const { return *m_platform->GetViewMenu(); }
+    ViewMenu& Items() const { return *m_frontEnd->GetViewMenu(); }
     // Counts the raisings of the hook from now on.
     void CountSheetChanges() {
         m_listener = std::make_unique<QObject>();

@@ -133,6 +133,17 @@ TEST(CommandLine, HelpAndVersionRunNothingAndSucceed) {
     EXPECT_EQ(version.err, "");
 }
 
+TEST(CommandLine, HelpOrVersionThatCannotBeWrittenIsAFailure) {
+    for (const std::string_view option : {"--help", "--version"}) {
+        const std::vector<std::string_view> args{option};
+        std::istringstream in;
+        std::ostringstream out, err;
+        out.setstate(std::ios::badbit);  // as a full disk or a closed pipe leaves it
+        EXPECT_EQ(RunSheetMain(args, in, out, err), ExitOutputFailed) << option;
+        EXPECT_EQ(err.str(), "tarvex-sheet: cannot write the output\n") << option;
+    }
+}
+
 TEST(CommandLine, ReadsTheScriptFromAFileOrStandardInput) {
     const std::filesystem::path file =
         std::filesystem::path(testing::TempDir()) / "tarvex_headless_commandline.tvx";

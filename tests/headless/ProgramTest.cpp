@@ -1,5 +1,7 @@
 // The real tarvex-sheet as a process, for what only a process shows: where its standard output
 // goes and whether it goes on reading once that output is lost.
+#include "tests/support/RowName.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -198,9 +200,6 @@ std::vector<ProgramRow> ProgramRows() {
     };
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, Program, ::testing::ValuesIn(ProgramRows()),
-                         [](const ::testing::TestParamInfo<ProgramRow>& row) {
-                             return row.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Runs, Program, ::testing::ValuesIn(ProgramRows()), RowName<ProgramRow>);
 
 }  // namespace

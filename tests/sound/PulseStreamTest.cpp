@@ -1,4 +1,5 @@
 #include "shell/qt/SoundPlayer.h"
+#include "tests/support/RowName.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -66,8 +67,6 @@ TEST_P(PulseStreamOfVariant, OpensAPlaybackStream) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, PulseStreamOfVariant, ::testing::ValuesIn(ValidWaves()),
-                         [](const ::testing::TestParamInfo<WaveVariant>& row) {
-                             return row.param.what;
-                         });
+                         RowName<WaveVariant>);
 
 }  // namespace

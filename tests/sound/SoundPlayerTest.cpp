@@ -1,4 +1,5 @@
 #include "shell/qt/SoundPlayer.h"
+#include "tests/support/RowName.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -75,8 +76,6 @@ TEST_P(SoundPlayerBrokenFile, GivesTheAlertAndTheNextSoundPlays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, SoundPlayerBrokenFile, ::testing::ValuesIn(BrokenWaves()),
-                         [](const ::testing::TestParamInfo<WaveVariant>& row) {
-                             return row.param.what;
-                         });
+                         RowName<WaveVariant>);
 
 }  // namespace

@@ -93,12 +93,12 @@ inline QByteArray Samples(std::uint32_t channels, std::uint32_t bits, int frames
 }
 
 struct WaveVariant {
-    const char* what;
+    const char* name;
     QByteArray bytes;
 };
 
 inline void PrintTo(const WaveVariant& variant, std::ostream* out) {
-    *out << variant.what;
+    *out << variant.name;
 }
 
 // Valid PCM wave files as sound editors write them: each must play.

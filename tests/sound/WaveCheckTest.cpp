@@ -1,5 +1,6 @@
 #include "shell/qt/SoundPlayer.h"
 #include "shell/qt/WaveFile.h"
+#include "tests/support/RowName.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,14 +19,10 @@
 namespace {
 
 struct WaveRow {
-    const char* what;
+    const char* name;
     QByteArray bytes;
     bool playable;
 };
-
-void PrintTo(const WaveRow& row, std::ostream* out) {
-    *out << row.what;
-}
 
 const QByteArray kFormat = Chunk("fmt ", FormatBody());
 const QByteArray kData = Chunk("data", QByteArray(200, '\0'));
@@ -69,10 +66,7 @@ TEST_P(WaveCheck, AcceptsOnlyCompletePcmWaves) {
     EXPECT_EQ(IsPlayableWave(path), GetParam().playable);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, WaveCheck, ::testing::ValuesIn(WaveRows()),
-                         [](const ::testing::TestParamInfo<WaveRow>& row) {
-                             return row.param.what;
-                         });
+INSTANTIATE_TEST_SUITE_P(Files, WaveCheck, ::testing::ValuesIn(WaveRows()), RowName<WaveRow>);
 
 QString Written(const QTemporaryDir& dir, const QByteArray& bytes) {
     const QString path = QDir(dir.path()).filePath(QStringLiteral("sound.wav"));
@@ -99,9 +93,7 @@ TEST_P(ValidWave, PassesTheCheckAndDecodesToWholeFrames) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, ValidWave, ::testing::ValuesIn(ValidWaves()),
-                         [](const ::testing::TestParamInfo<WaveVariant>& row) {
-                             return row.param.what;
-                         });
+                         RowName<WaveVariant>);
 
 class BrokenWave : public ::testing::TestWithParam<WaveVariant> {};
 
@@ -113,9 +105,7 @@ TEST_P(BrokenWave, IsRefusedByTheCheckAndTheDecoder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, BrokenWave, ::testing::ValuesIn(BrokenWaves()),
-                         [](const ::testing::TestParamInfo<WaveVariant>& row) {
-                             return row.param.what;
-                         });
+                         RowName<WaveVariant>);
 
 // A sparse file whose data chunk fills it to `size` bytes: large on paper, nothing on disk.
 QString SparseWave(const QTemporaryDir& dir, std::uint64_t size) {

@@ -2,8 +2,9 @@
 #include "shell/TarvexApp.h"
 #include "shell/qt/FrameWindow.h"
 #include "shell/qt/MessageBoxes.h"
-#include "shell/qt/QtPlatform.h"
+#include "shell/qt/QtFrontEnd.h"
 #include "shell/qt/SoundPlayer.h"
+#include "tests/support/RowName.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -39,10 +40,10 @@ TEST_P(WindowWithBrokenSound, ShowsTheAlertAndTakesTheNextKey) {
     QSignalSpy alerted(&sounds, &SoundPlayer::alerted);
     QSignalSpy started(&sounds, &SoundPlayer::started);
     NoMessageBoxes boxes;
-    QtPlatform platform(boxes, [&sounds](const QString& fileName) { sounds.Play(fileName); });
-    CTarvexApp app(platform);
+    QtFrontEnd frontEnd(boxes, [&sounds](const QString& fileName) { sounds.Play(fileName); });
+    CTarvexApp app(frontEnd);
     ASSERT_TRUE(app.InitInstance());
-    FrameWindow* window = platform.Window();
+    FrameWindow* window = frontEnd.Window();
     ASSERT_NE(window, nullptr);
     auto* explosion = window->findChild<QAbstractButton*>(QStringLiteral("IDC_EXPLOSION"));
     auto* dice = window->findChild<QLineEdit*>(QStringLiteral("IDC_DICE"));
@@ -70,8 +71,6 @@ TEST_P(WindowWithBrokenSound, ShowsTheAlertAndTakesTheNextKey) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, WindowWithBrokenSound, ::testing::ValuesIn(BrokenWaves()),
-                         [](const ::testing::TestParamInfo<WaveVariant>& row) {
-                             return row.param.what;
-                         });
+                         RowName<WaveVariant>);
 
 }  // namespace

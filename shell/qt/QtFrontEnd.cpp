@@ -1,7 +1,6 @@
-#include "shell/qt/QtPlatform.h"
+#include "shell/qt/QtFrontEnd.h"
 
 #include "resources/Templates.h"
-#include "sheet/TarvexView.h"
 #include "shell/MainFrame.h"
 #include "shell/TarvexApp.h"
 #include "shell/qt/DialogUnits.h"
@@ -11,11 +10,12 @@
 #include "shell/qt/MessageBoxes.h"
 #include "shell/qt/SoundPlayer.h"
 #include "shell/qt/ViewMenu.h"
+#include "view/TarvexView.h"
 
 #include <QApplication>
 #include <QDateTime>
 
-QtPlatform::QtPlatform()
+QtFrontEnd::QtFrontEnd()
     : m_ownBoxes(std::make_unique<DesktopMessageBoxes>()),
       m_sounds(std::make_unique<SoundPlayer>()) {
     m_outputs.messageBoxes = m_ownBoxes.get();
@@ -24,12 +24,12 @@ QtPlatform::QtPlatform()
     };
 }
 
-QtPlatform::QtPlatform(MessageBoxes& messageBoxes, std::function<void(const QString&)> playSound) {
+QtFrontEnd::QtFrontEnd(MessageBoxes& messageBoxes, std::function<void(const QString&)> playSound) {
     m_outputs.messageBoxes = &messageBoxes;
     m_outputs.playSound = std::move(playSound);
 }
 
-QtPlatform::~QtPlatform() {
+QtFrontEnd::~QtFrontEnd() {
     // The companion windows read the view and the form, so they and their menu go before them.
     m_viewMenu.reset();
     // The form goes first: the view it sends commands to may already be gone, and the window's
@@ -42,15 +42,15 @@ QtPlatform::~QtPlatform() {
     m_window.reset();
 }
 
-void QtPlatform::Enable3dControlsStatic() {
+void QtFrontEnd::Enable3dControlsStatic() {
     UseFormStyle();
 }
 
-std::uint32_t QtPlatform::CurrentTimeSeconds() {
+std::uint32_t QtFrontEnd::CurrentTimeSeconds() {
     return static_cast<std::uint32_t>(QDateTime::currentSecsSinceEpoch());
 }
 
-CForm& QtPlatform::CreateFrameWindow(CMainFrame& frame, const CREATESTRUCT& cs, CTarvexView& view) {
+CForm& QtFrontEnd::CreateFrameWindow(CMainFrame& frame, const CREATESTRUCT& cs, CTarvexView& view) {
     const DialogTemplate* found = FindDialogTemplate(view.TemplateId());
     const DialogTemplate& formTemplate = found ? *found : TarvexFormTemplate();
     // The menu bar and the boxes share the form's font: one font to load at start-up.
@@ -69,13 +69,13 @@ CForm& QtPlatform::CreateFrameWindow(CMainFrame& frame, const CREATESTRUCT& cs, 
     return *m_form;
 }
 
-void QtPlatform::ShowFrame() {
+void QtFrontEnd::ShowFrame() {
     if (m_window) {
         m_window->show();
     }
 }
 
-void QtPlatform::Quit() {
+void QtFrontEnd::Quit() {
     if (m_window) {
         m_window->close();
     }
