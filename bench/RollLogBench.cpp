@@ -1,10 +1,8 @@
 // The session log: what a roll costs with its record made and kept in a full log, and how many
 // bytes a full log holds a roll. Beside the plain commands of TarvexBench.cpp, the same rolls.
-#include "resources/Templates.h"
-#include "rules/RollRecorder.h"
-#include "sheet/DiceSource.h"
-#include "sheet/MemoryForm.h"
+#include "rules/RollRecord.h"
 #include "sheet/Resource.h"
+#include "shell/MemorySheet.h"
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -15,39 +13,20 @@ namespace {
 
 constexpr LocalTime kTime{2026, 12, 24, 21, 5, 9};
 
-// The view on an in-memory form, its form operations through a recorder into a log.
+// The application on the in-memory form, its dice on a fixed seed, the records' time fixed.
 class RecordedSheet {
 public:
-    RecordedSheet()
-        : m_form(TarvexFormTemplate()),
-          m_recorder(m_log, [] { return kTime; }),
-          m_view(m_dice, m_recorder) {
-        m_recorder.Wrap(m_form);
-        m_form.SetTarget(&m_view);
-        m_form.SetEvents(&m_events);
-        m_view.Attach(&m_recorder);
-        AfxSetMainWnd(&m_view);
-        m_view.OnInitialUpdate();
-        m_dice.SeedDice(1);
-    }
-    ~RecordedSheet() { AfxSetMainWnd(nullptr); }
-    RecordedSheet(const RecordedSheet&) = delete;
-    RecordedSheet& operator=(const RecordedSheet&) = delete;
+    RecordedSheet() { m_sheet.Dice().SeedDice(1); }
 
-    void Click(int id) { m_form.Click(id); }
+    void Click(int id) { m_sheet.Form().Click(id); }
     void SetDice(int count) {
-        m_form.Paste(IDC_DICE, std::to_string(count));
-        m_form.MoveFocus(IDC_ROLL);
+        m_sheet.Form().Paste(IDC_DICE, std::to_string(count));
+        m_sheet.Form().MoveFocus(IDC_ROLL);
     }
-    const RollLog& Log() const { return m_log; }
+    const RollLog& Log() { return m_sheet.App().Rolls(); }
 
 private:
-    DiceSource m_dice;
-    FormEvents m_events;
-    MemoryForm m_form;
-    RollLog m_log;
-    RollRecorder m_recorder;
-    CRecordedView m_view;
+    MemorySheet m_sheet{{.clock = 1, .localClock = [] { return kTime; }}};
 };
 
 enum class Roll { NormalWithLocation, KillingExplosionHalfDie, Effect, Quick3d6 };

@@ -1,5 +1,4 @@
 #include "rules/RollRecord.h"
-#include "rules/RollRecorder.h"
 #include "tests/support/SheetFixture.h"
 
 #include <algorithm>
@@ -12,24 +11,9 @@ namespace {
 
 constexpr LocalTime kFixedTime{2026, 12, 24, 21, 5, 9};
 
-// The view of SheetFixture, but with its form operations passing through a recorder.
+// The application on the in-memory form, as SheetFixture has it, with a fixed clock for the
+// records; its view's form operations pass through the application's recorder.
 struct RecordedSheet {
-    RecordedSheet()
-        : form(TarvexFormTemplate()),
-          recorder(log, [] { return kFixedTime; }),
-          view(dice, recorder) {
-        recorder.Wrap(form);
-        form.SetTarget(&view);
-        form.SetEvents(&events);
-        form.SetModalHost(&modal);
-        view.Attach(&recorder);
-        AfxSetMainWnd(&view);
-        view.OnInitialUpdate();
-    }
-    ~RecordedSheet() { AfxSetMainWnd(nullptr); }
-    RecordedSheet(const RecordedSheet&) = delete;
-    RecordedSheet& operator=(const RecordedSheet&) = delete;
-
     void Command(int id) { view.OnCmdMsg(id, BN_CLICKED); }
     void Click(int id) { form.Click(id); }
     void Digits(std::string_view digits) {
@@ -46,10 +30,13 @@ struct RecordedSheet {
     ScriptedDice dice;
     RecordedEvents events;
     CallbackModalHost modal;
-    MemoryForm form;
-    RollLog log;
-    RollRecorder recorder;
-    CRecordedView view;
+    MemorySheet sheet{
+        {.clock = 1, .dice = &dice, .events = &events, .modalHost = &modal, .localClock = [] {
+             return kFixedTime;
+         }}};
+    MemoryForm& form = sheet.Form();
+    CTarvexView& view = sheet.View();
+    const RollLog& log = sheet.App().Rolls();
 };
 
 struct RecordCase {
