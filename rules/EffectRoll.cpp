@@ -1,5 +1,6 @@
 // Effect rolls of special powers: the sheet's dice summed or counted for Body, and the fifteen
 // power commands that name the power, its unit and the way its dice are read.
+#include "rules/RollTables.h"
 #include "sheet/DiceSource.h"
 #include "sheet/Resource.h"
 #include "sheet/TarvexView.h"
@@ -36,14 +37,14 @@ constexpr std::array<Power, 15> kPowers{{
     {ID_POWER_ENTANGLE, "Entangle", "Body", EffectMode::Count},
 }};
 
-int BodyOf(int face) {
+}  // namespace
+
+int EffectBodyOf(int face) {
     if (face >= 6) {
         return 2;
     }
     return face >= 2 ? 1 : 0;
 }
-
-}  // namespace
 
 void CTarvexView::OnEffectRoll() {
     m_bRolled = 1;
@@ -64,7 +65,7 @@ void CTarvexView::OnEffectRoll() {
             total = m_dice.RandomCoin();
         }
         for (int i = 0; i < m_nDice; ++i) {
-            total += BodyOf(m_dice.RandomDie());
+            total += EffectBodyOf(m_dice.RandomDie());
         }
     }
 
