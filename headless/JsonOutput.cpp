@@ -76,6 +76,7 @@ public:
     }
     void Refused(int line, std::string_view text) override { Write(RefusedJson(line, text)); }
     void State(const SheetSnapshot& snapshot) override { Write(StateJson(snapshot)); }
+    void Odds(const SheetOdds& odds) override { Write(OddsJson(odds)); }
 
 private:
     void Write(const std::string& line) { m_out << line << '\n'; }

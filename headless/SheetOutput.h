@@ -8,6 +8,7 @@
 #include <string_view>
 
 class CTarvexView;
+struct SheetOdds;
 
 // What a dump shows: the main form, the view's fields and the open dialog, if any.
 struct SheetSnapshot {
@@ -22,6 +23,7 @@ class SheetOutput : public FormEvents {
 public:
     virtual void Refused(int line, std::string_view text) = 0;
     virtual void State(const SheetSnapshot& snapshot) = 0;
+    virtual void Odds(const SheetOdds& odds) = 0;
 };
 
 // JSON Lines, one object per event, on `out`.
@@ -36,3 +38,7 @@ std::string SoundJson(std::string_view fileName);
 std::string MessageJson(std::string_view text, std::string_view caption, MessageIcon icon);
 std::string RefusedJson(int line, std::string_view text);
 std::string StateJson(const SheetSnapshot& snapshot);
+std::string OddsJson(const SheetOdds& odds);
+// The odds for people: the DCV hit and the chance to hit each DCV, then each result's mean,
+// spread, range and a short table.
+void WriteOdds(std::ostream& out, const SheetOdds& odds);
