@@ -3,6 +3,7 @@
 #include "resources/Templates.h"
 #include "sheet/TarvexView.h"
 #include "shell/MainFrame.h"
+#include "shell/TarvexApp.h"
 #include "shell/qt/DialogUnits.h"
 #include "shell/qt/FormStyle.h"
 #include "shell/qt/FrameWindow.h"
@@ -59,8 +60,8 @@ CForm& QtPlatform::CreateFrameWindow(CMainFrame& frame, const CREATESTRUCT& cs, 
     m_form->SetTarget(&view);
     FrameWindow* window = m_window.get();
     m_form->SetAfterCommand([window] { window->SheetChanged().Raise(); });
-    m_viewMenu =
-        std::make_unique<ViewMenu>(ViewSheet{*window, view, *m_form, window->SheetChanged()});
+    m_viewMenu = std::make_unique<ViewMenu>(
+        ViewSheet{*window, view, *m_form, window->SheetChanged(), &frame.App().Rolls()});
     m_window->FitForm(m_form->PixelSize());
     m_keys = std::make_unique<KeyboardTableFilter>(frame, *m_window,
                                                    [window] { window->SheetChanged().Raise(); });
