@@ -55,7 +55,7 @@ public:
         auto* layout = new QVBoxLayout(content);
         scroll->setWidget(content);
 
-        m_toHit = MakeSection(*layout, QStringLiteral("odds_to_hit"), QStringLiteral("DCV"));
+        m_toHit = MakeSection(*layout, QStringLiteral("odds_to_hit"), QStringLiteral("DCV hit"));
         auto* target = new QHBoxLayout;
         auto* dcvLabel = new QLabel(QStringLiteral("Target's &DCV:"), m_toHit.box);
         m_dcv = new QSpinBox(m_toHit.box);
@@ -101,7 +101,7 @@ public:
 
     void ShowPage(const OddsPage& page) override {
         m_page = page;
-        Fill(m_toHit, page.toHit, QStringLiteral("DCV"));
+        Fill(m_toHit, page.toHit, page.toHit.name);
         ShowHitWords();
         m_note->setText(page.damageNote);
         m_note->setVisible(!page.damageNote.isEmpty());
@@ -159,6 +159,8 @@ private:
         section.table->horizontalHeader()->setStretchLastSection(true);
         section.table->setMinimumHeight(kChartHeight);
         tabs->addTab(section.table, QStringLiteral("Table"));
+        // Each chart keeps a height of its own, so that the window scrolls from one to the next.
+        tabs->setFixedHeight(kChartHeight + 60);
         inner->addWidget(tabs);
         layout.addWidget(section.box);
         return section;
@@ -189,7 +191,8 @@ private:
         section.categories->append(labels);
         // Crowded labels would overlap: every label stays in the table.
         section.categories->setLabelsVisible(labels.size() <= 24);
-        section.chances->setRange(0.0, std::max<qreal>(1.0, highest * 1.1));
+        section.chances->setRange(0.0, std::max<qreal>(1.0, highest));
+        section.chances->applyNiceNumbers();
         if (chart.highlighted >= 0) {
             section.bars->selectBar(chart.highlighted);
         }
