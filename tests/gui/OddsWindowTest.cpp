@@ -187,4 +187,14 @@ TEST_F(OddsWindowFixture, ReopenedWindowShowsTheSheetOfNow) {
     ExpectSection(*odds, QStringLiteral("odds_body"), *engine.body, std::nullopt);
 }
 
+// The Odds window goes with the frame: closing the frame leaves no window of the program open.
+TEST_F(OddsWindowFixture, ExitClosesTheOddsWindowToo) {
+    QWidget* odds = OpenOdds();
+    ASSERT_NE(odds, nullptr);
+    ASSERT_TRUE(odds->isVisible());
+    OnWindow(Menu(ID_APP_EXIT));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Window().isVisible(); }));
+    EXPECT_FALSE(odds->isVisible());
+}
+
 }  // namespace
