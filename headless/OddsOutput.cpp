@@ -81,6 +81,21 @@ void WriteDistribution(std::ostream& out, std::string_view name,
     }
 }
 
+// The damage results in the order of the event, with their JSON keys and their names for people.
+struct DamageResult {
+    std::string_view key;
+    std::string_view name;
+    const std::optional<Distribution>* distribution;
+};
+
+std::array<DamageResult, 5> DamageResults(const SheetOdds& odds) {
+    return {{{"body", "Body", &odds.body},
+             {"stun", "Stun", &odds.stun},
+             {"pen_body", "Pen. Body", &odds.penBody},
+             {"pen_stun", "Pen. Stun", &odds.penStun},
+             {"knockback", "Knock Back", &odds.knockback}}};
+}
+
 }  // namespace
 
 std::string OddsJson(const SheetOdds& odds) {
@@ -100,16 +115,13 @@ std::string OddsJson(const SheetOdds& odds) {
         AppendChance(out, entry.chance);
         out += ']';
     }
-    out += "],\"body\":";
-    AppendDistribution(out, odds.body);
-    out += ",\"stun\":";
-    AppendDistribution(out, odds.stun);
-    out += ",\"pen_body\":";
-    AppendDistribution(out, odds.penBody);
-    out += ",\"pen_stun\":";
-    AppendDistribution(out, odds.penStun);
-    out += ",\"knockback\":";
-    AppendDistribution(out, odds.knockback);
+    out += ']';
+    for (const DamageResult& result : DamageResults(odds)) {
+        out += ",\"";
+        out += result.key;
+        out += "\":";
+        AppendDistribution(out, *result.distribution);
+    }
     out += ",\"effect\":";
     AppendDistribution(out, odds.effect);
     out += '}';
@@ -136,11 +148,9 @@ void WriteOdds(std::ostream& out, const SheetOdds& odds) {
     if (odds.explosion) {
         out << "  The explosion table has no damage odds.\n";
     } else {
-        WriteDistribution(out, "Body", odds.body);
-        WriteDistribution(out, "Stun", odds.stun);
-        WriteDistribution(out, "Pen. Body", odds.penBody);
-        WriteDistribution(out, "Pen. Stun", odds.penStun);
-        WriteDistribution(out, "Knock Back", odds.knockback);
+        for (const DamageResult& result : DamageResults(odds)) {
+            WriteDistribution(out, result.name, *result.distribution);
+        }
     }
     WriteDistribution(out, "Effect", odds.effect);
 }
