@@ -89,8 +89,9 @@ std::string LineProblemText(const LineReader::Line& line) {
 
 class Session final : public Platform, public ModalHost {
 public:
-    Session(std::istream& script, SheetOutput& output, const SheetOptions& options)
-        : m_reader(script), m_output(output), m_options(options) {}
+    Session(std::istream& script, SheetOutput& output, std::ostream& out,
+            const SheetOptions& options)
+        : m_reader(script), m_output(output), m_out(out), m_options(options) {}
 
     int Run() {
         CTarvexApp app(*this);
@@ -99,13 +100,18 @@ public:
             while (!m_bQuit && RunNextLine()) {
             }
         }
-        if (m_reader.Failed()) {
+        if (m_reader.Failed() && !m_bOutputFailed) {
             m_bRefused = true;
             m_output.Refused(m_reader.LinesRead() + 1, "cannot read the input any further");
         }
         m_pApp = nullptr;
+        if (!OutputWritten(true)) {
+            return ExitOutputFailed;
+        }
         return m_bRefused ? ExitSomeRefused : ExitAllTaken;
     }
+
+    std::int64_t LinesRead() const { return m_reader.LinesRead(); }
 
     // ---- Platform ----
     std::uint32_t CurrentTimeSeconds() override {
@@ -147,12 +153,12 @@ private:
         MemoryForm& form;
     };
 
-    // False at the end of the input.
+    // False at the end of the input, and once the output has failed.
     bool RunNextLine() {
-        if (!m_reader.Next(m_line)) {
+        if (m_bOutputFailed || !m_reader.Next(m_line)) {
             return false;
         }
-        const int number = m_line.number;
+        const std::int64_t number = m_line.number;
         if (m_line.comment) {
             // Skipped whatever bytes it holds.
         } else if (m_line.problem != LineReader::Line::Problem::None) {
@@ -169,7 +175,20 @@ private:
             m_options.afterLine(number,
                                 {*m_form, *m_pView, m_pDialog ? &m_pDialog->form : nullptr});
         }
-        return true;
+        return OutputWritten(false);
+    }
+
+    // Output that cannot be written ends the run before another line is read: a reader that has
+    // gone away must not leave the whole script running. The output stays buffered, so a failure
+    // shows when the buffer goes out, at the latest when the run ends.
+    bool OutputWritten(bool flush) {
+        if (!m_bOutputFailed) {
+            if (flush) {
+                m_out.flush();
+            }
+            m_bOutputFailed = !m_out.good();
+        }
+        return !m_bOutputFailed;
     }
 
     void Refuse(std::string_view text) {
@@ -284,6 +303,7 @@ private:
     LineReader m_reader;
     LineReader::Line m_line;
     SheetOutput& m_output;
+    std::ostream& m_out;
     const SheetOptions& m_options;
     std::optional<MemoryForm> m_form;
     CTarvexApp* m_pApp = nullptr;
@@ -292,6 +312,7 @@ private:
     OpenDialog* m_pDialog = nullptr;
     bool m_bQuit = false;
     bool m_bRefused = false;
+    bool m_bOutputFailed = false;
 };
 
 constexpr std::string_view kUsage = "usage: tarvex-sheet [--seed N] [--json] [FILE]";
@@ -306,9 +327,13 @@ int RunSheetScript(std::istream& script, std::ostream& out, std::ostream& err,
                    const SheetOptions& options) {
     const std::unique_ptr<SheetOutput> output =
         options.json ? MakeJsonOutput(out) : MakeHumanOutput(out, err);
-    Session session(script, *output, options);
+    Session session(script, *output, out, options);
     const int status = session.Run();
-    out.flush();
+    if (status == ExitOutputFailed) {
+        err << "tarvex-sheet: cannot write the output; stopped after line " << session.LinesRead()
+            << "\n";
+        err.flush();
+    }
     return status;
 }
 
@@ -332,6 +357,9 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
             commandLine.options.seed = seed;
         } else if (arg.size() > 1 && arg.front() == '-') {
             return UsageError("unknown option '" + Quote(arg) + "'");
+        } else if (arg.empty()) {
+            // Only an absent FILE or "-" is standard input.
+            return UsageError("FILE is an empty name");
         } else if (haveFile) {
             return UsageError("more than one FILE: '" + Quote(arg) + "'");
         } else {

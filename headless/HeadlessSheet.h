@@ -18,20 +18,21 @@ struct SheetOptions {
     bool json = false;
     // Called after every line with its number and the sheet as it then stands (fuzzers, soak
     // runs). A line that opens a dialog is reported after the dialog's own lines.
-    std::function<void(int line, const SheetSnapshot&)> afterLine;
+    std::function<void(std::int64_t line, const SheetSnapshot&)> afterLine;
 };
 
 // Exit statuses of a run.
-enum SheetExit : int { ExitAllTaken = 0, ExitSomeRefused = 1, ExitUsage = 2 };
+enum SheetExit : int { ExitAllTaken = 0, ExitSomeRefused = 1, ExitUsage = 2, ExitOutputFailed = 3 };
 
 // Plays the script on a fresh application: every event and dump on `out` (refused lines on
-// `err` unless options.json). Returns ExitAllTaken or ExitSomeRefused.
+// `err` unless options.json). Returns ExitAllTaken or ExitSomeRefused; ExitOutputFailed, with one
+// line on `err`, once `out` fails, after which no further line is read.
 int RunSheetScript(std::istream& script, std::ostream& out, std::ostream& err,
                    const SheetOptions& options);
 
 struct CommandLine {
     SheetOptions options;
-    std::string file;  // empty or "-": standard input
+    std::string file;  // empty (absent) or "-": standard input
 };
 
 struct ParsedCommandLine {

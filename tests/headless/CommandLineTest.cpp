@@ -55,6 +55,7 @@ TEST(CommandLine, RefusesBadUsageWithOneLine) {
         {"short option", {"-j"}, "unknown option '-j'"},
         {"seed glued to its value", {"--seed=1"}, "unknown option '--seed=1'"},
         {"two files", {"a.tvx", "b.tvx"}, "more than one FILE: 'b.tvx'"},
+        {"empty FILE name", {""}, "FILE is an empty name"},
     };
     for (const Row& row : rows) {
         const ParsedCommandLine parsed = Parse(row.args);
@@ -79,8 +80,12 @@ MainResult RunMain(std::vector<std::string_view> args, const std::string& input 
 
 TEST(CommandLine, UsageErrorsRunNothing) {
     const std::string dir = testing::TempDir();
-    for (const std::vector<std::string_view>& args : std::vector<std::vector<std::string_view>>{
-             {"--seed", "99999999999"}, {"--bogus"}, {"/nonexistent/dir/script.tvx"}, {dir}}) {
+    for (const std::vector<std::string_view>& args :
+         std::vector<std::vector<std::string_view>>{{"--seed", "99999999999"},
+                                                    {"--bogus"},
+                                                    {"/nonexistent/dir/script.tvx"},
+                                                    {dir},
+                                                    {""}}) {
         // Standard input would give a dump if anything ran.
         const MainResult result = RunMain(args, "dump\n");
         EXPECT_EQ(result.status, ExitUsage) << args.front();
