@@ -173,6 +173,8 @@ public:
         }
     }
 
+    void Odds(const SheetOdds& odds) override { WriteOdds(m_out, odds); }
+
 private:
     std::ostream& m_out;
     std::ostream& m_err;

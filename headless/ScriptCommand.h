@@ -9,7 +9,7 @@
 // One line of a script, split into its command and arguments. Names are looked up later, against
 // the form that the line addresses.
 struct ScriptCommand {
-    enum class Verb { Skip, Seed, Click, Focus, Paste, Key, Menu, Dump };
+    enum class Verb { Skip, Seed, Click, Focus, Paste, Key, Menu, Dump, Odds };
     Verb verb = Verb::Skip;
     std::string name;  // control, key or menu command
     std::string text;  // paste: everything after the blank that follows the name

@@ -33,6 +33,8 @@ public:
     bool TranslateAccelerator(int virtualKey, std::uint8_t modifiers);
     bool OnCmdMsg(int id);
 
+    CTarvexApp& App() const { return m_app; }
+
 private:
     CTarvexApp& m_app;
     CTarvexView& m_view;

@@ -56,8 +56,13 @@ FrameWindow::FrameWindow(CMainFrame& frame, const CREATESTRUCT& cs)
     setWindowIcon(ResourceIcon(IDR_MAINFRAME));
     // A drop-down's items are made when it first opens: nobody sees them before, and making
     // them at start-up would delay the first frame for nothing.
+    bool afterAttackOptions = false;
     for (const MenuItem& item : MainMenu()) {
         QMenu* menu = menuBar()->addMenu(ToQString(item.caption));
+        if (afterAttackOptions) {
+            m_viewMenuPlace = menu->menuAction();
+        }
+        afterAttackOptions = item.caption == "Attack Options";
         connect(
             menu, &QMenu::aboutToShow, this,
             [this, menu, items = item.children] { AddItems(*menu, items); },
@@ -83,8 +88,15 @@ void FrameWindow::AddItems(QMenu& menu, std::span<const MenuItem> items) {
             menu.addAction(key ? caption + u'\t' + ToQString(KeyText(*key)) : caption);
         action->setObjectName(CommandName(item.command));
         const int command = item.command;
-        connect(action, &QAction::triggered, this, [this, command] { m_frame.OnCmdMsg(command); });
+        connect(action, &QAction::triggered, this, [this, command] {
+            m_frame.OnCmdMsg(command);
+            m_sheetChanged.Raise();
+        });
     }
+}
+
+void FrameWindow::InsertViewMenu(QMenu& menu) {
+    menuBar()->insertMenu(m_viewMenuPlace, &menu);
 }
 
 void FrameWindow::FitForm(QSize formSize) {
@@ -97,6 +109,16 @@ bool FrameWindow::event(QEvent* event) {
     switch (event->type()) {
         case QEvent::Show:
             KeepNormalSize(true);
+            break;
+        // The companion windows go with the frame, so that closing it ends the run.
+        case QEvent::Close:
+            if (event->isAccepted()) {
+                for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                    if (child->isWindow() && child->isVisible()) {
+                        child->close();
+                    }
+                }
+            }
             break;
         // Not on a change of state: the geometry that comes with it may not have arrived yet,
         // and a resize from a stale place would move the window.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/qt/SheetChanged.h"
+
 #include <QMainWindow>
 #include <QMargins>
 
@@ -26,6 +28,11 @@ public:
     // The client area while the window is neither maximized nor full screen.
     QSize NormalSize() const { return m_normalSize; }
 
+    // Raised after every command of the menu, the keyboard table and the form.
+    SheetChangedHook& SheetChanged() { return m_sheetChanged; }
+    // The window's own View menu goes between "Attack Options" and "&Help".
+    void InsertViewMenu(QMenu& menu);
+
 protected:
     bool event(QEvent* event) override;
 
@@ -44,4 +51,6 @@ private:
     QMargins m_margins;
     QSize m_normalSize;
     bool m_snapPending = false;
+    SheetChangedHook m_sheetChanged;
+    QAction* m_viewMenuPlace = nullptr;
 };

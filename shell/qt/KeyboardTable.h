@@ -4,6 +4,7 @@
 #include <QtGlobal>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 class CMainFrame;
@@ -31,7 +32,9 @@ std::optional<VirtualKey> ToVirtualKey(const QKeyEvent& event, bool x11Keycodes 
 // box or an open menu are theirs alone.
 class KeyboardTableFilter final : public QObject {
 public:
-    KeyboardTableFilter(CMainFrame& frame, QWidget& window);
+    // `afterCommand` runs after each command a key sent.
+    KeyboardTableFilter(CMainFrame& frame, QWidget& window,
+                        std::function<void()> afterCommand = {});
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -40,4 +43,5 @@ private:
     CMainFrame& m_frame;
     QWidget& m_window;
     bool m_x11Keycodes;
+    std::function<void()> m_afterCommand;
 };

@@ -2,12 +2,14 @@
 
 #include "resources/Templates.h"
 #include "shell/MainFrame.h"
+#include "shell/TarvexApp.h"
 #include "shell/qt/DialogUnits.h"
 #include "shell/qt/FormStyle.h"
 #include "shell/qt/FrameWindow.h"
 #include "shell/qt/KeyboardTable.h"
 #include "shell/qt/MessageBoxes.h"
 #include "shell/qt/SoundPlayer.h"
+#include "shell/qt/ViewMenu.h"
 #include "view/TarvexView.h"
 
 #include <QApplication>
@@ -28,6 +30,8 @@ QtFrontEnd::QtFrontEnd(MessageBoxes& messageBoxes, std::function<void(const QStr
 }
 
 QtFrontEnd::~QtFrontEnd() {
+    // The companion windows read the view and the form, so they and their menu go before them.
+    m_viewMenu.reset();
     // The form goes first: the view it sends commands to may already be gone, and the window's
     // teardown moves the focus.
     if (m_keys) {
@@ -54,8 +58,13 @@ CForm& QtFrontEnd::CreateFrameWindow(CMainFrame& frame, const CREATESTRUCT& cs, 
     m_window = std::make_unique<FrameWindow>(frame, cs);
     m_form = std::make_unique<QtForm>(formTemplate, m_window->FormSurface(), m_outputs);
     m_form->SetTarget(&view);
+    FrameWindow* window = m_window.get();
+    m_form->SetAfterCommand([window] { window->SheetChanged().Raise(); });
+    m_viewMenu = std::make_unique<ViewMenu>(
+        ViewSheet{*window, view, *m_form, window->SheetChanged(), &frame.App().Rolls()});
     m_window->FitForm(m_form->PixelSize());
-    m_keys = std::make_unique<KeyboardTableFilter>(frame, *m_window);
+    m_keys = std::make_unique<KeyboardTableFilter>(frame, *m_window,
+                                                   [window] { window->SheetChanged().Raise(); });
     qApp->installEventFilter(m_keys.get());
     return *m_form;
 }

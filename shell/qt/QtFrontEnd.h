@@ -12,6 +12,7 @@ class FrameWindow;
 class KeyboardTableFilter;
 class MessageBoxes;
 class SoundPlayer;
+class ViewMenu;
 
 // The application's front end on Qt Widgets: the real clock, the frame window with its menu and
 // keyboard table, the view's form on real widgets, modal boxes and sounds.
@@ -34,6 +35,7 @@ public:
     // nullptr until CreateFrameWindow has run.
     FrameWindow* Window() const { return m_window.get(); }
     QtForm* Form() const { return m_form.get(); }
+    ViewMenu* GetViewMenu() const { return m_viewMenu.get(); }
 
 private:
     std::unique_ptr<MessageBoxes> m_ownBoxes;
@@ -42,4 +44,5 @@ private:
     std::unique_ptr<FrameWindow> m_window;
     std::unique_ptr<QtForm> m_form;
     std::unique_ptr<KeyboardTableFilter> m_keys;
+    std::unique_ptr<ViewMenu> m_viewMenu;
 };
