@@ -7,6 +7,7 @@
 #include "headless/ScriptCommand.h"
 #include "headless/SheetOutput.h"
 #include "resources/Templates.h"
+#include "rules/Odds.h"
 #include "sheet/Dialog.h"
 #include "sheet/MemoryForm.h"
 #include "sheet/Resource.h"
@@ -203,6 +204,10 @@ private:
                 return;
             case Verb::Dump:
                 m_output.State(Snapshot());
+                return;
+            // The sheet as it stands, an open dialog or not: the view reads the main form.
+            case Verb::Odds:
+                m_output.Odds(OddsOf(m_pSheet->View()));
                 return;
             case Verb::Log:
                 m_output.Log(m_pSheet->App().Rolls());

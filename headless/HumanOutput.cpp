@@ -174,6 +174,7 @@ public:
         }
     }
 
+    void Odds(const SheetOdds& odds) override { WriteOdds(m_out, odds); }
     void Log(const RollLog& log) override {
         if (log.Dropped() != 0) {
             m_out << "(" << log.Dropped()

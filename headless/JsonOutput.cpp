@@ -78,6 +78,7 @@ public:
         Write(RefusedJson(line, text));
     }
     void State(const SheetSnapshot& snapshot) override { Write(StateJson(snapshot)); }
+    void Odds(const SheetOdds& odds) override { Write(OddsJson(odds)); }
     void Log(const RollLog& log) override { Write(LogJson(log)); }
 
 private:

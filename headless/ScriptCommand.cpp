@@ -38,6 +38,7 @@ constexpr std::array kVerbs{
     VerbName{"key", ScriptCommand::Verb::Key, "a key"},
     VerbName{"menu", ScriptCommand::Verb::Menu, "a menu command"},
     VerbName{"dump", ScriptCommand::Verb::Dump, ""},
+    VerbName{"odds", ScriptCommand::Verb::Odds, ""},
     VerbName{"log", ScriptCommand::Verb::Log, ""},
 };
 

@@ -11,7 +11,7 @@
 // One line of a script, split into its command and arguments. Names are looked up later, against
 // the form that the line addresses.
 struct ScriptCommand {
-    enum class Verb { Skip, Seed, Click, Focus, Paste, Key, Menu, Dump, Log };
+    enum class Verb { Skip, Seed, Click, Focus, Paste, Key, Menu, Dump, Odds, Log };
     Verb verb = Verb::Skip;
     std::string name;  // control, key or menu command
     std::string text;  // paste: everything after the blank that follows the name

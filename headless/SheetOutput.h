@@ -10,6 +10,7 @@
 
 class CTarvexView;
 class RollLog;
+struct SheetOdds;
 
 // What a dump shows: the main form, the view's fields and the open dialog, if any.
 struct SheetSnapshot {
@@ -24,6 +25,7 @@ class SheetOutput : public FormEvents {
 public:
     virtual void Refused(std::int64_t line, std::string_view text) = 0;
     virtual void State(const SheetSnapshot& snapshot) = 0;
+    virtual void Odds(const SheetOdds& odds) = 0;
     // The `log` command: the session's rolls.
     virtual void Log(const RollLog& log) = 0;
 };
@@ -40,4 +42,8 @@ std::string SoundJson(std::string_view fileName);
 std::string MessageJson(std::string_view text, std::string_view caption, MessageIcon icon);
 std::string RefusedJson(std::int64_t line, std::string_view text);
 std::string StateJson(const SheetSnapshot& snapshot);
+std::string OddsJson(const SheetOdds& odds);
+// The odds for people: the DCV hit and the chance to hit each DCV, then each result's mean,
+// spread, range and a short table.
+void WriteOdds(std::ostream& out, const SheetOdds& odds);
 std::string LogJson(const RollLog& log);

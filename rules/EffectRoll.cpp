@@ -1,6 +1,7 @@
 // Effect rolls of special powers: the sheet's dice summed or counted for Body, and the fifteen
 // power commands that name the power, its unit and the way its dice are read.
 #include "rules/Body.h"
+#include "rules/RollTables.h"
 #include "sheet/DiceSource.h"
 #include "sheet/Resource.h"
 #include "view/TarvexView.h"

@@ -1,5 +1,6 @@
 // Normal damage: Stun is the sum of the dice, Body is counted die by die.
 #include "rules/Body.h"
+#include "rules/RollTables.h"
 #include "sheet/DiceSource.h"
 #include "sheet/Resource.h"
 #include "view/TarvexView.h"
@@ -8,10 +9,6 @@
 #include <cstddef>
 
 namespace {
-
-// Every value that arises is a whole number or a half, so the totals are kept in halves and a
-// half is dropped by the final division: the same as truncating the product toward zero.
-constexpr int kHalvesPerWhole = 2;
 
 // The factor on Stun and penetrating Stun of each LocationClass, in halves.
 constexpr std::array<int, 7> kStunFactorInHalves{
@@ -26,11 +23,15 @@ constexpr std::array<int, 7> kStunFactorInHalves{
 
 }  // namespace
 
+int StunFactorInHalves(int locationClass) {
+    return kStunFactorInHalves[static_cast<std::size_t>(locationClass)];
+}
+
 void CTarvexView::RollNormalDamage() {
     int factorInHalves = kHalvesPerWhole;
     if (IsDlgButtonChecked(IDC_USE_HIT_LOCATION)) {
         const int locationClass = RollHitLocation();
-        factorInHalves = kStunFactorInHalves[static_cast<std::size_t>(locationClass)];
+        factorInHalves = StunFactorInHalves(locationClass);
     }
 
     int stun = 0;

@@ -7,6 +7,8 @@ TARVEX_PACKAGES=(
     cmake ninja-build g++ pkg-config
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libgl-dev qt6-qpa-plugins
+    # the Odds window's charts, in a module loaded when it first opens
+    qt6-charts-dev
     fonts-liberation
     pulseaudio pulseaudio-utils
     desktop-file-utils appstream

@@ -110,6 +110,16 @@ bool FrameWindow::event(QEvent* event) {
         case QEvent::Show:
             KeepNormalSize(true);
             break;
+        // The companion windows go with the frame, so that closing it ends the run.
+        case QEvent::Close:
+            if (event->isAccepted()) {
+                for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                    if (child->isWindow() && child->isVisible()) {
+                        child->close();
+                    }
+                }
+            }
+            break;
         // Not on a change of state: the geometry that comes with it may not have arrived yet,
         // and a resize from a stale place would move the window.
         case QEvent::Move:

@@ -5,6 +5,7 @@
 #include "resources/Templates.h"
 #include "sheet/Resource.h"
 #include "shell/qt/FrameWindow.h"
+#include "shell/qt/OddsCompanion.h"
 #include "shell/qt/ViewMenu.h"
 
 #include <QAction>
@@ -21,6 +22,10 @@ namespace {
 
 class ViewMenuFixture : public WindowFixture {
 protected:
+    void SetUp() override {
+        SetOddsModuleFile(QStringLiteral(TARVEX_ODDS_MODULE_PATH));
+        WindowFixture::SetUp();
+    }
     ViewMenu& Items() const { return *m_frontEnd->GetViewMenu(); }
     // Counts the raisings of the hook from now on.
     void CountSheetChanges() {
