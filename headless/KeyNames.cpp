@@ -38,6 +38,8 @@ std::vector<NamedKey> BuildKeyNames() {
         {"Alt+Backspace", {vk::Back, Alt}},
         {"F6", {vk::F6, None}},
         {"Shift+F6", {vk::F6, Shift}},
+        {"Num+", {vk::Add, None}},
+        {"Num-", {vk::Subtract, None}},
     };
     keys.insert(keys.end(), std::begin(others), std::end(others));
     return keys;
