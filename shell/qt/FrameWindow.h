@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <QMargins>
 
+#include <functional>
 #include <span>
 
 class CMainFrame;
@@ -25,6 +26,10 @@ public:
     void FitForm(QSize formSize);
     // The client area while the window is neither maximized nor full screen.
     QSize NormalSize() const { return m_normalSize; }
+    // Runs after each command of the menu.
+    void SetAfterCommand(std::function<void()> afterCommand) {
+        m_afterCommand = std::move(afterCommand);
+    }
 
 protected:
     bool event(QEvent* event) override;
@@ -44,4 +49,5 @@ private:
     QMargins m_margins;
     QSize m_normalSize;
     bool m_snapPending = false;
+    std::function<void()> m_afterCommand;
 };

@@ -87,8 +87,10 @@ std::optional<VirtualKey> ToVirtualKey(const QKeyEvent& event, bool x11Keycodes)
     }
 }
 
-KeyboardTableFilter::KeyboardTableFilter(CMainFrame& frame, QWidget& window)
+KeyboardTableFilter::KeyboardTableFilter(CMainFrame& frame, QWidget& window,
+                                         std::function<void()> afterCommand)
     : m_frame(frame),
+      m_afterCommand(std::move(afterCommand)),
       m_window(window),
       m_x11Keycodes(QGuiApplication::platformName() == QStringLiteral("xcb")) {}
 
@@ -106,6 +108,9 @@ bool KeyboardTableFilter::eventFilter(QObject* watched, QEvent* event) {
     const auto& keyEvent = *static_cast<QKeyEvent*>(event);
     const auto key = ToVirtualKey(keyEvent, m_x11Keycodes);
     if (key && m_frame.TranslateAccelerator(key->key, key->modifiers)) {
+        if (m_afterCommand) {
+            m_afterCommand();
+        }
         return true;
     }
     // A digit with Ctrl or Alt held, or a shifted one, is no keypad key; it types nothing.

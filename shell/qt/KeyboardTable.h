@@ -4,6 +4,7 @@
 #include <QtGlobal>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 class CMainFrame;
@@ -31,13 +32,16 @@ std::optional<VirtualKey> ToVirtualKey(const QKeyEvent& event, bool x11Keycodes 
 // box or an open menu are theirs alone.
 class KeyboardTableFilter final : public QObject {
 public:
-    KeyboardTableFilter(CMainFrame& frame, QWidget& window);
+    // `afterCommand` runs after each key that sent a command.
+    KeyboardTableFilter(CMainFrame& frame, QWidget& window,
+                        std::function<void()> afterCommand = {});
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     CMainFrame& m_frame;
+    std::function<void()> m_afterCommand;
     QWidget& m_window;
     bool m_x11Keycodes;
 };

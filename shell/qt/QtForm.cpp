@@ -3,6 +3,7 @@
 #include "resources/Templates.h"
 #include "sheet/Dialog.h"
 #include "sheet/Resource.h"
+#include "shell/qt/Accessibility.h"
 #include "shell/qt/ControlWidgets.h"
 #include "shell/qt/MessageBoxes.h"
 #include "shell/qt/ModalDialog.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <span>
 
 namespace {
 
@@ -25,6 +27,27 @@ bool RowLess(std::string_view a, std::string_view b) {
         return std::tolower(static_cast<unsigned char>(x)) <
                std::tolower(static_cast<unsigned char>(y));
     });
+}
+
+// For each control, the smallest group box whose place holds all of the control's, or -1.
+std::vector<std::ptrdiff_t> FramingGroupBoxes(std::span<const ControlTemplate> controls) {
+    const auto area = [](const ControlTemplate& c) { return c.width * c.height; };
+    std::vector<std::ptrdiff_t> frames(controls.size(), -1);
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        const ControlTemplate& inner = controls[i];
+        for (std::size_t j = 0; j < controls.size(); ++j) {
+            const ControlTemplate& outer = controls[j];
+            const bool holds =
+                j != i && outer.kind == ControlKind::GroupBox && outer.x <= inner.x &&
+                outer.y <= inner.y && inner.x + inner.width <= outer.x + outer.width &&
+                inner.y + inner.height <= outer.y + outer.height && area(outer) > area(inner);
+            if (holds && (frames[i] < 0 ||
+                          area(outer) < area(controls[static_cast<std::size_t>(frames[i])]))) {
+                frames[i] = static_cast<std::ptrdiff_t>(j);
+            }
+        }
+    }
+    return frames;
 }
 
 bool IsButton(ControlKind kind) {
@@ -93,6 +116,8 @@ QtForm::QtForm(const DialogTemplate& dialogTemplate, QWidget& surface, FormOutpu
     surface.setFont(TemplateFont(dialogTemplate.fontName, dialogTemplate.fontPoints));
     m_pixelSize = m_units.ToPixels(dialogTemplate.width, dialogTemplate.height);
 
+    InstallFormAccessibility();
+    const std::vector<std::ptrdiff_t> frames = FramingGroupBoxes(dialogTemplate.controls);
     std::size_t groupStart = 0;
     m_controls.reserve(dialogTemplate.controls.size());
     for (std::size_t i = 0; i < dialogTemplate.controls.size(); ++i) {
@@ -100,11 +125,27 @@ QtForm::QtForm(const DialogTemplate& dialogTemplate, QWidget& surface, FormOutpu
         if (control.styles & style::Group) {
             groupStart = i;
         }
-        m_controls.push_back(Control{&control,
-                                     CreateControlWidget(control, surface, m_units),
-                                     std::string(control.caption),
-                                     {},
-                                     groupStart});
+        m_controls.push_back(
+            Control{&control, nullptr, std::string(control.caption), {}, groupStart, {}});
+    }
+    // A group box holds the controls it frames, so that a reader knows which group a control
+    // belongs to; it is made before the first of them.
+    const auto make = [&](auto& self, std::size_t i) -> void {
+        Control& control = m_controls[i];
+        if (control.widget) {
+            return;
+        }
+        QWidget* parent = &surface;
+        if (frames[i] >= 0) {
+            const auto frame = static_cast<std::size_t>(frames[i]);
+            self(self, frame);
+            parent = m_controls[frame].widget;
+            control.origin = m_controls[frame].origin + parent->pos();
+        }
+        control.widget = CreateControlWidget(*control.tmpl, *parent, m_units, control.origin);
+    };
+    for (std::size_t i = 0; i < m_controls.size(); ++i) {
+        make(make, i);
         Connect(i);
     }
 
@@ -266,7 +307,8 @@ void QtForm::OnFocusChanged(QWidget* old, QWidget* now) {
 // ---- The form operations --------------------------------------------------------------------
 
 void QtForm::ShowCaption(Control& control) {
-    ShowControlCaption(*control.widget, *control.tmpl, m_units, ToQString(control.text));
+    ShowControlCaption(*control.widget, *control.tmpl, m_units, ToQString(control.text),
+                       control.origin);
 }
 
 void QtForm::SetDlgItemText(int id, std::string_view text) {

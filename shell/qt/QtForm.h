@@ -4,6 +4,7 @@
 #include "shell/qt/DialogUnits.h"
 
 #include <QMetaObject>
+#include <QPoint>
 #include <QPointer>
 #include <QSize>
 #include <QString>
@@ -72,6 +73,7 @@ private:
         std::string text;               // captions; an edit's text lives in its widget
         std::vector<std::string> rows;  // a list box's rows, in shown order
         std::size_t groupStart;         // index of the first control of its group
+        QPoint origin;                  // its parent's place on the form
     };
 
     class PressGate;

@@ -1,6 +1,7 @@
 #include "shell/qt/QtPlatform.h"
 
 #include "resources/Templates.h"
+#include "sheet/Resource.h"
 #include "sheet/TarvexView.h"
 #include "shell/MainFrame.h"
 #include "shell/qt/DialogUnits.h"
@@ -8,6 +9,7 @@
 #include "shell/qt/FrameWindow.h"
 #include "shell/qt/KeyboardTable.h"
 #include "shell/qt/MessageBoxes.h"
+#include "shell/qt/ScreenReader.h"
 #include "shell/qt/SoundPlayer.h"
 
 #include <QApplication>
@@ -34,6 +36,7 @@ QtPlatform::~QtPlatform() {
         qApp->removeEventFilter(m_keys.get());
     }
     m_keys.reset();
+    m_notes.reset();
     m_form.reset();
     m_window.reset();
 }
@@ -55,9 +58,20 @@ CForm& QtPlatform::CreateFrameWindow(CMainFrame& frame, const CREATESTRUCT& cs, 
     m_form = std::make_unique<QtForm>(formTemplate, m_window->FormSurface(), m_outputs);
     m_form->SetTarget(&view);
     m_window->FitForm(m_form->PixelSize());
-    m_keys = std::make_unique<KeyboardTableFilter>(frame, *m_window);
+    m_view = &view;
+    m_notes = std::make_unique<ScreenReaderNotes>(*m_window, m_form->Widget(IDC_KB_OPTIONS));
+    m_notes->Update(view);
+    m_form->SetAfterCommand([this] { AfterCommand(); });
+    m_window->SetAfterCommand([this] { AfterCommand(); });
+    m_keys = std::make_unique<KeyboardTableFilter>(frame, *m_window, [this] { AfterCommand(); });
     qApp->installEventFilter(m_keys.get());
     return *m_form;
+}
+
+void QtPlatform::AfterCommand() {
+    if (m_notes && m_view) {
+        m_notes->Update(*m_view);
+    }
 }
 
 void QtPlatform::ShowFrame() {

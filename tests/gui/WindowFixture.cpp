@@ -302,13 +302,28 @@ QString ShownCaption(const QWidget& widget) {
 
 }  // namespace
 
+std::vector<QWidget*> FormControls(const QWidget& surface) {
+    std::vector<QWidget*> controls;
+    for (QWidget* widget : surface.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        controls.push_back(widget);
+        if (qobject_cast<QGroupBox*>(widget)) {
+            const std::vector<QWidget*> inside = FormControls(*widget);
+            controls.insert(controls.end(), inside.begin(), inside.end());
+        }
+    }
+    return controls;
+}
+
 void ExpectNothingClipped(const QWidget& surface, const QWidget& window) {
     const QRect area = QRect(surface.mapTo(&window, QPoint(0, 0)), surface.size());
     EXPECT_TRUE(window.rect().contains(area)) << "form " << area.width() << "x" << area.height();
-    for (const QWidget* widget : surface.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    for (const QWidget* widget : FormControls(surface)) {
         SCOPED_TRACE(widget->objectName().toStdString() + " " +
                      ShownCaption(*widget).toStdString());
-        EXPECT_TRUE(surface.rect().contains(widget->geometry()));
+        EXPECT_TRUE(
+            surface.rect().contains(QRect(widget->mapTo(&surface, QPoint(0, 0)), widget->size())));
+        // A control in a group box lies inside the box.
+        EXPECT_TRUE(widget->parentWidget()->rect().contains(widget->geometry()));
         const QFontMetrics metrics(widget->font());
         for (const QString& line : ShownCaption(*widget).split(u'\n')) {
             // A trailing blank is part of some captions and may fall off the edge unseen.

@@ -141,6 +141,9 @@ protected:
     std::shared_ptr<bool> m_modalDriven = std::make_shared<bool>(false);
 };
 
+// The widgets of the form's controls: the surface's own, and those of the group boxes on it.
+std::vector<QWidget*> FormControls(const QWidget& surface);
+
 // Every caption shows whole on its control, and every control lies inside its window.
 void ExpectNothingClipped(const QWidget& surface, const QWidget& window);
 
