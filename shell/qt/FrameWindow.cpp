@@ -46,8 +46,13 @@ FrameWindow::FrameWindow(CMainFrame& frame, const CREATESTRUCT& cs)
     setWindowIcon(ResourceIcon(IDR_MAINFRAME));
     // A drop-down's items are made when it first opens: nobody sees them before, and making
     // them at start-up would delay the first frame for nothing.
+    bool afterAttackOptions = false;
     for (const MenuItem& item : MainMenu()) {
         QMenu* menu = menuBar()->addMenu(ToQString(item.caption));
+        if (afterAttackOptions) {
+            m_viewMenuPlace = menu->menuAction();
+        }
+        afterAttackOptions = item.caption == "Attack Options";
         connect(
             menu, &QMenu::aboutToShow, this,
             [this, menu, items = item.children] { AddItems(*menu, items); },
@@ -75,11 +80,13 @@ void FrameWindow::AddItems(QMenu& menu, std::span<const MenuItem> items) {
         const int command = item.command;
         connect(action, &QAction::triggered, this, [this, command] {
             m_frame.OnCmdMsg(command);
-            if (m_afterCommand) {
-                m_afterCommand();
-            }
+            m_sheetChanged.Raise();
         });
     }
+}
+
+void FrameWindow::InsertViewMenu(QMenu& menu) {
+    menuBar()->insertMenu(m_viewMenuPlace, &menu);
 }
 
 void FrameWindow::FitForm(QSize formSize) {

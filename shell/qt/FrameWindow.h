@@ -1,9 +1,10 @@
 #pragma once
 
+#include "shell/qt/SheetChanged.h"
+
 #include <QMainWindow>
 #include <QMargins>
 
-#include <functional>
 #include <span>
 
 class CMainFrame;
@@ -26,10 +27,11 @@ public:
     void FitForm(QSize formSize);
     // The client area while the window is neither maximized nor full screen.
     QSize NormalSize() const { return m_normalSize; }
-    // Runs after each command of the menu.
-    void SetAfterCommand(std::function<void()> afterCommand) {
-        m_afterCommand = std::move(afterCommand);
-    }
+
+    // Raised after every command of the menu, the keyboard table and the form.
+    SheetChangedHook& SheetChanged() { return m_sheetChanged; }
+    // The window's own View menu goes between "Attack Options" and "&Help".
+    void InsertViewMenu(QMenu& menu);
 
 protected:
     bool event(QEvent* event) override;
@@ -49,5 +51,6 @@ private:
     QMargins m_margins;
     QSize m_normalSize;
     bool m_snapPending = false;
-    std::function<void()> m_afterCommand;
+    SheetChangedHook m_sheetChanged;
+    QAction* m_viewMenuPlace = nullptr;
 };

@@ -90,9 +90,9 @@ std::optional<VirtualKey> ToVirtualKey(const QKeyEvent& event, bool x11Keycodes)
 KeyboardTableFilter::KeyboardTableFilter(CMainFrame& frame, QWidget& window,
                                          std::function<void()> afterCommand)
     : m_frame(frame),
-      m_afterCommand(std::move(afterCommand)),
       m_window(window),
-      m_x11Keycodes(QGuiApplication::platformName() == QStringLiteral("xcb")) {}
+      m_x11Keycodes(QGuiApplication::platformName() == QStringLiteral("xcb")),
+      m_afterCommand(std::move(afterCommand)) {}
 
 bool KeyboardTableFilter::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) {

@@ -32,7 +32,7 @@ std::optional<VirtualKey> ToVirtualKey(const QKeyEvent& event, bool x11Keycodes 
 // box or an open menu are theirs alone.
 class KeyboardTableFilter final : public QObject {
 public:
-    // `afterCommand` runs after each key that sent a command.
+    // `afterCommand` runs after each command a key sent.
     KeyboardTableFilter(CMainFrame& frame, QWidget& window,
                         std::function<void()> afterCommand = {});
 
@@ -41,7 +41,7 @@ protected:
 
 private:
     CMainFrame& m_frame;
-    std::function<void()> m_afterCommand;
     QWidget& m_window;
     bool m_x11Keycodes;
+    std::function<void()> m_afterCommand;
 };

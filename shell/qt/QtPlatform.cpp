@@ -11,6 +11,7 @@
 #include "shell/qt/MessageBoxes.h"
 #include "shell/qt/ScreenReader.h"
 #include "shell/qt/SoundPlayer.h"
+#include "shell/qt/ViewMenu.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -30,6 +31,8 @@ QtPlatform::QtPlatform(MessageBoxes& messageBoxes, std::function<void(const QStr
 }
 
 QtPlatform::~QtPlatform() {
+    // The companion windows read the view and the form, so they and their menu go before them.
+    m_viewMenu.reset();
     // The form goes first: the view it sends commands to may already be gone, and the window's
     // teardown moves the focus.
     if (m_keys) {
@@ -57,21 +60,19 @@ CForm& QtPlatform::CreateFrameWindow(CMainFrame& frame, const CREATESTRUCT& cs, 
     m_window = std::make_unique<FrameWindow>(frame, cs);
     m_form = std::make_unique<QtForm>(formTemplate, m_window->FormSurface(), m_outputs);
     m_form->SetTarget(&view);
+    FrameWindow* window = m_window.get();
+    m_form->SetAfterCommand([window] { window->SheetChanged().Raise(); });
+    m_viewMenu =
+        std::make_unique<ViewMenu>(ViewSheet{*window, view, *m_form, window->SheetChanged()});
     m_window->FitForm(m_form->PixelSize());
-    m_view = &view;
-    m_notes = std::make_unique<ScreenReaderNotes>(*m_window, m_form->Widget(IDC_KB_OPTIONS));
+    m_notes = std::make_unique<ScreenReaderNotes>(*window, m_form->Widget(IDC_KB_OPTIONS));
     m_notes->Update(view);
-    m_form->SetAfterCommand([this] { AfterCommand(); });
-    m_window->SetAfterCommand([this] { AfterCommand(); });
-    m_keys = std::make_unique<KeyboardTableFilter>(frame, *m_window, [this] { AfterCommand(); });
+    window->SheetChanged().Listen(*m_notes->StatusLine(),
+                                  [notes = m_notes.get(), &view] { notes->Update(view); });
+    m_keys = std::make_unique<KeyboardTableFilter>(frame, *m_window,
+                                                   [window] { window->SheetChanged().Raise(); });
     qApp->installEventFilter(m_keys.get());
     return *m_form;
-}
-
-void QtPlatform::AfterCommand() {
-    if (m_notes && m_view) {
-        m_notes->Update(*m_view);
-    }
 }
 
 void QtPlatform::ShowFrame() {

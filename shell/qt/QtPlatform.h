@@ -13,6 +13,7 @@ class KeyboardTableFilter;
 class MessageBoxes;
 class ScreenReaderNotes;
 class SoundPlayer;
+class ViewMenu;
 
 // The application's platform on Qt Widgets: the real clock, the frame window with its menu and
 // keyboard table, the view's form on real widgets, modal boxes and sounds.
@@ -35,18 +36,16 @@ public:
     // nullptr until CreateFrameWindow has run.
     FrameWindow* Window() const { return m_window.get(); }
     QtForm* Form() const { return m_form.get(); }
+    ViewMenu* GetViewMenu() const { return m_viewMenu.get(); }
     ScreenReaderNotes* Notes() const { return m_notes.get(); }
 
 private:
-    // After every command of the form, the menu or the keyboard table.
-    void AfterCommand();
-
     std::unique_ptr<MessageBoxes> m_ownBoxes;
     std::unique_ptr<SoundPlayer> m_sounds;
     FormOutputs m_outputs;
     std::unique_ptr<FrameWindow> m_window;
     std::unique_ptr<QtForm> m_form;
     std::unique_ptr<KeyboardTableFilter> m_keys;
+    std::unique_ptr<ViewMenu> m_viewMenu;
     std::unique_ptr<ScreenReaderNotes> m_notes;
-    CTarvexView* m_view = nullptr;
 };

@@ -67,6 +67,10 @@ ScreenReaderNotes::ScreenReaderNotes(QWidget& window, QWidget* kbOptions)
     m_status->lower();
 }
 
+ScreenReaderNotes::~ScreenReaderNotes() {
+    delete m_status.data();
+}
+
 void ScreenReaderNotes::Update(const CTarvexView& view) {
     const QString options = KnockBackOptionsText(view);
     if (!m_kbOptions || options == m_shownOptions) {

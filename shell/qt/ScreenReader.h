@@ -13,11 +13,15 @@ class ScreenReaderNotes {
 public:
     // The status line is a child of `window` that paints nothing and lies behind the rest.
     ScreenReaderNotes(QWidget& window, QWidget* kbOptions);
+    ~ScreenReaderNotes();
+    ScreenReaderNotes(const ScreenReaderNotes&) = delete;
+    ScreenReaderNotes& operator=(const ScreenReaderNotes&) = delete;
 
     // After every command: the options may have changed.
     void Update(const CTarvexView& view);
     void Announce(const QString& summary);
 
+    // Lives as long as the notes do.
     QWidget* StatusLine() const { return m_status; }
 
 private:

@@ -93,7 +93,12 @@ TEST_F(WindowFixture, MenuShowsItsTreeWithTheKeysThatAct) {
         {"&Help", "", {{"&About Tarvex...", "", {}}}},
     };
     OpenEveryMenu();
-    ExpectSameTree(Read(Window().menuBar()->actions()), expected, "");
+    // The window's own View menu is no part of the frame's menu; its own test covers it.
+    QList<QAction*> frameMenus = Window().menuBar()->actions();
+    frameMenus.removeIf([](const QAction* title) {
+        return title->menu() && title->menu()->objectName() == QStringLiteral("IDM_VIEW");
+    });
+    ExpectSameTree(Read(frameMenus), expected, "");
 }
 
 // A drop-down makes its items when it first opens, once: opened again, it shows the same ones.

@@ -1,0 +1,99 @@
+#include "shell/qt/ViewMenu.h"
+
+#include "shell/qt/FrameWindow.h"
+#include "shell/qt/OddsCompanion.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QScreen>
+#include <QWidget>
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+constexpr std::array kRows{
+    ViewMenuRow{"ID_VIEW_ODDS", "Odds", Qt::Key_F2, false, &OpenOddsWindow},
+};
+
+// Room between the frame and a companion window.
+constexpr int kGap = 8;
+
+}  // namespace
+
+std::span<const ViewMenuRow> ViewMenuRows() {
+    return kRows;
+}
+
+ViewMenu::ViewMenu(ViewSheet sheet)
+    : m_sheet(sheet), m_menu(new QMenu(QStringLiteral("View"), &sheet.frame)) {
+    m_menu->setObjectName(QStringLiteral("IDM_VIEW"));
+    for (const ViewMenuRow& row : ViewMenuRows()) {
+        QAction* action = m_menu->addAction(QString::fromUtf8(row.caption));
+        action->setObjectName(QString::fromUtf8(row.objectName));
+        action->setCheckable(row.checkable);
+        if (row.key != 0) {
+            action->setShortcut(QKeySequence(row.key));
+            // The frame's keys act in the frame only, not in a dialog or a companion window.
+            action->setShortcutContext(Qt::WindowShortcut);
+        }
+        QObject::connect(action, &QAction::triggered, m_menu,
+                         [this, act = row.act](bool checked) { act(*this, checked); });
+    }
+    sheet.frame.InsertViewMenu(*m_menu);
+}
+
+ViewMenu::~ViewMenu() = default;
+
+QAction* ViewMenu::Action(std::string_view objectName) const {
+    const QString name =
+        QString::fromUtf8(objectName.data(), static_cast<qsizetype>(objectName.size()));
+    const auto actions = m_menu->actions();
+    const auto it = std::find_if(actions.begin(), actions.end(), [&name](const QAction* action) {
+        return action->objectName() == name;
+    });
+    return it == actions.end() ? nullptr : *it;
+}
+
+QWidget* ViewMenu::ShowCompanion(const std::string& name, const CompanionMaker& make) {
+    QWidget* window = Companion(name);
+    if (window == nullptr) {
+        std::unique_ptr<QWidget> made = make(*this);
+        if (!made) {
+            return nullptr;
+        }
+        // Owned by the frame and kept above it; it goes when the frame goes and never keeps the
+        // program running once the frame is closed.
+        made->setParent(&m_sheet.frame, Qt::Window);
+        window = made.release();
+        m_companions[name] = window;
+        window->adjustSize();
+        const QWidget& frame = m_sheet.frame;
+        const QScreen* screen = frame.screen() ? frame.screen() : QGuiApplication::primaryScreen();
+        const QRect room = screen ? screen->availableGeometry() : frame.frameGeometry();
+        window->move(CompanionPlace(frame.frameGeometry(), window->frameGeometry().size(), room));
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
+}
+
+QWidget* ViewMenu::Companion(const std::string& name) const {
+    const auto it = m_companions.find(name);
+    return it == m_companions.end() ? nullptr : it->second.data();
+}
+
+QPoint CompanionPlace(QRect frame, QSize companion, QRect room) {
+    QPoint place(frame.right() + 1 + kGap, frame.top());
+    if (place.x() + companion.width() > room.right() + 1) {
+        place.setX(frame.left() - kGap - companion.width());
+    }
+    place.setX(std::clamp(place.x(), room.left(),
+                          std::max(room.left(), room.right() + 1 - companion.width())));
+    place.setY(std::clamp(place.y(), room.top(),
+                          std::max(room.top(), room.bottom() + 1 - companion.height())));
+    return place;
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QMenu>
+#include <QPoint>
+#include <QPointer>
+#include <QRect>
+#include <QSize>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+class CForm;
+class CTarvexView;
+class FrameWindow;
+class QAction;
+class SheetChangedHook;
+class ViewMenu;
+
+// What the View menu's rows work on: the frame, the sheet as the view holds it, the form the
+// view reads its check boxes from, and the hook that tells of every command that reached it.
+struct ViewSheet {
+    FrameWindow& frame;
+    CTarvexView& view;
+    const CForm& form;
+    SheetChangedHook& sheetChanged;
+};
+
+// One item of the View menu. The menu is the window's own, beside the frame's menu table: the
+// headless sheet takes none of its commands and the keyboard table has none of its keys.
+struct ViewMenuRow {
+    const char* objectName;  // the action's object name
+    const char* caption;
+    int key;  // a Qt::Key, 0 for none
+    bool checkable;
+    // A plain row opens its companion window; a checkable one is told its new state.
+    void (*act)(ViewMenu& menu, bool checked);
+};
+
+// The rows, in menu order.
+std::span<const ViewMenuRow> ViewMenuRows();
+
+// The top-level "View" menu, built from its rows and placed by the frame between "Attack
+// Options" and "&Help". Its items exist from the start, so that their keys work before the menu
+// was ever opened.
+class ViewMenu final {
+public:
+    explicit ViewMenu(ViewSheet sheet);
+    ~ViewMenu();
+    ViewMenu(const ViewMenu&) = delete;
+    ViewMenu& operator=(const ViewMenu&) = delete;
+
+    const ViewSheet& Sheet() const { return m_sheet; }
+    QMenu& Menu() const { return *m_menu; }
+    QAction* Action(std::string_view objectName) const;
+
+    // The companion window named `name`: made by `make` the first time, placed beside the frame
+    // when it first shows, then shown, raised and activated. A window `make` cannot build is
+    // nullptr and nothing shows.
+    using CompanionMaker = std::function<std::unique_ptr<QWidget>(ViewMenu&)>;
+    QWidget* ShowCompanion(const std::string& name, const CompanionMaker& make);
+    // nullptr until ShowCompanion made it.
+    QWidget* Companion(const std::string& name) const;
+
+private:
+    ViewSheet m_sheet;
+    QPointer<QMenu> m_menu;
+    std::map<std::string, QPointer<QWidget>, std::less<>> m_companions;
+};
+
+// Where a companion window goes, all in outer geometry: beside the frame's right edge, top edges
+// level, or beside its left edge when the right one leaves no room; always inside `room` (the
+// frame's screen less its panels) as far as it fits.
+QPoint CompanionPlace(QRect frame, QSize companion, QRect room);

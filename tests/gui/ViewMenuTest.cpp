@@ -1,0 +1,142 @@
+// The window's own View menu: where it sits, its items and keys, and the hook that tells the
+// companion windows of every command.
+#include "tests/gui/WindowFixture.h"
+
+#include "resources/Templates.h"
+#include "sheet/Resource.h"
+#include "shell/qt/FrameWindow.h"
+#include "shell/qt/ViewMenu.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTest>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+namespace {
+
+class ViewMenuFixture : public WindowFixture {
+protected:
+    ViewMenu& Items() const { return *m_platform->GetViewMenu(); }
+    // Counts the raisings of the hook from now on.
+    void CountSheetChanges() {
+        m_listener = std::make_unique<QObject>();
+        Window().SheetChanged().Listen(*m_listener, [this] { ++m_changes; });
+    }
+
+    std::unique_ptr<QObject> m_listener;
+    int m_changes = 0;
+};
+
+TEST_F(ViewMenuFixture, SitsBetweenAttackOptionsAndHelp) {
+    QStringList titles;
+    for (const QAction* title : Window().menuBar()->actions()) {
+        titles << title->text();
+    }
+    EXPECT_EQ(titles, (QStringList{"&File", "Attack Options", "View", "&Help"}));
+}
+
+TEST_F(ViewMenuFixture, OddsIsTheFirstItemOnF2WhichTheKeyboardTableLacks) {
+    const QList<QAction*> items = Items().Menu().actions();
+    ASSERT_FALSE(items.isEmpty());
+    EXPECT_EQ(items.front()->text(), QStringLiteral("Odds"));
+    EXPECT_EQ(items.front()->objectName(), QStringLiteral("ID_VIEW_ODDS"));
+    EXPECT_EQ(items.front()->shortcut(), QKeySequence(Qt::Key_F2));
+    EXPECT_FALSE(items.front()->isCheckable());
+    EXPECT_EQ(TranslateAccelerator(vk::F6 - 4, keymod::None), 0);
+    for (const ViewMenuRow& row : ViewMenuRows()) {
+        SCOPED_TRACE(row.objectName);
+        EXPECT_FALSE(FindResourceNumber(row.objectName).has_value());
+        EXPECT_NE(Items().Action(row.objectName), nullptr);
+    }
+}
+
+// F2 before the menu was ever opened, and again on an open window: one window, raised.
+TEST_F(ViewMenuFixture, F2OpensOneOddsWindowBesideTheFrame) {
+    QTest::keyClick(Window().windowHandle(), Qt::Key_F2);
+    QWidget* odds = Items().Companion("odds");
+    ASSERT_NE(odds, nullptr);
+    EXPECT_TRUE(odds->isVisible());
+    EXPECT_TRUE(odds->isWindow());
+    EXPECT_FALSE(odds->isModal());
+    EXPECT_EQ(odds->windowTitle(), QStringLiteral("Tarvex Odds"));
+    EXPECT_EQ(odds->frameGeometry().topLeft(),
+              CompanionPlace(Window().frameGeometry(), odds->frameGeometry().size(),
+                             Window().screen()->availableGeometry()));
+    Window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
+    Items().Action("ID_VIEW_ODDS")->trigger();
+    EXPECT_EQ(Items().Companion("odds"), odds);
+    const auto children = Window().findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    EXPECT_EQ(std::count_if(children.begin(), children.end(),
+                            [](const QWidget* w) {
+                                return w->isWindow() &&
+                                       w->windowTitle() == QStringLiteral("Tarvex Odds");
+                            }),
+              1);
+    // The main form goes on as before.
+    ExpectSameAsTwin("after the Odds window opened");
+}
+
+// Each way a command reaches the view tells the hook once, after the command has run.
+TEST_F(ViewMenuFixture, EveryCommandRaisesTheSheetChangedHookOnce) {
+    CountSheetChanges();
+    int diceWhenRaised = -1;
+    Window().SheetChanged().Listen(*m_listener,
+                                   [this, &diceWhenRaised] { diceWhenRaised = View().m_nDice; });
+    Both(Click(IDC_DIGIT_7));
+    EXPECT_EQ(m_changes, 1);
+    EXPECT_EQ(diceWhenRaised, 7);
+    Both(Menu(ID_LOCATION_HEAD_SHOT));
+    EXPECT_EQ(m_changes, 2);
+    Both(Key(Qt::Key_R, Qt::ControlModifier, 'R', keymod::Control));
+    EXPECT_EQ(m_changes, 3);
+    // A key the table lacks sends no command.
+    QTest::keyClick(Window().windowHandle(), Qt::Key_F11);
+    EXPECT_EQ(m_changes, 3);
+    m_listener.reset();
+    Both(Click(IDC_DIGIT_1));
+    EXPECT_EQ(m_changes, 3);
+}
+
+struct PlaceCase {
+    std::string name;
+    QRect frame;
+    QSize companion;
+    QRect room;
+    QPoint expected;
+};
+
+class CompanionPlaceTable : public ::testing::TestWithParam<PlaceCase> {};
+
+TEST_P(CompanionPlaceTable, KeepsTheFrameFreeAndStaysOnTheScreen) {
+    const PlaceCase& c = GetParam();
+    EXPECT_EQ(CompanionPlace(c.frame, c.companion, c.room), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, CompanionPlaceTable,
+    ::testing::Values(
+        PlaceCase{
+            "RightOfTheFrame", {100, 70, 560, 370}, {400, 300}, {0, 0, 1920, 1080}, {668, 70}},
+        PlaceCase{"LeftWhenTheRightIsFull",
+                  {1300, 70, 560, 370},
+                  {400, 300},
+                  {0, 0, 1920, 1080},
+                  {892, 70}},
+        PlaceCase{"OnTheScreenWhenNeitherSideHasRoom",
+                  {112, 74, 560, 370},
+                  {360, 240},
+                  {0, 0, 800, 600},
+                  {0, 74}},
+        PlaceCase{
+            "RaisedToFitBelow", {100, 900, 560, 370}, {400, 300}, {0, 0, 1920, 1080}, {668, 780}},
+        PlaceCase{
+            "BelowAPanelOnTop", {100, 0, 560, 370}, {400, 300}, {0, 30, 1920, 1050}, {668, 30}}),
+    RowName<PlaceCase>);
+
+}  // namespace
