@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rules/RollRecord.h"
+
 #include <cstdint>
 
 class CForm;
@@ -19,6 +21,8 @@ public:
 
     // Whole seconds since 1970-01-01 00:00:00 UTC, cut to 32 bits.
     virtual std::uint32_t CurrentTimeSeconds() = 0;
+    // The local time a roll record carries.
+    virtual LocalTime LocalTimeNow() { return SystemLocalTime(); }
 
     // Builds the frame's window as `cs` describes it, with the menu and the keyboard table, and
     // the view's form inside it; commands of the window go to `frame`, those of the form to `view`.

@@ -1,5 +1,6 @@
 #include "shell/TarvexApp.h"
 
+#include "rules/RollRecorder.h"
 #include "sheet/Resource.h"
 #include "sheet/TarvexView.h"
 #include "shell/AboutDlg.h"
@@ -18,7 +19,9 @@ CTarvexApp::~CTarvexApp() {
 bool CTarvexApp::InitInstance(const CCommandLineInfo& cmdInfo) {
     m_platform.Enable3dControlsStatic();
     // The profile settings are the toolkit's own; the program stores nothing anywhere.
-    m_dice.SeedDice(m_platform.CurrentTimeSeconds());
+    const std::uint32_t seed = m_platform.CurrentTimeSeconds();
+    m_dice.SeedDice(seed);
+    m_rollLog.SetStartSeed(seed);
     return ProcessShellCommand(cmdInfo);
 }
 
@@ -40,13 +43,17 @@ bool CTarvexApp::OnFileNew() {
         return false;
     }
     m_pDocument = std::move(document);
-    m_pView = std::make_unique<CTarvexView>(m_dice);
+    m_pRecorder =
+        std::make_unique<RollRecorder>(m_rollLog, [this] { return m_platform.LocalTimeNow(); });
+    m_pView = std::make_unique<CRecordedView>(m_dice, *m_pRecorder);
     m_pFrame = std::make_unique<CMainFrame>(*this, *m_pView);
     CREATESTRUCT cs;
     if (!m_pFrame->PreCreateWindow(cs)) {
         return false;
     }
-    m_pView->Attach(&m_platform.CreateFrameWindow(*m_pFrame, cs, *m_pView));
+    // The view's form operations pass through the recorder on their way to the window's form.
+    m_pRecorder->Wrap(m_platform.CreateFrameWindow(*m_pFrame, cs, *m_pView));
+    m_pView->Attach(m_pRecorder.get());
     AfxSetMainWnd(m_pView.get());
     m_pView->OnInitialUpdate();
     m_platform.ShowFrame();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "rules/RollRecord.h"
 #include "sheet/DiceSource.h"
 
 #include <memory>
@@ -8,6 +9,7 @@ class CMainFrame;
 class CTarvexDoc;
 class CTarvexView;
 class Platform;
+class RollRecorder;
 
 // What the command line asks for. The program adds no options of its own, so every start opens
 // the one new document.
@@ -15,8 +17,8 @@ struct CCommandLineInfo {
     enum Command { FileNew } m_nShellCommand = FileNew;
 };
 
-// The application: starts the run on a platform, owns the dice source and, from start-up on,
-// the document, the frame and the view.
+// The application: starts the run on a platform, owns the dice source, the session's roll log
+// and, from start-up on, the document, the frame and the view.
 class CTarvexApp {
 public:
     explicit CTarvexApp(Platform& platform);
@@ -34,6 +36,8 @@ public:
     DiceSource& Dice() { return m_dice; }
     CTarvexView* View() { return m_pView.get(); }
     CMainFrame* Frame() { return m_pFrame.get(); }
+    // One record per roll command of the view; its start seed is the one InitInstance used.
+    RollLog& Rolls() { return m_rollLog; }
 
 private:
     bool ProcessShellCommand(const CCommandLineInfo& cmdInfo);
@@ -41,6 +45,8 @@ private:
 
     Platform& m_platform;
     DiceSource m_dice;
+    RollLog m_rollLog;
+    std::unique_ptr<RollRecorder> m_pRecorder;
     std::unique_ptr<CTarvexDoc> m_pDocument;
     std::unique_ptr<CTarvexView> m_pView;
     std::unique_ptr<CMainFrame> m_pFrame;

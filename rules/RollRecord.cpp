@@ -1,0 +1,326 @@
+#include "rules/RollRecord.h"
+
+#include "sheet/Resource.h"
+#include "sheet/TarvexView.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <ctime>
+
+namespace {
+
+constexpr std::array<ResultControl, 10> kResultControls{{
+    {IDC_DCV_HIT, "IDC_DCV_HIT"},
+    {IDC_LOCATION_RESULT, "IDC_LOCATION_RESULT"},
+    {IDC_BODY, "IDC_BODY"},
+    {IDC_STUN, "IDC_STUN"},
+    {IDC_PEN_BODY, "IDC_PEN_BODY"},
+    {IDC_PEN_STUN, "IDC_PEN_STUN"},
+    {IDC_KNOCKBACK, "IDC_KNOCKBACK"},
+    {IDC_EXPLOSION_LIST, "IDC_EXPLOSION_LIST"},
+    {IDC_EFFECT_RESULT, "IDC_EFFECT_RESULT"},
+    {IDC_3D6_RESULT, "IDC_3D6_RESULT"},
+}};
+
+// The partial die's marker as IDC_PARTIAL_DIE shows it, without its blanks.
+constexpr std::array<std::string_view, 4> kPartialDie{"", "+\xBD", "+1", "-1"};
+
+// How the settings name each hit-location option, in the order of HitLocationMode.
+constexpr std::array<std::string_view, 16> kHitLocationOptions{
+    "Hit Location",  "Head Shot",        "High Shot",    "Body Shot",
+    "Low Shot",      "Leg Shot",         "Placed Head",  "Placed Hands",
+    "Placed Arms",   "Placed Shoulders", "Placed Chest", "Placed Stomach",
+    "Placed Vitals", "Placed Thighs",    "Placed Legs",  "Placed Feet",
+};
+
+// The Stun Multiple buttons' captions, in the order of StunMultiple.
+constexpr std::array<std::string_view, 4> kStunMultiples{"Base Multiple", "+1 Multiple",
+                                                         "+2 Multiple", "+3 Multiple"};
+
+// The Knock Back Options' captions, in the order of KnockbackOptions.
+struct KnockbackCaption {
+    bool KnockbackOptions::*option;
+    std::string_view caption;
+};
+constexpr std::array<KnockbackCaption, 6> kKnockbackCaptions{{
+    {&KnockbackOptions::inAir, "Target in Air"},
+    {&KnockbackOptions::clinging, "Target has Clinging"},
+    {&KnockbackOptions::martialArts, "Martial Arts Attack"},
+    {&KnockbackOptions::rolledWithPunch, "Target Rolled w/Punch"},
+    {&KnockbackOptions::underwater, "Target is Underwater"},
+    {&KnockbackOptions::doubled, "Double Knock Back"},
+}};
+
+std::string_view TrimBlanks(std::string_view text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// Runs of blanks become one blank: a row of the explosion list padded for its columns.
+std::string CollapseBlanks(std::string_view text) {
+    std::string out;
+    for (char c : TrimBlanks(text)) {
+        if (c != ' ' || out.empty() || out.back() != ' ') {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// Joins the non-empty parts with ", ".
+class Parts {
+public:
+    void Add(std::string_view part) {
+        if (part.empty()) {
+            return;
+        }
+        if (!m_text.empty()) {
+            m_text += ", ";
+        }
+        m_text += part;
+    }
+    const std::string& Text() const { return m_text; }
+
+private:
+    std::string m_text;
+};
+
+std::string_view DamageWord(DamageType damage) {
+    switch (damage) {
+        case DamageType::Normal:
+            return "normal";
+        case DamageType::Killing:
+            return "killing";
+        case DamageType::None:
+            break;
+    }
+    return {};
+}
+
+std::string HitLocationText(const RollSettings& settings, bool withPenalty) {
+    const auto mode = static_cast<std::size_t>(settings.hitLocation);
+    std::string text(mode < kHitLocationOptions.size() ? kHitLocationOptions[mode]
+                                                       : kHitLocationOptions.front());
+    if (withPenalty && settings.locationPenalty != 0) {
+        text += " -" + std::to_string(settings.locationPenalty) + " OCV";
+    }
+    return text;
+}
+
+std::string KnockbackText(const KnockbackOptions& options) {
+    std::string text;
+    for (const KnockbackCaption& caption : kKnockbackCaptions) {
+        if (options.*caption.option) {
+            text += text.empty() ? "KB: " : ", ";
+            text += caption.caption;
+        }
+    }
+    return text;
+}
+
+// The settings part of the table (full) or of the summary.
+std::string SettingsText(const RollRecord& record, bool full) {
+    const RollSettings& settings = record.settings;
+    Parts parts;
+    switch (record.kind) {
+        case RollKind::Attack:
+        case RollKind::Explosion: {
+            std::string dice = DiceText(settings);
+            if (const std::string_view word = DamageWord(settings.damage); !word.empty()) {
+                dice += ' ';
+                dice += word;
+            }
+            if (record.kind == RollKind::Explosion) {
+                dice += " explosion";
+            }
+            parts.Add(dice);
+            const auto multiple = static_cast<std::size_t>(settings.stunMultiple);
+            if (settings.damage == DamageType::Killing && multiple > 0 &&
+                multiple < kStunMultiples.size()) {
+                parts.Add(kStunMultiples[multiple]);
+            }
+            parts.Add("OCV " + std::to_string(settings.ocv));
+            if (record.kind == RollKind::Attack) {
+                if (settings.useHitLocation) {
+                    parts.Add(HitLocationText(settings, full));
+                }
+                if (full) {
+                    parts.Add(KnockbackText(settings.knockback));
+                }
+            }
+            break;
+        }
+        case RollKind::Effect: {
+            std::string text = DiceText(settings);
+            if (const std::string_view power = TrimBlanks(settings.power); !power.empty()) {
+                text += ' ';
+                text += power;
+            }
+            if (const std::string_view unit = TrimBlanks(settings.unit); full && !unit.empty()) {
+                text += " (";
+                text += unit;
+                text += ')';
+            }
+            parts.Add(text);
+            break;
+        }
+        case RollKind::ThreeD6:
+            if (!full) {
+                parts.Add("3d6");
+            }
+            break;
+    }
+    return parts.Text();
+}
+
+std::string ResultsText(const RollRecord& record) {
+    Parts parts;
+    const auto shown = [&record](int id) -> std::string_view {
+        const std::string* text = record.Result(id);
+        return text != nullptr ? TrimBlanks(*text) : std::string_view{};
+    };
+    const auto withWord = [](std::string_view value, std::string_view word) {
+        return value.empty() ? std::string() : std::string(value) + " " + std::string(word);
+    };
+    switch (record.kind) {
+        case RollKind::Attack:
+        case RollKind::Explosion: {
+            const std::string_view dcv = shown(IDC_DCV_HIT);
+            parts.Add(dcv.empty() || dcv.starts_with("Nat") ? std::string(dcv)
+                                                            : "DCV " + std::string(dcv));
+            if (record.kind == RollKind::Explosion) {
+                if (!record.explosionRows.empty()) {
+                    parts.Add(CollapseBlanks(record.explosionRows.front()));
+                    const std::size_t rows = record.explosionRows.size();
+                    parts.Add(std::to_string(rows) + (rows == 1 ? " row" : " rows"));
+                }
+                break;
+            }
+            // The location's name without the Body multiple after it.
+            const std::string_view location = shown(IDC_LOCATION_RESULT);
+            parts.Add(TrimBlanks(location.substr(0, location.find("  "))));
+            parts.Add(withWord(shown(IDC_BODY), "Body"));
+            parts.Add(withWord(shown(IDC_STUN), "Stun"));
+            if (const std::string_view knockback = shown(IDC_KNOCKBACK); !knockback.empty()) {
+                parts.Add("KB " + std::string(knockback));
+            }
+            break;
+        }
+        case RollKind::Effect:
+            parts.Add(withWord(shown(IDC_EFFECT_RESULT), TrimBlanks(record.settings.unit)));
+            break;
+        case RollKind::ThreeD6:
+            parts.Add(shown(IDC_3D6_RESULT));
+            break;
+    }
+    return parts.Text();
+}
+
+}  // namespace
+
+std::string_view RollKindName(RollKind kind) {
+    switch (kind) {
+        case RollKind::Attack:
+            return "attack";
+        case RollKind::Explosion:
+            return "explosion";
+        case RollKind::ThreeD6:
+            return "3d6";
+        case RollKind::Effect:
+            return "effect";
+    }
+    return "attack";
+}
+
+std::string FormatLocalTime(const LocalTime& time) {
+    std::array<char, 64> buffer{};
+    std::snprintf(buffer.data(), buffer.size(), "%04d-%02d-%02d %02d:%02d:%02d", time.year,
+                  time.month, time.day, time.hour, time.minute, time.second);
+    return buffer.data();
+}
+
+LocalTime SystemLocalTime() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    if (localtime_r(&now, &local) == nullptr) {
+        return {};
+    }
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+            local.tm_hour,        local.tm_min,     local.tm_sec};
+}
+
+const std::string* RollRecord::Result(int controlId) const {
+    const auto found = std::ranges::find(results, controlId, &std::pair<int, std::string>::first);
+    return found != results.end() ? &found->second : nullptr;
+}
+
+std::span<const ResultControl> ResultControls() {
+    return kResultControls;
+}
+
+std::string DiceText(const RollSettings& settings) {
+    const auto partial = static_cast<std::size_t>(settings.partialDie);
+    return std::to_string(settings.dice) + "d6" +
+           std::string(partial < kPartialDie.size() ? kPartialDie[partial] : "");
+}
+
+std::string RollSettingsText(const RollRecord& record) {
+    return SettingsText(record, true);
+}
+
+std::string RollSummary(const RollRecord& record) {
+    std::string summary = "#" + std::to_string(record.number);
+    const std::string settings = SettingsText(record, false);
+    if (!settings.empty()) {
+        summary += ' ';
+        summary += settings;
+    }
+    summary += ':';
+    if (const std::string results = ResultsText(record); !results.empty()) {
+        summary += ' ';
+        summary += results;
+    }
+    return summary;
+}
+
+RollLog::RollLog(std::size_t capacity) : m_capacity(std::max<std::size_t>(capacity, 1)) {}
+
+const RollRecord& RollLog::Add(RollRecord record) {
+    const std::vector<RollLogObserver*> observers = m_observers;
+    if (m_records.size() == m_capacity) {
+        m_records.pop_front();
+        ++m_dropped;
+        for (RollLogObserver* observer : observers) {
+            observer->RollsDropped(1);
+        }
+    }
+    record.number = m_next++;
+    m_records.push_back(std::move(record));
+    for (RollLogObserver* observer : observers) {
+        observer->RollAdded(m_records.back());
+    }
+    return m_records.back();
+}
+
+void RollLog::Clear() {
+    m_records.clear();
+    m_dropped = 0;
+    const std::vector<RollLogObserver*> observers = m_observers;
+    for (RollLogObserver* observer : observers) {
+        observer->RollLogCleared();
+    }
+}
+
+void RollLog::AddObserver(RollLogObserver* observer) {
+    if (observer != nullptr && std::ranges::find(m_observers, observer) == m_observers.end()) {
+        m_observers.push_back(observer);
+    }
+}
+
+void RollLog::RemoveObserver(RollLogObserver* observer) {
+    std::erase(m_observers, observer);
+}

@@ -1,0 +1,190 @@
+#include "rules/RollRecorder.h"
+
+#include "resources/Templates.h"
+#include "sheet/Resource.h"
+
+#include <algorithm>
+#include <cctype>
+#include <utility>
+
+namespace {
+
+std::string TemplateCaption(int id) {
+    for (const ControlTemplate& control : TarvexFormTemplate().controls) {
+        if (control.id == id) {
+            return std::string(control.caption);
+        }
+    }
+    return {};
+}
+
+// The order of the form's sorted list: alphabetical, ignoring case.
+bool RowLess(std::string_view a, std::string_view b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) <
+               std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+bool IsResultControl(int id) {
+    return std::ranges::any_of(ResultControls(),
+                               [id](const ResultControl& control) { return control.id == id; });
+}
+
+bool ExplosionListIsSorted() {
+    for (const ControlTemplate& control : TarvexFormTemplate().controls) {
+        if (control.id == IDC_EXPLOSION_LIST) {
+            return (control.styles & style::Sorted) != 0;
+        }
+    }
+    return false;
+}
+
+StunMultiple CheckedStunMultiple(const CForm& form) {
+    constexpr std::pair<int, StunMultiple> kButtons[]{
+        {IDC_STUNX_BASE, StunMultiple::Base},
+        {IDC_STUNX_PLUS1, StunMultiple::Plus1},
+        {IDC_STUNX_PLUS2, StunMultiple::Plus2},
+        {IDC_STUNX_PLUS3, StunMultiple::Plus3},
+    };
+    for (const auto& [button, multiple] : kButtons) {
+        if (form.IsDlgButtonChecked(button)) {
+            return multiple;
+        }
+    }
+    return StunMultiple::None;
+}
+
+}  // namespace
+
+RollRecorder::RollRecorder(RollLog& log, LocalClock clock)
+    : m_log(log),
+      m_clock(clock ? std::move(clock) : LocalClock(SystemLocalTime)),
+      m_power(TemplateCaption(IDC_EFFECT_ROLL)),
+      m_unit(TemplateCaption(IDC_EFFECT_UNIT)) {}
+
+RollSettings RollRecorder::ReadSettings(const CTarvexView& view) const {
+    RollSettings settings;
+    settings.dice = view.m_nDice;
+    settings.partialDie = view.m_nPartialDie;
+    settings.ocv = view.m_nOcv;
+    if (m_pForm->IsDlgButtonChecked(IDC_KILLING_DAMAGE)) {
+        settings.damage = DamageType::Killing;
+    } else if (m_pForm->IsDlgButtonChecked(IDC_NORMAL_DAMAGE)) {
+        settings.damage = DamageType::Normal;
+    } else {
+        settings.damage = DamageType::None;
+    }
+    settings.stunMultiple = CheckedStunMultiple(*m_pForm);
+    settings.useHitLocation = m_pForm->IsDlgButtonChecked(IDC_USE_HIT_LOCATION) != 0;
+    settings.hitLocation = view.m_nHitLocation;
+    settings.locationPenalty = view.m_nLocationPenalty;
+    settings.explosion = m_pForm->IsDlgButtonChecked(IDC_EXPLOSION) != 0;
+    settings.knockback = {view.m_bInAir != 0,       view.m_bClinging != 0,
+                          view.m_bMartialArts != 0, view.m_bRolledWithPunch != 0,
+                          view.m_bUnderwater != 0,  view.m_bDoubleKnockback != 0};
+    settings.power = m_power;
+    settings.unit = m_unit;
+    settings.countEffect = view.m_bSumEffect == 0 && view.m_bCountEffect != 0;
+    return settings;
+}
+
+void RollRecorder::BeginCommand(const CTarvexView& view, int id, int code) {
+    if (m_depth++ != 0 || code != BN_CLICKED) {
+        return;
+    }
+    RollKind kind;
+    switch (id) {
+        case IDC_ROLL:
+            kind =
+                m_pForm->IsDlgButtonChecked(IDC_EXPLOSION) ? RollKind::Explosion : RollKind::Attack;
+            break;
+        case IDC_ROLL_3D6:
+            kind = RollKind::ThreeD6;
+            break;
+        case IDC_EFFECT_ROLL:
+            kind = RollKind::Effect;
+            break;
+        default:
+            return;
+    }
+    RollRecord record;
+    record.time = m_clock();
+    record.kind = kind;
+    record.settings = ReadSettings(view);
+    m_pending = std::move(record);
+}
+
+void RollRecorder::EndCommand() {
+    if (m_depth > 0 && --m_depth == 0 && m_pending) {
+        RollRecord record = std::move(*m_pending);
+        m_pending.reset();
+        // In the order of the result controls, whatever order the roll wrote them in.
+        std::vector<std::pair<int, std::string>> ordered;
+        ordered.reserve(record.results.size());
+        for (const ResultControl& control : ResultControls()) {
+            const auto found =
+                std::ranges::find(record.results, control.id, &std::pair<int, std::string>::first);
+            if (found != record.results.end()) {
+                ordered.push_back(std::move(*found));
+            }
+        }
+        record.results = std::move(ordered);
+        m_log.Add(std::move(record));
+    }
+}
+
+void RollRecorder::SetDlgItemText(int id, std::string_view text) {
+    m_pForm->SetDlgItemText(id, text);
+    if (id == IDC_EFFECT_ROLL) {
+        m_power = text;
+    } else if (id == IDC_EFFECT_UNIT) {
+        m_unit = text;
+    }
+    if (m_pending && id != IDC_EXPLOSION_LIST && IsResultControl(id)) {
+        auto& results = m_pending->results;
+        const auto found = std::ranges::find(results, id, &std::pair<int, std::string>::first);
+        if (found != results.end()) {
+            found->second = text;
+        } else {
+            results.emplace_back(id, std::string(text));
+        }
+    }
+}
+
+void RollRecorder::ResetContent(int id) {
+    m_pForm->ResetContent(id);
+    if (m_pending && id == IDC_EXPLOSION_LIST) {
+        m_pending->wroteExplosionList = true;
+        m_pending->explosionRows.clear();
+    }
+}
+
+void RollRecorder::AddString(int id, std::string_view row) {
+    m_pForm->AddString(id, row);
+    if (m_pending && id == IDC_EXPLOSION_LIST) {
+        static const bool kSorted = ExplosionListIsSorted();
+        auto& rows = m_pending->explosionRows;
+        m_pending->wroteExplosionList = true;
+        const auto at =
+            kSorted ? std::ranges::upper_bound(
+                          rows, row,
+                          [](std::string_view a, std::string_view b) { return RowLess(a, b); },
+                          [](const std::string& element) { return std::string_view(element); })
+                    : rows.end();
+        rows.emplace(at, row);
+    }
+}
+
+void RollRecorder::InsertString(int id, int index, std::string_view row) {
+    m_pForm->InsertString(id, index, row);
+    if (m_pending && id == IDC_EXPLOSION_LIST) {
+        auto& rows = m_pending->explosionRows;
+        m_pending->wroteExplosionList = true;
+        if (index < 0) {
+            rows.emplace_back(row);
+        } else if (static_cast<std::size_t>(index) <= rows.size()) {
+            rows.emplace(rows.begin() + index, row);
+        }
+    }
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "rules/RollRecord.h"
+#include "sheet/Form.h"
+#include "sheet/TarvexView.h"
+
+#include <optional>
+#include <string>
+
+// Makes the records of the log. It stands between the view and its form: every form operation
+// goes on to the real form unchanged, and while a roll command runs it keeps what the command
+// writes into the result controls, so the record holds the texts the form shows once the command
+// has ended without reading any of them back.
+class RollRecorder final : public CForm {
+public:
+    RollRecorder(RollLog& log, LocalClock clock);
+
+    // The form every operation goes on to; call before the view's first operation.
+    void Wrap(CForm& form) { m_pForm = &form; }
+    CForm* Wrapped() const { return m_pForm; }
+
+    // Bracket every command the view takes. A roll command (Roll, the quick 3d6, the effect roll)
+    // that reached the view at the outermost level leaves one record when it ends.
+    void BeginCommand(const CTarvexView& view, int id, int code);
+    void EndCommand();
+
+    // ---- The form operations ----
+    void SetDlgItemText(int id, std::string_view text) override;
+    std::string GetDlgItemText(int id) const override { return m_pForm->GetDlgItemText(id); }
+    int IsDlgButtonChecked(int id) const override { return m_pForm->IsDlgButtonChecked(id); }
+    void CheckDlgButton(int id, int state) override { m_pForm->CheckDlgButton(id, state); }
+    void EnableWindow(int id, bool enable) override { m_pForm->EnableWindow(id, enable); }
+    void ResetContent(int id) override;
+    void AddString(int id, std::string_view row) override;
+    void InsertString(int id, int index, std::string_view row) override;
+    void MessageBox(std::string_view text, std::string_view caption, MessageIcon icon) override {
+        m_pForm->MessageBox(text, caption, icon);
+    }
+    void PlaySound(std::string_view fileName) override { m_pForm->PlaySound(fileName); }
+    void BeginExchange() override { m_pForm->BeginExchange(); }
+    void EndExchange() override { m_pForm->EndExchange(); }
+    void GotoDlgCtrl(int id) override { m_pForm->GotoDlgCtrl(id); }
+    int RunModal(CDialog& dialog) override { return m_pForm->RunModal(dialog); }
+
+private:
+    RollSettings ReadSettings(const CTarvexView& view) const;
+
+    RollLog& m_log;
+    LocalClock m_clock;
+    CForm* m_pForm = nullptr;
+    int m_depth = 0;
+    std::optional<RollRecord> m_pending;
+    // The effect roll button's caption and its unit as last written (the template's at first).
+    std::string m_power;
+    std::string m_unit;
+};
+
+// The view whose commands pass through a recorder.
+class CRecordedView final : public CTarvexView {
+public:
+    CRecordedView(DiceSource& dice, RollRecorder& recorder)
+        : CTarvexView(dice), m_recorder(recorder) {}
+
+    bool OnCmdMsg(int id, int code) override {
+        m_recorder.BeginCommand(*this, id, code);
+        const bool handled = CTarvexView::OnCmdMsg(id, code);
+        m_recorder.EndCommand();
+        return handled;
+    }
+
+private:
+    RollRecorder& m_recorder;
+};

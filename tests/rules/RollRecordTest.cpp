@@ -1,0 +1,309 @@
+#include "rules/RollRecord.h"
+#include "rules/RollRecorder.h"
+#include "tests/support/SheetFixture.h"
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr LocalTime kFixedTime{2026, 12, 24, 21, 5, 9};
+
+// The view of SheetFixture, but with its form operations passing through a recorder.
+struct RecordedSheet {
+    RecordedSheet()
+        : form(TarvexFormTemplate()),
+          recorder(log, [] { return kFixedTime; }),
+          view(dice, recorder) {
+        recorder.Wrap(form);
+        form.SetTarget(&view);
+        form.SetEvents(&events);
+        form.SetModalHost(&modal);
+        view.Attach(&recorder);
+        AfxSetMainWnd(&view);
+        view.OnInitialUpdate();
+    }
+    ~RecordedSheet() { AfxSetMainWnd(nullptr); }
+    RecordedSheet(const RecordedSheet&) = delete;
+    RecordedSheet& operator=(const RecordedSheet&) = delete;
+
+    void Command(int id) { view.OnCmdMsg(id, BN_CLICKED); }
+    void Click(int id) { form.Click(id); }
+    void Digits(std::string_view digits) {
+        for (char c : digits) {
+            Command(c == '0' ? IDC_DIGIT_0 : IDC_DIGIT_1 + (c - '1'));
+        }
+    }
+    void Ocv(int ocv) {
+        for (int i = 0; i < ocv; ++i) {
+            Command(IDC_OCV_UP);
+        }
+    }
+
+    ScriptedDice dice;
+    RecordedEvents events;
+    CallbackModalHost modal;
+    MemoryForm form;
+    RollLog log;
+    RollRecorder recorder;
+    CRecordedView view;
+};
+
+struct RecordCase {
+    const char* name;
+    std::function<void(RecordedSheet&)> setUp;
+    int rollCommand;
+    std::vector<int> raw;  // in the order drawn
+    RollKind kind;
+    std::vector<int> written;  // the result controls the roll writes
+    const char* settings;
+    const char* summary;
+};
+
+class RollRecordCase : public ::testing::TestWithParam<RecordCase> {
+protected:
+    RecordedSheet s;
+};
+
+class RecordedSheetTest : public ::testing::Test {
+protected:
+    RecordedSheet s;
+};
+
+TEST_P(RollRecordCase, RecordsTheRollAsTheFormShowsIt) {
+    const RecordCase& c = GetParam();
+    c.setUp(s);
+    ASSERT_TRUE(s.log.Empty()) << "set-up commands leave no record";
+    s.dice.Feed(c.raw);
+
+    s.Command(c.rollCommand);
+
+    EXPECT_EQ(s.dice.Left(), 0u);
+    ASSERT_EQ(s.log.Size(), 1u);
+    const RollRecord& record = s.log.Records().back();
+    EXPECT_EQ(record.number, 1u);
+    EXPECT_EQ(record.time, kFixedTime);
+    EXPECT_EQ(record.kind, c.kind);
+    EXPECT_EQ(RollSettingsText(record), c.settings);
+    EXPECT_EQ(RollSummary(record), c.summary);
+
+    std::vector<int> written;
+    for (const auto& [id, text] : record.results) {
+        written.push_back(id);
+        EXPECT_EQ(text, s.form.GetDlgItemText(id)) << "control " << id;
+    }
+    if (record.wroteExplosionList) {
+        written.push_back(IDC_EXPLOSION_LIST);
+        EXPECT_EQ(record.explosionRows, s.form.Rows(IDC_EXPLOSION_LIST));
+    }
+    std::vector<int> expected = c.written;
+    std::ranges::sort(expected);
+    std::ranges::sort(written);
+    EXPECT_EQ(written, expected);
+}
+
+const std::vector<int> kAttackWrites{IDC_DCV_HIT,   IDC_LOCATION_RESULT, IDC_BODY,
+                                     IDC_STUN,      IDC_PEN_BODY,        IDC_PEN_STUN,
+                                     IDC_KNOCKBACK, IDC_EXPLOSION_LIST,  IDC_EFFECT_RESULT};
+const std::vector<int> kExplosionWrites{IDC_DCV_HIT,        IDC_LOCATION_RESULT, IDC_BODY,
+                                        IDC_STUN,           IDC_PEN_BODY,        IDC_PEN_STUN,
+                                        IDC_EXPLOSION_LIST, IDC_EFFECT_RESULT};
+const std::vector<int> kEffectWrites{IDC_LOCATION_RESULT, IDC_BODY,     IDC_STUN,
+                                     IDC_PEN_BODY,        IDC_PEN_STUN, IDC_EFFECT_RESULT};
+
+INSTANTIATE_TEST_SUITE_P(
+    RollRecord, RollRecordCase,
+    ::testing::Values(
+        RecordCase{"NormalHalfDieHeadShot",
+                   [](RecordedSheet& s) {
+                       s.Digits("12");
+                       s.Command(IDC_HALF_DIE);
+                       s.Ocv(5);
+                       s.Click(IDC_USE_HIT_LOCATION);
+                       s.Command(ID_LOCATION_HEAD_SHOT);
+                   },
+                   IDC_ROLL,
+                   {Die(1), Die(1), Die(3),  // to hit: 5 + 11 - 5 - 4 = DCV 7
+                    Die(1),                  // head shot: Head
+                    HalfDie(2), Die(6), Die(5), Die(5), Die(5), Die(5), Die(3), Die(3), Die(3),
+                    Die(3), Die(2), Die(2), Die(2),  // 46 Stun, 14 Body, Stun x2
+                    Die(5), Die(6)},                 // knockback 14 - 11
+                   RollKind::Attack, kAttackWrites, "12d6+\xBD normal, OCV 5, Head Shot -4 OCV",
+                   "#1 12d6+\xBD normal, OCV 5, Head Shot: DCV 7, Head, 14 Body, 92 Stun, KB 3"},
+        RecordCase{"KillingRaisedMultipleWithKnockbackOptions",
+                   [](RecordedSheet& s) {
+                       s.Digits("3");
+                       s.Click(IDC_KILLING_DAMAGE);
+                       s.Click(IDC_STUNX_PLUS1);
+                       s.view.m_bInAir = 1;
+                       s.view.m_bDoubleKnockback = 1;
+                   },
+                   IDC_ROLL,
+                   {Die(3), Die(3), Die(3), Die(4), Die(5), Die(6), StunDie(2), Die(6), Die(6)},
+                   RollKind::Attack, kAttackWrites,
+                   "3d6 killing, +1 Multiple, OCV 0, KB: Target in Air, Double Knock Back",
+                   "#1 3d6 killing, +1 Multiple, OCV 0: DCV 2, 15 Body, 45 Stun, KB 18"},
+        RecordCase{"KillingMinusOnePlacedShotNatural18",
+                   [](RecordedSheet& s) {
+                       s.Digits("2");
+                       s.Click(IDC_KILLING_DAMAGE);
+                       s.Command(IDC_MINUS_ONE);
+                       s.Click(IDC_USE_HIT_LOCATION);
+                       s.Command(ID_PLACED_VITALS);
+                   },
+                   IDC_ROLL,
+                   {Die(6), Die(6), Die(6), Die(3), Die(4), StunDie(0), Die(1), Die(1), Die(1)},
+                   RollKind::Attack, kAttackWrites, "2d6-1 killing, OCV 0, Placed Vitals -8 OCV",
+                   "#1 2d6-1 killing, OCV 0, Placed Vitals: Nat 18, Vitals, 6 Body, 24 Stun, KB 3"},
+        RecordCase{"NormalRolledLocationOnASide",
+                   [](RecordedSheet& s) {
+                       s.Digits("1");
+                       s.Click(IDC_USE_HIT_LOCATION);
+                   },
+                   IDC_ROLL,
+                   {Die(3), Die(3), Die(3), Die(3), Die(3), Die(3), Coin(0), Die(6), Die(1),
+                    Die(1)},
+                   RollKind::Attack, kAttackWrites, "1d6 normal, OCV 0, Hit Location",
+                   "#1 1d6 normal, OCV 0, Hit Location: DCV 2, Right Shoulder, 2 Body, 6 Stun, "
+                   "KB 0"},
+        RecordCase{"NormalExplosionPlusOne",
+                   [](RecordedSheet& s) {
+                       s.Digits("2");
+                       s.Command(IDC_PLUS_ONE);
+                       s.Ocv(3);
+                       s.Click(IDC_EXPLOSION);
+                   },
+                   IDC_ROLL, {Die(2), Die(3), Die(4), Die(6), Die(3)}, RollKind::Explosion,
+                   kExplosionWrites, "2d6+1 normal explosion, OCV 3",
+                   "#1 2d6+1 normal explosion, OCV 3: DCV 5, Body=3 Stun=10 Hex=1, 3 rows"},
+        RecordCase{"KillingExplosionPlus3Natural3",
+                   [](RecordedSheet& s) {
+                       s.Digits("1");
+                       s.Click(IDC_KILLING_DAMAGE);
+                       s.Click(IDC_STUNX_PLUS3);
+                       s.Click(IDC_EXPLOSION);
+                   },
+                   IDC_ROLL, {Die(1), Die(1), Die(1), Die(4), Die(5)}, RollKind::Explosion,
+                   kExplosionWrites, "1d6 killing explosion, +3 Multiple, OCV 0",
+                   "#1 1d6 killing explosion, +3 Multiple, OCV 0: Nat 3, Body=4 Stun=28 Hex=0, "
+                   "4 rows"},
+        RecordCase{"Quick3d6IgnoresTheAttackSettings",
+                   [](RecordedSheet& s) {
+                       s.Digits("7");
+                       s.Click(IDC_KILLING_DAMAGE);
+                   },
+                   IDC_ROLL_3D6, {Die(2), Die(3), Die(4)}, RollKind::ThreeD6, {IDC_3D6_RESULT},
+                   "", "#1 3d6: 9"},
+        RecordCase{"EffectSumBeforeAnyPowerIsChosen", [](RecordedSheet& s) { s.Digits("1"); },
+                   IDC_EFFECT_ROLL, {Die(5)}, RollKind::Effect, kEffectWrites,
+                   "1d6 PRE Attacks (Pts.)", "#1 1d6 PRE Attacks: 5 Pts."},
+        RecordCase{"EffectSumHalfDieWithAutoClear",
+                   [](RecordedSheet& s) {
+                       s.Command(ID_POWER_DRAIN);
+                       s.Click(IDC_AUTO_CLEAR);
+                       s.Digits("4");
+                       s.Command(IDC_HALF_DIE);
+                   },
+                   IDC_EFFECT_ROLL, {HalfDie(3), Die(1), Die(2), Die(3), Die(4)},
+                   RollKind::Effect, kEffectWrites, "4d6+\xBD Drain (Pts.)",
+                   "#1 4d6+\xBD Drain: 13 Pts."},
+        RecordCase{"EffectCountedFlash",
+                   [](RecordedSheet& s) {
+                       s.Command(ID_POWER_FLASH);
+                       s.Digits("2");
+                       s.Command(IDC_HALF_DIE);
+                   },
+                   IDC_EFFECT_ROLL, {Coin(1), Die(6), Die(1)}, RollKind::Effect, kEffectWrites,
+                   "2d6+\xBD Flash Attack (Phases)", "#1 2d6+\xBD Flash Attack: 3 Phases"}),
+    [](const ::testing::TestParamInfo<RecordCase>& param) { return param.param.name; });
+
+TEST_F(RecordedSheetTest, TheSettingsAreThoseTheRollStartedWith) {
+    s.Command(ID_POWER_ENTANGLE);
+    s.Click(IDC_AUTO_CLEAR);
+    s.Digits("2");
+    s.dice.Feed({Die(6), Die(6)});
+    s.Command(IDC_EFFECT_ROLL);
+    ASSERT_EQ(s.log.Size(), 1u);
+    const RollSettings& settings = s.log.Records().back().settings;
+    EXPECT_EQ(settings.dice, 2);  // the automatic clear came after the roll
+    EXPECT_EQ(s.view.m_nDice, 0);
+    EXPECT_EQ(settings.power, "Entangle");
+    EXPECT_EQ(settings.unit, "Body");
+    EXPECT_TRUE(settings.countEffect);
+}
+
+TEST_F(RecordedSheetTest, OnlyRollCommandsThatRanLeaveRecords) {
+    s.Digits("3");
+    s.Command(IDC_HALF_DIE);
+    s.Command(IDC_CLEAR_3D6);
+    s.Command(ID_LOCATION_HEAD_SHOT);
+    EXPECT_TRUE(s.log.Empty());
+
+    // A roll that the exchange refuses never runs.
+    ASSERT_EQ(s.form.Paste(IDC_DICE, "999"), MemoryForm::PasteResult::Pasted);
+    s.Click(IDC_ROLL);
+    EXPECT_TRUE(s.log.Empty());
+    EXPECT_EQ(s.dice.Drawn(), 0u);
+
+    s.dice.Feed({Die(1), Die(2), Die(3), Die(4), Die(5), Die(6)});
+    s.Click(IDC_DICE);
+    ASSERT_EQ(s.form.Paste(IDC_DICE, "0"), MemoryForm::PasteResult::Pasted);
+    s.Click(IDC_ROLL_3D6);
+    s.Click(IDC_ROLL_3D6);
+    ASSERT_EQ(s.log.Size(), 2u);
+    EXPECT_EQ(RollSummary(s.log.Records()[0]), "#1 3d6: 6");
+    EXPECT_EQ(RollSummary(s.log.Records()[1]), "#2 3d6: 15");
+}
+
+// Notes what the log tells.
+struct CountingObserver : RollLogObserver {
+    std::vector<std::uint64_t> added;
+    std::size_t dropped = 0;
+    int cleared = 0;
+    void RollsDropped(std::size_t count) override { dropped += count; }
+    void RollAdded(const RollRecord& record) override { added.push_back(record.number); }
+    void RollLogCleared() override { ++cleared; }
+};
+
+TEST(RollLog, KeepsTheNewestAndCountsTheDropped) {
+    RollLog log(3);
+    CountingObserver observer;
+    log.AddObserver(&observer);
+    for (int i = 0; i < 5; ++i) {
+        log.Add({});
+    }
+    ASSERT_EQ(log.Size(), 3u);
+    EXPECT_EQ(log.Records().front().number, 3u);
+    EXPECT_EQ(log.Records().back().number, 5u);
+    EXPECT_EQ(log.Dropped(), 2u);
+    EXPECT_EQ(observer.dropped, 2u);
+    EXPECT_EQ(observer.added, (std::vector<std::uint64_t>{1, 2, 3, 4, 5}));
+
+    log.Clear();
+    EXPECT_TRUE(log.Empty());
+    EXPECT_EQ(log.Dropped(), 0u);
+    EXPECT_EQ(observer.cleared, 1);
+    EXPECT_EQ(log.Add({}).number, 6u);  // numbers go on through a clear
+
+    log.RemoveObserver(&observer);
+    log.Add({});
+    EXPECT_EQ(observer.added.size(), 6u);
+}
+
+TEST(RollLog, KeepsTenThousandByDefault) {
+    RollLog log;
+    for (int i = 0; i < 10'001; ++i) {
+        log.Add({});
+    }
+    EXPECT_EQ(log.Size(), 10'000u);
+    EXPECT_EQ(log.Dropped(), 1u);
+}
+
+TEST(RollRecordTime, IsWrittenWithTheDateAndTheSecond) {
+    EXPECT_EQ(FormatLocalTime(kFixedTime), "2026-12-24 21:05:09");
+    EXPECT_EQ(FormatLocalTime({2027, 1, 2, 3, 4, 5}), "2027-01-02 03:04:05");
+}
+
+}  // namespace
