@@ -12,6 +12,9 @@ TARVEX_PACKAGES=(
     desktop-file-utils appstream
     clang libclang-rt-14-dev
     valgrind
+    # Spoken results: Qt TextToSpeech with its speech-dispatcher engine and flite as the fallback;
+    # its CMake files need the QML integration's.
+    qt6-speech-dev qt6-declarative-dev qt6-speech-speechd-plugin qt6-speech-flite-plugin
 )
 
 tarvex_install_missing() {

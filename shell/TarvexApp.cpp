@@ -11,6 +11,7 @@
 CTarvexApp::CTarvexApp(Platform& platform) : m_platform(platform) {}
 
 CTarvexApp::~CTarvexApp() {
+    m_platform.AttachRollLog(nullptr);
     if (AfxGetMainWnd() == m_pView.get()) {
         AfxSetMainWnd(nullptr);
     }
@@ -54,6 +55,7 @@ bool CTarvexApp::OnFileNew() {
     // The view's form operations pass through the recorder on their way to the window's form.
     m_pRecorder->Wrap(m_platform.CreateFrameWindow(*m_pFrame, cs, *m_pView));
     m_pView->Attach(m_pRecorder.get());
+    m_platform.AttachRollLog(&m_rollLog);
     AfxSetMainWnd(m_pView.get());
     m_pView->OnInitialUpdate();
     m_platform.ShowFrame();

@@ -148,7 +148,7 @@ void SetAccessibleText(QWidget& widget, AccessibleText kind, const QString& text
     widget.setProperty(kTextProperty, text);
     widget.setProperty(kKindProperty, static_cast<int>(kind));
     // A status line speaks again what a new roll made, even when it says the same.
-    if (first || (before == text && kind != AccessibleText::Status) || !QAccessible::isActive()) {
+    if (first || (before == text && kind != AccessibleText::Status)) {
         return;
     }
     QAccessibleTextUpdateEvent textEvent(&widget, 0, before, text);

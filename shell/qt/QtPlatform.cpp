@@ -9,10 +9,14 @@
 #include "shell/qt/FrameWindow.h"
 #include "shell/qt/KeyboardTable.h"
 #include "shell/qt/MessageBoxes.h"
+#include "shell/qt/QtText.h"
 #include "shell/qt/ScreenReader.h"
 #include "shell/qt/SoundPlayer.h"
+#include "shell/qt/SpeechBackend.h"
+#include "shell/qt/SpokenResults.h"
 #include "shell/qt/ViewMenu.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDateTime>
 
@@ -30,7 +34,23 @@ QtPlatform::QtPlatform(MessageBoxes& messageBoxes, std::function<void(const QStr
     m_outputs.playSound = std::move(playSound);
 }
 
+class QtPlatform::RollAnnouncer final : public RollLogObserver {
+public:
+    RollAnnouncer(ScreenReaderNotes& notes, SpokenResults& speech)
+        : m_notes(notes), m_speech(speech) {}
+    void RollAdded(const RollRecord& record) override {
+        const QString summary = ToQString(RollSummary(record));
+        m_notes.Announce(summary);
+        m_speech.Speak(summary);
+    }
+
+private:
+    ScreenReaderNotes& m_notes;
+    SpokenResults& m_speech;
+};
+
 QtPlatform::~QtPlatform() {
+    AttachRollLog(nullptr);
     // The companion windows read the view and the form, so they and their menu go before them.
     m_viewMenu.reset();
     // The form goes first: the view it sends commands to may already be gone, and the window's
@@ -69,10 +89,26 @@ CForm& QtPlatform::CreateFrameWindow(CMainFrame& frame, const CREATESTRUCT& cs, 
     m_notes->Update(view);
     window->SheetChanged().Listen(*m_notes->StatusLine(),
                                   [notes = m_notes.get(), &view] { notes->Update(view); });
+    m_speech = std::make_unique<SpokenResults>(m_speechLoader ? m_speechLoader
+                                                              : SpokenResults::ModuleLoader());
+    if (QAction* speak = m_viewMenu->Action("ID_VIEW_SPEAK_RESULTS")) {
+        m_speech->Bind(m_viewMenu->Menu(), *speak);
+    }
+    m_announcer = std::make_unique<RollAnnouncer>(*m_notes, *m_speech);
     m_keys = std::make_unique<KeyboardTableFilter>(frame, *m_window,
                                                    [window] { window->SheetChanged().Raise(); });
     qApp->installEventFilter(m_keys.get());
     return *m_form;
+}
+
+void QtPlatform::AttachRollLog(RollLog* log) {
+    if (m_rollLog && m_announcer) {
+        m_rollLog->RemoveObserver(m_announcer.get());
+    }
+    m_rollLog = log;
+    if (m_rollLog && m_announcer) {
+        m_rollLog->AddObserver(m_announcer.get());
+    }
 }
 
 void QtPlatform::ShowFrame() {

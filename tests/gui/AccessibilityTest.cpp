@@ -2,9 +2,11 @@
 // interfaces; tests/atspi reads the same from outside, over the accessibility bus.
 #include "tests/gui/WindowFixture.h"
 
+#include "rules/RollRecord.h"
 #include "sheet/Resource.h"
 #include "shell/qt/FrameWindow.h"
 #include "shell/qt/QtPlatform.h"
+#include "shell/qt/QtText.h"
 #include "shell/qt/ScreenReader.h"
 
 #include <QAbstractButton>
@@ -135,6 +137,23 @@ TEST_F(WindowFixture, KbOptionsListsTheKnockbackOptionsInForce) {
     EXPECT_EQ(
         KbOptionsTip(Control(IDC_KB_OPTIONS)),
         QStringLiteral("Knock back options in force: Double Knock Back, Target is Underwater"));
+}
+
+// After each roll its summary is the text of a status line. The change events it sends reach
+// only a reader's bridge; tests/atspi sees them arrive.
+TEST_F(WindowFixture, ARollPutsItsSummaryOnTheStatusLine) {
+    QWidget* status = m_platform->Notes()->StatusLine();
+    ASSERT_NE(status, nullptr);
+    QAccessibleInterface* line = Accessible(status);
+    EXPECT_EQ(line->role(), QAccessible::StatusBar);
+    EXPECT_TRUE(status->isVisible());
+    EXPECT_EQ(line->textInterface()->characterCount(), 0);
+    for (const int roll : {IDC_ROLL, IDC_ROLL_3D6, IDC_EFFECT_ROLL}) {
+        OnWindow(Click(roll));
+        const QString summary = ToQString(RollSummary(m_app->Rolls().Records().back()));
+        EXPECT_EQ(line->textInterface()->text(0, -1), summary) << roll;
+        EXPECT_EQ(line->text(QAccessible::Name), summary) << roll;
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "sheet/Text.h"
 #include "shell/MainFrame.h"
 #include "shell/qt/FrameWindow.h"
+#include "shell/qt/SpeechBackend.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -63,9 +64,33 @@ QString ControlName(int id) {
     return {};
 }
 
+namespace {
+
+class RecordingSpeechBackend final : public SpeechBackend {
+public:
+    explicit RecordingSpeechBackend(std::shared_ptr<RecordingSpeech> record)
+        : m_record(std::move(record)) {}
+    QString Engine() const override { return QStringLiteral("recording"); }
+    void Say(const QString& text) override { m_record->calls << QStringLiteral("say ") + text; }
+    void Stop() override { m_record->calls << QStringLiteral("stop"); }
+
+private:
+    std::shared_ptr<RecordingSpeech> m_record;
+};
+
+}  // namespace
+
 void WindowFixture::SetUp() {
     m_platform = std::make_unique<SeededQtPlatform>(
         kSeed, Boxes(), [this](const QString& fileName) { m_sounds << fileName; });
+    m_platform->SetSpeechLoader(
+        [speech = m_speech](QString& whyNot) -> std::unique_ptr<SpeechBackend> {
+            if (!speech->missing.isEmpty()) {
+                whyNot = speech->missing;
+                return nullptr;
+            }
+            return std::make_unique<RecordingSpeechBackend>(speech);
+        });
     m_app = std::make_unique<CTarvexApp>(*m_platform);
     ASSERT_TRUE(m_app->InitInstance());
     m_twin = std::make_unique<MemoryPlatform>(kSeed);

@@ -42,6 +42,13 @@ struct RecordingMessageBoxes final : MessageBoxes {
     }
 };
 
+// Speech recorded instead of spoken: what was said and stopped, in order ("say TEXT", "stop").
+struct RecordingSpeech {
+    QStringList calls;
+    // Empty: an engine is there; otherwise why there is none.
+    QString missing;
+};
+
 // The real window with a fixed clock.
 class SeededQtPlatform final : public QtPlatform {
 public:
@@ -97,6 +104,8 @@ protected:
     void TearDown() override;
     // The boxes the window shows its messages through: recorded unless a test wants real ones.
     virtual MessageBoxes& Boxes() { return m_boxes; }
+    // Before SetUp: no speech engine, for this reason.
+    void WithoutSpeech(const QString& reason) { m_speech->missing = reason; }
 
     FrameWindow& Window() const;
     CTarvexView& View() const { return *m_app->View(); }
@@ -133,6 +142,7 @@ protected:
     bool ModalWasDriven() const { return *m_modalDriven; }
 
     RecordingMessageBoxes m_boxes;
+    std::shared_ptr<RecordingSpeech> m_speech = std::make_shared<RecordingSpeech>();
     QStringList m_sounds;
     std::unique_ptr<SeededQtPlatform> m_platform;
     std::unique_ptr<CTarvexApp> m_app;
