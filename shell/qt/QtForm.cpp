@@ -12,12 +12,14 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 
 #include <algorithm>
 #include <cctype>
 #include <span>
+#include <utility>
 
 namespace {
 
@@ -48,6 +50,39 @@ std::vector<std::ptrdiff_t> FramingGroupBoxes(std::span<const ControlTemplate> c
         }
     }
     return frames;
+}
+
+// Pairs of statics on one row whose places overlap, a left-aligned one before a right-aligned
+// one: the two texts can run into each other.
+std::vector<std::pair<std::size_t, std::size_t>> OverlappingRowNeighbours(
+    std::span<const ControlTemplate> controls) {
+    std::vector<std::pair<std::size_t, std::size_t>> pairs;
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        for (std::size_t j = 0; j < controls.size(); ++j) {
+            const ControlTemplate& left = controls[i];
+            const ControlTemplate& right = controls[j];
+            if (i != j && left.kind == ControlKind::StaticText &&
+                right.kind == ControlKind::StaticText && left.y == right.y &&
+                (left.styles & style::AlignLeft) && (right.styles & style::AlignRight) &&
+                left.x < right.x && right.x < left.x + left.width) {
+                pairs.emplace_back(i, j);
+            }
+        }
+    }
+    return pairs;
+}
+
+// The ink's room of a label's text, trailing blanks left out (a right-aligned text keeps its
+// place at the right edge whatever blanks lead it).
+int TextAdvance(const QLabel& label, bool trimLeading) {
+    QString text = label.text();
+    while (!text.isEmpty() && text.back().isSpace()) {
+        text.chop(1);
+    }
+    if (trimLeading) {
+        text = text.trimmed();
+    }
+    return QFontMetrics(label.font()).horizontalAdvance(text);
 }
 
 bool IsButton(ControlKind kind) {
@@ -148,6 +183,7 @@ QtForm::QtForm(const DialogTemplate& dialogTemplate, QWidget& surface, FormOutpu
         make(make, i);
         Connect(i);
     }
+    m_rowNeighbours = OverlappingRowNeighbours(dialogTemplate.controls);
 
     // Tab order is template order; group frames stay behind the controls they surround.
     QWidget* previous = nullptr;
@@ -309,6 +345,32 @@ void QtForm::OnFocusChanged(QWidget* old, QWidget* now) {
 void QtForm::ShowCaption(Control& control) {
     ShowControlCaption(*control.widget, *control.tmpl, m_units, ToQString(control.text),
                        control.origin);
+    for (const auto& [left, right] : m_rowNeighbours) {
+        if (&m_controls[left] == &control || &m_controls[right] == &control) {
+            KeepTextsApart(left, right);
+        }
+    }
+}
+
+// Two texts whose places overlap keep a blank between them: the right-aligned one moves right
+// as far as needed, as a static too long for its place grows.
+void QtForm::KeepTextsApart(std::size_t left, std::size_t right) {
+    Control& second = m_controls[right];
+    ShowControlCaption(*second.widget, *second.tmpl, m_units, ToQString(second.text),
+                       second.origin);
+    const auto* first = static_cast<const QLabel*>(m_controls[left].widget.data());
+    auto* label = static_cast<QLabel*>(second.widget.data());
+    if (first->text().trimmed().isEmpty() || label->text().trimmed().isEmpty()) {
+        return;
+    }
+    const int firstEnd = first->x() + first->contentsRect().left() + TextAdvance(*first, false);
+    const int secondStart =
+        label->x() + label->contentsRect().right() + 1 - TextAdvance(*label, true);
+    const int missing =
+        QFontMetrics(label->font()).horizontalAdvance(u' ') - (secondStart - firstEnd);
+    if (missing > 0) {
+        label->setGeometry(label->geometry().adjusted(0, 0, missing, 0));
+    }
 }
 
 void QtForm::SetDlgItemText(int id, std::string_view text) {

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct ControlTemplate;
@@ -89,6 +90,7 @@ private:
     bool IsControl(const QWidget* widget) const;
     void Deliver(int id, int code);
     void ShowCaption(Control& control);
+    void KeepTextsApart(std::size_t left, std::size_t right);
 
     const DialogTemplate& m_template;
     QPointer<QWidget> m_surface;
@@ -96,6 +98,7 @@ private:
     DialogUnits m_units;
     QSize m_pixelSize;
     std::vector<Control> m_controls;
+    std::vector<std::pair<std::size_t, std::size_t>> m_rowNeighbours;
     CommandTarget* m_pTarget = nullptr;
     std::function<void()> m_afterCommand;
     QMetaObject::Connection m_focusConnection;
