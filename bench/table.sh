@@ -15,6 +15,7 @@ run() {
         --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null
 }
 commands=$(run '^(keypad|attack|explosion|effect|quick|lines_only)' 5)
+odds=$(run '^odds_' 5)
 headless=$(run '^headless/' 3)
 window=$(run '^window/' 1 || true)
 counts=$(bash "$root/bench/callgrind.sh" "$bench" 200)
@@ -46,6 +47,13 @@ lines_only_explosion_killing_100_half only_composing_and_inserting_its_lines
 effect_100 effect_roll,_100_dice
 quick_3d6 quick_3d6
 LABELS
+
+echo
+echo "| odds of the next roll on the in-memory form | time | Stun values |"
+echo "|---|---:|---:|"
+awk -F, -v values="$(column "$odds" stun_values)" '$1 == "\"odds_heaviest_sheet_median\"" {
+    printf "| heaviest sheet: 100 dice +½, killing, hit location, the three knockback options that add dice, +3 Multiple | %.3g µs | %.0f |\n", $3, $values
+}' <<<"$odds"
 
 echo
 echo "| headless sheet, a script of 100,000 attack rolls (10 dice) | time | attack rolls per second |"

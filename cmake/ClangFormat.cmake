@@ -3,6 +3,7 @@ find_program(CLANG_FORMAT_EXE NAMES clang-format clang-format-14)
 if(CLANG_FORMAT_EXE)
     file(GLOB_RECURSE TARVEX_FORMAT_SOURCES CONFIGURE_DEPENDS
         ${PROJECT_SOURCE_DIR}/sheet/*.[ch]pp ${PROJECT_SOURCE_DIR}/sheet/*.h
+        ${PROJECT_SOURCE_DIR}/view/*.[ch]pp ${PROJECT_SOURCE_DIR}/view/*.h
         ${PROJECT_SOURCE_DIR}/rules/*.[ch]pp ${PROJECT_SOURCE_DIR}/rules/*.h
         ${PROJECT_SOURCE_DIR}/shell/*.[ch]pp ${PROJECT_SOURCE_DIR}/shell/*.h
         ${PROJECT_SOURCE_DIR}/resources/*.[ch]pp ${PROJECT_SOURCE_DIR}/resources/*.h

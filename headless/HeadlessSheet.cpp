@@ -1,4 +1,4 @@
-// One run of the headless sheet: the application started on a platform of our own, then the
+// One run of the headless sheet: the application started on the in-memory front end, then the
 // script acted out line by line on the form, or on the open dialog while one is open.
 #include "headless/HeadlessSheet.h"
 
@@ -7,17 +7,18 @@
 #include "headless/ScriptCommand.h"
 #include "headless/SheetOutput.h"
 #include "resources/Templates.h"
+#include "rules/Odds.h"
 #include "sheet/Dialog.h"
 #include "sheet/MemoryForm.h"
 #include "sheet/Resource.h"
-#include "sheet/TarvexView.h"
 #include "sheet/Text.h"
 #include "shell/MainFrame.h"
-#include "shell/Platform.h"
-#include "shell/TarvexApp.h"
+#include "shell/MemorySheet.h"
+#include "shell/Version.h"
+#include "view/TarvexView.h"
 
 #include <algorithm>
-#include <chrono>
+#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -26,38 +27,25 @@
 
 namespace {
 
-// The commands that the menu template holds.
-void CollectMenuCommands(std::span<const MenuItem> items, std::vector<int>& commands) {
-    for (const MenuItem& item : items) {
-        if (item.command != 0) {
-            commands.push_back(item.command);
-        }
-        CollectMenuCommands(item.children, commands);
-    }
-}
-
 bool IsMenuCommand(int id) {
-    static const std::vector<int> kCommands = [] {
-        std::vector<int> commands;
-        CollectMenuCommands(MainMenu(), commands);
-        return commands;
-    }();
-    return std::find(kCommands.begin(), kCommands.end(), id) != kCommands.end();
+    const std::span<const int> commands = MainMenuCommands();
+    return std::find(commands.begin(), commands.end(), id) != commands.end();
 }
 
 // A decimal control or command number; nullopt for anything else.
 std::optional<int> ParseNumber(std::string_view text) {
-    if (text.empty() || text.size() > 9) {
+    // Up to nine digits, no sign: an unsigned reading takes none.
+    constexpr std::size_t kMaxDigits = 9;
+    if (text.size() > kMaxDigits) {
         return std::nullopt;
     }
-    int value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') {
-            return std::nullopt;
-        }
-        value = value * 10 + (c - '0');
+    unsigned value = 0;
+    const char* const end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || stop != end) {
+        return std::nullopt;
     }
-    return value;
+    return static_cast<int>(value);
 }
 
 // A control of this form's template, by its name or its number.
@@ -86,56 +74,38 @@ std::string LineProblemText(const LineReader::Line& line) {
     return {};
 }
 
-class Session final : public Platform, public ModalHost {
+class Session final : public ModalHost {
 public:
-    Session(std::istream& script, SheetOutput& output, const SheetOptions& options)
-        : m_reader(script), m_output(output), m_options(options) {}
+    Session(std::istream& script, SheetOutput& output, std::ostream& out,
+            const SheetOptions& options)
+        : m_reader(script), m_output(output), m_out(out), m_options(options) {}
 
     int Run() {
-        CTarvexApp app(*this);
-        m_pApp = &app;
-        if (app.InitInstance()) {
-            while (!m_bQuit && RunNextLine()) {
+        MemorySheet sheet({.clock = m_options.seed, .events = &m_output, .modalHost = this});
+        m_pSheet = &sheet;
+        if (sheet.Started()) {
+            while (!sheet.QuitAsked() && RunNextLine()) {
             }
         }
-        if (m_reader.Failed()) {
+        if (m_reader.Failed() && !m_bOutputFailed) {
             m_bRefused = true;
             m_output.Refused(m_reader.LinesRead() + 1, "cannot read the input any further");
         }
-        m_pApp = nullptr;
+        m_pSheet = nullptr;
+        if (!OutputWritten(true)) {
+            return ExitOutputFailed;
+        }
         return m_bRefused ? ExitSomeRefused : ExitAllTaken;
     }
 
-    // ---- Platform ----
-    std::uint32_t CurrentTimeSeconds() override {
-        if (m_options.seed) {
-            return *m_options.seed;
-        }
-        const auto now = std::chrono::system_clock::now().time_since_epoch();
-        return static_cast<std::uint32_t>(
-            std::chrono::duration_cast<std::chrono::seconds>(now).count());
-    }
-
-    CForm& CreateFrameWindow(CMainFrame& frame, const CREATESTRUCT& /*cs*/,
-                             CTarvexView& view) override {
-        m_pFrame = &frame;
-        m_pView = &view;
-        m_form.emplace(TarvexFormTemplate());
-        m_form->SetTarget(&view);
-        m_form->SetEvents(&m_output);
-        m_form->SetModalHost(this);
-        return *m_form;
-    }
-
-    void ShowFrame() override {}
-    void Quit() override { m_bQuit = true; }
+    std::int64_t LinesRead() const { return m_reader.LinesRead(); }
 
     // ---- ModalHost: the lines that follow address the dialog until it ends ----
     void RunModalLoop(CDialog& dialog, MemoryForm& dialogForm) override {
         OpenDialog* const outer = m_pDialog;
         OpenDialog open{dialog, dialogForm};
         m_pDialog = &open;
-        while (!dialog.IsEnded() && !m_bQuit && RunNextLine()) {
+        while (!dialog.IsEnded() && !m_pSheet->QuitAsked() && RunNextLine()) {
         }
         m_pDialog = outer;
     }
@@ -146,12 +116,12 @@ private:
         MemoryForm& form;
     };
 
-    // False at the end of the input.
+    // False at the end of the input, and once the output has failed.
     bool RunNextLine() {
-        if (!m_reader.Next(m_line)) {
+        if (m_bOutputFailed || !m_reader.Next(m_line)) {
             return false;
         }
-        const int number = m_line.number;
+        const std::int64_t number = m_line.number;
         if (m_line.comment) {
             // Skipped whatever bytes it holds.
         } else if (m_line.problem != LineReader::Line::Problem::None) {
@@ -165,10 +135,22 @@ private:
             }
         }
         if (m_options.afterLine) {
-            m_options.afterLine(number,
-                                {*m_form, *m_pView, m_pDialog ? &m_pDialog->form : nullptr});
+            m_options.afterLine(number, Snapshot());
         }
-        return true;
+        return OutputWritten(false);
+    }
+
+    // Output that cannot be written ends the run before another line is read: a reader that has
+    // gone away must not leave the whole script running. The output stays buffered, so a failure
+    // shows when the buffer goes out, at the latest when the run ends.
+    bool OutputWritten(bool flush) {
+        if (!m_bOutputFailed) {
+            if (flush) {
+                m_out.flush();
+            }
+            m_bOutputFailed = !m_out.good();
+        }
+        return !m_bOutputFailed;
     }
 
     void Refuse(std::string_view text) {
@@ -176,7 +158,13 @@ private:
         m_output.Refused(m_line.number, text);
     }
 
-    MemoryForm& AddressedForm() { return m_pDialog != nullptr ? m_pDialog->form : *m_form; }
+    SheetSnapshot Snapshot() const {
+        return {m_pSheet->Form(), m_pSheet->View(), m_pDialog ? &m_pDialog->form : nullptr};
+    }
+
+    MemoryForm& AddressedForm() {
+        return m_pDialog != nullptr ? m_pDialog->form : m_pSheet->Form();
+    }
 
     const ControlTemplate* ResolveControl(const std::string& name) {
         const ControlTemplate* control = FindNamedControl(AddressedForm(), name);
@@ -190,7 +178,7 @@ private:
         using Verb = ScriptCommand::Verb;
         switch (command.verb) {
             case Verb::Seed:
-                m_pApp->Dice().SeedDice(command.seed);
+                m_pSheet->Dice().SeedDice(command.seed);
                 return;
             case Verb::Click:
                 if (const ControlTemplate* control = ResolveControl(command.name)) {
@@ -212,7 +200,11 @@ private:
                 Menu(command.name);
                 return;
             case Verb::Dump:
-                m_output.State({*m_form, *m_pView, m_pDialog ? &m_pDialog->form : nullptr});
+                m_output.State(Snapshot());
+                return;
+            // The sheet as it stands, an open dialog or not: the view reads the main form.
+            case Verb::Odds:
+                m_output.Odds(OddsOf(m_pSheet->View()));
                 return;
             case Verb::Skip:
                 return;
@@ -248,7 +240,7 @@ private:
             return;
         }
         if (m_pDialog == nullptr) {
-            m_pFrame->TranslateAccelerator(key->key, key->modifiers);
+            m_pSheet->Frame().TranslateAccelerator(key->key, key->modifiers);
             return;
         }
         // A dialog has no keyboard table: Enter is its default button, Esc its cancel.
@@ -273,20 +265,18 @@ private:
             Refuse("unknown menu command " + Quote(name));
             return;
         }
-        m_pFrame->OnCmdMsg(*id);
+        m_pSheet->Frame().OnCmdMsg(*id);
     }
 
     LineReader m_reader;
     LineReader::Line m_line;
     SheetOutput& m_output;
+    std::ostream& m_out;
     const SheetOptions& m_options;
-    std::optional<MemoryForm> m_form;
-    CTarvexApp* m_pApp = nullptr;
-    CMainFrame* m_pFrame = nullptr;
-    CTarvexView* m_pView = nullptr;
+    MemorySheet* m_pSheet = nullptr;  // while Run runs
     OpenDialog* m_pDialog = nullptr;
-    bool m_bQuit = false;
     bool m_bRefused = false;
+    bool m_bOutputFailed = false;
 };
 
 constexpr std::string_view kUsage = "usage: tarvex-sheet [--seed N] [--json] [FILE]";
@@ -301,9 +291,13 @@ int RunSheetScript(std::istream& script, std::ostream& out, std::ostream& err,
                    const SheetOptions& options) {
     const std::unique_ptr<SheetOutput> output =
         options.json ? MakeJsonOutput(out) : MakeHumanOutput(out, err);
-    Session session(script, *output, options);
+    Session session(script, *output, out, options);
     const int status = session.Run();
-    out.flush();
+    if (status == ExitOutputFailed) {
+        err << "tarvex-sheet: cannot write the output; stopped after line " << session.LinesRead()
+            << "\n";
+        err.flush();
+    }
     return status;
 }
 
@@ -312,6 +306,14 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
     bool haveFile = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
+        if (arg == "-h" || arg == "--help") {
+            commandLine.request = CommandLine::Request::Help;
+            return {std::move(commandLine), {}};
+        }
+        if (arg == "--version") {
+            commandLine.request = CommandLine::Request::Version;
+            return {std::move(commandLine), {}};
+        }
         if (arg == "--json") {
             commandLine.options.json = true;
         } else if (arg == "--seed") {
@@ -327,6 +329,9 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
             commandLine.options.seed = seed;
         } else if (arg.size() > 1 && arg.front() == '-') {
             return UsageError("unknown option '" + Quote(arg) + "'");
+        } else if (arg.empty()) {
+            // Only an absent FILE or "-" is standard input.
+            return UsageError("FILE is an empty name");
         } else if (haveFile) {
             return UsageError("more than one FILE: '" + Quote(arg) + "'");
         } else {
@@ -337,6 +342,28 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
     return {std::move(commandLine), {}};
 }
 
+std::string SheetHelp() {
+    return "Usage: tarvex-sheet [--seed N] [--json] [FILE]\n"
+           "Plays Tarvex without a window: reads one command a line from FILE (standard input\n"
+           "when FILE is absent or -), acts each out on the sheet as a user would on the window,\n"
+           "and prints every sound, message box and state dump.\n"
+           "\n"
+           "Options:\n"
+           "      --seed N   seed the dice with N (a decimal number 0..4294967295) instead of\n"
+           "                 the clock\n"
+           "      --json     print every event and dump as one JSON object a line (JSON Lines)\n"
+           "  -h, --help     show this help and exit\n"
+           "      --version  show the version and exit\n"
+           "\n"
+           "Exit status:\n"
+           "  0  every line was taken\n"
+           "  1  at least one line was refused (each refusal is reported, the run goes on)\n"
+           "  2  a usage error (a bad option, a seed out of range, an unreadable FILE): nothing\n"
+           "     runs\n"
+           "  3  the output could not be written (a full disk, a closed pipe): no further line\n"
+           "     is read\n";
+}
+
 int RunSheetMain(std::span<const std::string_view> args, std::istream& standardInput,
                  std::ostream& out, std::ostream& err) {
     const ParsedCommandLine parsed = ParseCommandLine(args);
@@ -345,6 +372,19 @@ int RunSheetMain(std::span<const std::string_view> args, std::istream& standardI
         return ExitUsage;
     }
     const CommandLine& commandLine = *parsed.commandLine;
+    if (commandLine.request != CommandLine::Request::Run) {
+        if (commandLine.request == CommandLine::Request::Help) {
+            out << SheetHelp();
+        } else {
+            out << "tarvex-sheet " << TarvexVersion() << "\n";
+        }
+        // Lost help is a failure like lost output of a script.
+        if (!out.flush()) {
+            err << "tarvex-sheet: cannot write the output\n";
+            return ExitOutputFailed;
+        }
+        return ExitAllTaken;
+    }
     // An input that fails at its first byte (a directory, say) is unreadable: nothing runs.
     const auto unreadable = [](std::istream& input) {
         input.peek();

@@ -18,20 +18,23 @@ struct SheetOptions {
     bool json = false;
     // Called after every line with its number and the sheet as it then stands (fuzzers, soak
     // runs). A line that opens a dialog is reported after the dialog's own lines.
-    std::function<void(int line, const SheetSnapshot&)> afterLine;
+    std::function<void(std::int64_t line, const SheetSnapshot&)> afterLine;
 };
 
 // Exit statuses of a run.
-enum SheetExit : int { ExitAllTaken = 0, ExitSomeRefused = 1, ExitUsage = 2 };
+enum SheetExit : int { ExitAllTaken = 0, ExitSomeRefused = 1, ExitUsage = 2, ExitOutputFailed = 3 };
 
 // Plays the script on a fresh application: every event and dump on `out` (refused lines on
-// `err` unless options.json). Returns ExitAllTaken or ExitSomeRefused.
+// `err` unless options.json). Returns ExitAllTaken or ExitSomeRefused; ExitOutputFailed, with one
+// line on `err`, once `out` fails, after which no further line is read.
 int RunSheetScript(std::istream& script, std::ostream& out, std::ostream& err,
                    const SheetOptions& options);
 
 struct CommandLine {
+    enum class Request { Run, Help, Version };
+    Request request = Request::Run;  // the first --help or --version decides
     SheetOptions options;
-    std::string file;  // empty or "-": standard input
+    std::string file;  // empty (absent) or "-": standard input
 };
 
 struct ParsedCommandLine {
@@ -42,7 +45,11 @@ struct ParsedCommandLine {
 // The arguments after the program name.
 ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args);
 
+// What `tarvex-sheet --help` prints.
+std::string SheetHelp();
+
 // The whole program: parses the arguments, opens the script, runs it. A usage error prints one
-// line on `err`, runs nothing and returns ExitUsage.
+// line on `err`, runs nothing and returns ExitUsage; --help and --version print on `out` and
+// return ExitAllTaken, or ExitOutputFailed with one line on `err` when `out` fails.
 int RunSheetMain(std::span<const std::string_view> args, std::istream& standardInput,
                  std::ostream& out, std::ostream& err);

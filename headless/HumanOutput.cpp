@@ -3,8 +3,8 @@
 
 #include "resources/Templates.h"
 #include "sheet/Resource.h"
-#include "sheet/TarvexView.h"
 #include "sheet/Text.h"
+#include "view/TarvexView.h"
 
 #include <ostream>
 
@@ -25,6 +25,31 @@ std::string Printable(std::string_view text) {
             safe += kHex[byte & 0xF];
         } else {
             safe += Cp1252ToUtf8(std::string_view(&c, 1));
+        }
+    }
+    return safe;
+}
+
+// A UTF-8 text (a refusal, which may quote the script) for a terminal: control characters, C1
+// ones included, written as \xNN of their code, as in the dumps.
+std::string PrintableUtf8(std::string_view text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string safe;
+    safe.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        auto code = static_cast<unsigned char>(text[i]);
+        const bool c1 = code == 0xC2 && i + 1 < text.size() &&
+                        static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                        static_cast<unsigned char>(text[i + 1]) < 0xA0;
+        if (c1) {
+            code = static_cast<unsigned char>(text[++i]);
+        }
+        if (code < 0x20 || code == 0x7F || c1) {
+            safe += "\\x";
+            safe += kHex[code >> 4];
+            safe += kHex[code & 0xF];
+        } else {
+            safe += text[i];
         }
     }
     return safe;
@@ -132,9 +157,9 @@ public:
         m_out << "message " << Printable(caption) << ": " << Printable(text) << " ("
               << (icon == MessageIcon::Information ? "information" : "exclamation") << ")\n";
     }
-    void Refused(int line, std::string_view text) override {
+    void Refused(std::int64_t line, std::string_view text) override {
         m_out.flush();  // keeps the two streams in order on a terminal
-        m_err << "line " << line << ": " << text << "\n";
+        m_err << "line " << line << ": " << PrintableUtf8(text) << "\n";
     }
     void State(const SheetSnapshot& snapshot) override {
         WriteMainForm(m_out, snapshot.form);
@@ -147,6 +172,8 @@ public:
             WriteDialog(m_out, *snapshot.dialogForm);
         }
     }
+
+    void Odds(const SheetOdds& odds) override { WriteOdds(m_out, odds); }
 
 private:
     std::ostream& m_out;

@@ -2,8 +2,8 @@
 #include "headless/SheetOutput.h"
 
 #include "resources/Templates.h"
-#include "sheet/TarvexView.h"
 #include "sheet/Text.h"
+#include "view/TarvexView.h"
 
 #include <ostream>
 
@@ -74,8 +74,11 @@ public:
     void OnMessage(std::string_view text, std::string_view caption, MessageIcon icon) override {
         Write(MessageJson(text, caption, icon));
     }
-    void Refused(int line, std::string_view text) override { Write(RefusedJson(line, text)); }
+    void Refused(std::int64_t line, std::string_view text) override {
+        Write(RefusedJson(line, text));
+    }
     void State(const SheetSnapshot& snapshot) override { Write(StateJson(snapshot)); }
+    void Odds(const SheetOdds& odds) override { Write(OddsJson(odds)); }
 
 private:
     void Write(const std::string& line) { m_out << line << '\n'; }
@@ -122,7 +125,7 @@ std::string MessageJson(std::string_view text, std::string_view caption, Message
     return out;
 }
 
-std::string RefusedJson(int line, std::string_view text) {
+std::string RefusedJson(std::int64_t line, std::string_view text) {
     std::string out = "{\"type\":\"error\",\"line\":" + std::to_string(line) + ",\"text\":";
     AppendJsonString(out, text);
     out += '}';

@@ -12,36 +12,22 @@ struct NamedKey {
     KeyPress key;
 };
 
+// Every key of the keyboard table by the name it is written with, then the keys a user may press
+// that the table lacks: the other Shift letters, and Enter for a dialog's default button.
 std::vector<NamedKey> BuildKeyNames() {
-    using namespace keymod;
     std::vector<NamedKey> keys;
-    for (int digit = 0; digit <= 9; ++digit) {
-        keys.push_back({std::string(1, static_cast<char>('0' + digit)), {'0' + digit, None}});
-        keys.push_back({"Num" + std::to_string(digit), {vk::Numpad0 + digit, None}});
+    for (const Accelerator& entry : KeyboardTable()) {
+        keys.push_back({KeyText(entry), {entry.key, entry.modifiers}});
     }
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
-        keys.push_back({std::string("Shift+") + letter, {letter, Shift}});
+        if (TranslateAccelerator(letter, keymod::Shift) == 0) {
+            keys.push_back({std::string("Shift+") + letter, {letter, keymod::Shift}});
+        }
     }
-    const NamedKey others[] = {
-        {"Esc", {vk::Escape, None}},
-        {"Enter", {kVirtualKeyReturn, None}},
-        {"Ctrl+R", {'R', Control}},
-        {"Ctrl+H", {'H', Control}},
-        {"Ctrl+N", {'N', Control}},
-        {"Ctrl+C", {'C', Control}},
-        {"Ctrl+Insert", {vk::Insert, Control}},
-        {"Ctrl+X", {'X', Control}},
-        {"Shift+Delete", {vk::Delete, Shift}},
-        {"Ctrl+V", {'V', Control}},
-        {"Shift+Insert", {vk::Insert, Shift}},
-        {"Ctrl+Z", {'Z', Control}},
-        {"Alt+Backspace", {vk::Back, Alt}},
-        {"F6", {vk::F6, None}},
-        {"Shift+F6", {vk::F6, Shift}},
-        {"Num+", {vk::Add, None}},
-        {"Num-", {vk::Subtract, None}},
-    };
-    keys.insert(keys.end(), std::begin(others), std::end(others));
+    keys.push_back({"Enter", {kVirtualKeyReturn, keymod::None}});
+    // The numeric pad's plus and minus, which step the OCV outside the table.
+    keys.push_back({"Num+", {vk::Add, keymod::None}});
+    keys.push_back({"Num-", {vk::Subtract, keymod::None}});
     return keys;
 }
 

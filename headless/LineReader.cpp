@@ -5,6 +5,7 @@
 #include <exception>
 #include <istream>
 #include <string_view>
+#include <utility>
 
 bool LineReader::Next(Line& line) {
     std::streambuf* buffer = m_in.rdbuf();
@@ -18,6 +19,10 @@ bool LineReader::Next(Line& line) {
     bool sawNonBlank = false;
     bool any = false;
     bool tooLong = false;
+    // Bytes of the byte-order mark matched so far, while the input's first bytes may still be one.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    std::size_t markMatched = 0;
+    bool inMark = std::exchange(m_atStart, false);
     for (;;) {
         std::streambuf::int_type c{};
         try {
@@ -37,6 +42,19 @@ bool LineReader::Next(Line& line) {
         const char ch = std::streambuf::traits_type::to_char_type(c);
         if (ch == '\n') {
             break;
+        }
+        if (inMark) {
+            if (ch == kByteOrderMark[markMatched]) {
+                line.text += ch;
+                if (++markMatched == kByteOrderMark.size()) {
+                    line.text.clear();
+                    inMark = false;
+                }
+                continue;
+            }
+            inMark = false;
+            // A mark begun and broken off: its first byte was the line's first non-blank.
+            sawNonBlank = markMatched > 0;
         }
         if (!sawNonBlank && ch != ' ' && ch != '\t') {
             sawNonBlank = true;

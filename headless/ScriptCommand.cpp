@@ -1,6 +1,7 @@
 #include "headless/ScriptCommand.h"
 
 #include <array>
+#include <charconv>
 
 namespace {
 
@@ -37,13 +38,26 @@ constexpr std::array kVerbs{
     VerbName{"key", ScriptCommand::Verb::Key, "a key"},
     VerbName{"menu", ScriptCommand::Verb::Menu, "a menu command"},
     VerbName{"dump", ScriptCommand::Verb::Dump, ""},
+    VerbName{"odds", ScriptCommand::Verb::Odds, ""},
 };
+
+constexpr auto kVerbNames = [] {
+    std::array<std::string_view, kVerbs.size()> names{};
+    for (std::size_t i = 0; i < kVerbs.size(); ++i) {
+        names[i] = kVerbs[i].name;
+    }
+    return names;
+}();
 
 ParsedLine Refuse(std::string error) {
     return {std::nullopt, std::move(error)};
 }
 
 }  // namespace
+
+std::span<const std::string_view> ScriptCommandNames() {
+    return kVerbNames;
+}
 
 std::string Quote(std::string_view word) {
     constexpr std::size_t kShown = 40;
@@ -59,20 +73,14 @@ std::string Quote(std::string_view word) {
 }
 
 std::optional<std::uint32_t> ParseSeed(std::string_view text) {
-    if (text.empty()) {
+    // Digits only: an unsigned reading takes no sign.
+    std::uint32_t value = 0;
+    const char* const end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || stop != end) {
         return std::nullopt;
     }
-    std::uint64_t value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') {
-            return std::nullopt;
-        }
-        value = value * 10 + static_cast<std::uint64_t>(c - '0');
-        if (value > 0xFFFFFFFFu) {
-            return std::nullopt;
-        }
-    }
-    return static_cast<std::uint32_t>(value);
+    return value;
 }
 
 ParsedLine ParseScriptLine(std::string_view line) {

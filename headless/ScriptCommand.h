@@ -2,13 +2,14 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
 // One line of a script, split into its command and arguments. Names are looked up later, against
 // the form that the line addresses.
 struct ScriptCommand {
-    enum class Verb { Skip, Seed, Click, Focus, Paste, Key, Menu, Dump };
+    enum class Verb { Skip, Seed, Click, Focus, Paste, Key, Menu, Dump, Odds };
     Verb verb = Verb::Skip;
     std::string name;  // control, key or menu command
     std::string text;  // paste: everything after the blank that follows the name
@@ -19,6 +20,9 @@ struct ParsedLine {
     std::optional<ScriptCommand> command;  // nullopt when the line is refused
     std::string error;
 };
+
+// The first words of the commands, in the order the help lists them.
+std::span<const std::string_view> ScriptCommandNames();
 
 // Blank and comment lines give Verb::Skip.
 ParsedLine ParseScriptLine(std::string_view line);

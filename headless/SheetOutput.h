@@ -2,12 +2,14 @@
 
 #include "sheet/MemoryForm.h"
 
+#include <cstdint>
 #include <iosfwd>
 #include <memory>
 #include <string>
 #include <string_view>
 
 class CTarvexView;
+struct SheetOdds;
 
 // What a dump shows: the main form, the view's fields and the open dialog, if any.
 struct SheetSnapshot {
@@ -20,8 +22,9 @@ struct SheetSnapshot {
 // refused lines (UTF-8 texts) and dumps.
 class SheetOutput : public FormEvents {
 public:
-    virtual void Refused(int line, std::string_view text) = 0;
+    virtual void Refused(std::int64_t line, std::string_view text) = 0;
     virtual void State(const SheetSnapshot& snapshot) = 0;
+    virtual void Odds(const SheetOdds& odds) = 0;
 };
 
 // JSON Lines, one object per event, on `out`.
@@ -34,5 +37,9 @@ std::unique_ptr<SheetOutput> MakeHumanOutput(std::ostream& out, std::ostream& er
 void AppendJsonString(std::string& out, std::string_view utf8);
 std::string SoundJson(std::string_view fileName);
 std::string MessageJson(std::string_view text, std::string_view caption, MessageIcon icon);
-std::string RefusedJson(int line, std::string_view text);
+std::string RefusedJson(std::int64_t line, std::string_view text);
 std::string StateJson(const SheetSnapshot& snapshot);
+std::string OddsJson(const SheetOdds& odds);
+// The odds for people: the DCV hit and the chance to hit each DCV, then each result's mean,
+// spread, range and a short table.
+void WriteOdds(std::ostream& out, const SheetOdds& odds);

@@ -5,6 +5,7 @@
 #include "sheet/Resource.h"
 
 #include <array>
+#include <vector>
 
 namespace {
 
@@ -72,4 +73,26 @@ constexpr std::array kMenu{
 
 std::span<const MenuItem> MainMenu() {
     return kMenu;
+}
+
+namespace {
+
+void CollectCommands(std::span<const MenuItem> items, std::vector<int>& commands) {
+    for (const MenuItem& item : items) {
+        if (item.command != 0) {
+            commands.push_back(item.command);
+        }
+        CollectCommands(item.children, commands);
+    }
+}
+
+}  // namespace
+
+std::span<const int> MainMenuCommands() {
+    static const std::vector<int> kCommands = [] {
+        std::vector<int> commands;
+        CollectCommands(MainMenu(), commands);
+        return commands;
+    }();
+    return kCommands;
 }

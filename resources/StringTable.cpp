@@ -20,10 +20,6 @@ constexpr std::array kStrings{
 
 }  // namespace
 
-std::span<const StringEntry> StringTable() {
-    return kStrings;
-}
-
 std::string_view LoadString(int id) {
     const auto* it = std::find_if(kStrings.begin(), kStrings.end(),
                                   [id](const StringEntry& entry) { return entry.id == id; });

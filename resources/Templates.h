@@ -132,6 +132,8 @@ struct MenuItem {
 };
 
 std::span<const MenuItem> MainMenu();
+// The commands of the menu's items, popups flattened, in menu order.
+std::span<const int> MainMenuCommands();
 
 // ---- Strings --------------------------------------------------------------------------------
 
@@ -140,6 +142,5 @@ struct StringEntry {
     std::string_view text;
 };
 
-std::span<const StringEntry> StringTable();
 // The string of a number; empty when the table has none.
 std::string_view LoadString(int id);

@@ -1,8 +1,9 @@
 // The attack roll: to hit first, then the damage routine that the form selects; and the quick 3d6
 // of the "3D6 Rolls" group.
+#include "rules/RollTables.h"
 #include "sheet/DiceSource.h"
 #include "sheet/Resource.h"
-#include "sheet/TarvexView.h"
+#include "view/TarvexView.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -11,17 +12,17 @@
 
 namespace {
 
-constexpr int kNaturalThree = 3;
-constexpr int kNaturalEighteen = 18;
+// The DCV hit is the OCV plus this, less the 3d6 total and the location's penalty.
+constexpr int kToHitBase = 11;
 
-// The DCV that a to-hit total reaches; kept within 32 bits for any OCV the up button can reach.
+}  // namespace
+
+// Kept within 32 bits for any OCV the up button can reach.
 std::int32_t DcvHit(std::int32_t ocv, int total, std::int32_t penalty) {
-    const std::int64_t dcv = std::int64_t{ocv} + 11 - total - penalty;
+    const std::int64_t dcv = std::int64_t{ocv} + kToHitBase - total - penalty;
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(
         dcv, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
-
-}  // namespace
 
 void CTarvexView::OnRollAttack() {
     ResetContent(IDC_EXPLOSION_LIST);

@@ -1,8 +1,10 @@
 // Effect rolls of special powers: the sheet's dice summed or counted for Body, and the fifteen
 // power commands that name the power, its unit and the way its dice are read.
+#include "rules/Body.h"
+#include "rules/RollTables.h"
 #include "sheet/DiceSource.h"
 #include "sheet/Resource.h"
-#include "sheet/TarvexView.h"
+#include "view/TarvexView.h"
 
 #include <array>
 
@@ -36,13 +38,6 @@ constexpr std::array<Power, 15> kPowers{{
     {ID_POWER_ENTANGLE, "Entangle", "Body", EffectMode::Count},
 }};
 
-int BodyOf(int face) {
-    if (face >= 6) {
-        return 2;
-    }
-    return face >= 2 ? 1 : 0;
-}
-
 }  // namespace
 
 void CTarvexView::OnEffectRoll() {
@@ -64,7 +59,7 @@ void CTarvexView::OnEffectRoll() {
             total = m_dice.RandomCoin();
         }
         for (int i = 0; i < m_nDice; ++i) {
-            total += BodyOf(m_dice.RandomDie());
+            total += BodyOfFace(m_dice.RandomDie());
         }
     }
 

@@ -1,8 +1,9 @@
 // The explosion table: the attack's dice rolled once and worn down hex by hex, one line per hex
 // of the Body and Stun left, in IDC_EXPLOSION_LIST.
+#include "rules/Body.h"
 #include "sheet/DiceSource.h"
 #include "sheet/Resource.h"
-#include "sheet/TarvexView.h"
+#include "view/TarvexView.h"
 
 #include <algorithm>
 #include <array>
@@ -63,13 +64,6 @@ std::array<std::size_t, kTableEntries> FalloffOrder(const DiceTable& table) {
         order[next[rank(slot)]++] = slot;
     }
     return order;
-}
-
-int BodyOf(int entry) {
-    if (entry >= 6) {
-        return 2;
-    }
-    return entry >= 2 ? 1 : 0;
 }
 
 // One line of the list, composed as the platform's 32-character buffer would hold it: each
@@ -191,7 +185,7 @@ void CTarvexView::RollExplosion() {
         int body = 0;
         int stun = 0;
         for (std::size_t slot = 0; slot < table.used; ++slot) {
-            body += BodyOf(table.entries[slot]);
+            body += BodyOfFace(table.entries[slot]);
             stun += table.entries[slot];
         }
         list.BeginTable();
@@ -201,7 +195,7 @@ void CTarvexView::RollExplosion() {
         const auto order = FalloffOrder(table);
         for (std::size_t pick = 0; pick + 1 < table.used; ++pick) {
             int& entry = table.entries[order[pick]];
-            body -= BodyOf(entry);
+            body -= BodyOfFace(entry);
             stun -= entry;
             entry = 0;
             list.Line(body, stun, ++hex);

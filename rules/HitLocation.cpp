@@ -1,8 +1,9 @@
 // The optional hit-location rule: the sixteen commands that choose how a hit's location is found,
 // and the roll that finds it.
+#include "rules/RollTables.h"
 #include "sheet/DiceSource.h"
 #include "sheet/Resource.h"
-#include "sheet/TarvexView.h"
+#include "view/TarvexView.h"
 
 #include <algorithm>
 #include <array>
@@ -117,6 +118,19 @@ const LocationRow& LocationRowFor(int number) {
 }
 
 }  // namespace
+
+LocationDice LocationNumberDice(int hitLocationMode) {
+    const LocationNumberRule& rule = LocationNumberRuleFor(hitLocationMode);
+    return {rule.dice, rule.plus};
+}
+
+int HighestLocationNumber() {
+    return kHighestLocationNumber;
+}
+
+int LocationClassOfNumber(int number) {
+    return LocationRowFor(number).locationClass;
+}
 
 void CTarvexView::SelectHitLocation(HitLocationMode mode) {
     const auto option = std::ranges::find(kOptions, mode, &HitLocationOption::mode);

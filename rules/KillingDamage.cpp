@@ -1,7 +1,8 @@
 // Killing damage: Body is the sum of the dice, Stun is Body times a stun multiple.
+#include "rules/RollTables.h"
 #include "sheet/DiceSource.h"
 #include "sheet/Resource.h"
-#include "sheet/TarvexView.h"
+#include "view/TarvexView.h"
 
 #include <array>
 #include <cstddef>
@@ -35,6 +36,22 @@ constexpr const char* kMinusOneWithoutDice =
     "will update this app.";
 
 }  // namespace
+
+int StunMultipleOfLocation(int locationClass) {
+    return kStunMultipleOfLocation[static_cast<std::size_t>(locationClass)];
+}
+
+int StunMultipleWithOptions(const CTarvexView& view, int multiple) {
+    if (view.IsDlgButtonChecked(IDC_STUNX_BASE) && multiple == 0) {
+        multiple = 1;
+    }
+    for (const StunMultipleRaise& raise : kStunMultipleRaises) {
+        if (view.IsDlgButtonChecked(raise.button)) {
+            multiple += raise.add;
+        }
+    }
+    return multiple;
+}
 
 void CTarvexView::RollKillingDamage() {
     int body = 0;
@@ -76,17 +93,9 @@ void CTarvexView::RollKillingDamage() {
     int stunMultiple = m_dice.RandomValue() % 6;
     if (IsDlgButtonChecked(IDC_USE_HIT_LOCATION)) {
         const int locationClass = RollHitLocation();
-        stunMultiple = kStunMultipleOfLocation[static_cast<std::size_t>(locationClass)];
+        stunMultiple = StunMultipleOfLocation(locationClass);
     }
-
-    if (IsDlgButtonChecked(IDC_STUNX_BASE) && stunMultiple == 0) {
-        stunMultiple = 1;
-    }
-    for (const StunMultipleRaise& raise : kStunMultipleRaises) {
-        if (IsDlgButtonChecked(raise.button)) {
-            stunMultiple += raise.add;
-        }
-    }
+    stunMultiple = StunMultipleWithOptions(*this, stunMultiple);
 
     RollKnockBack(body);
 

@@ -1,9 +1,10 @@
 // Knockback: what is left of the Body (doubled on request) after a few dice are taken off it,
 // and the dialog that sets the six options.
 #include "rules/KnockBackDlg.h"
+#include "rules/RollTables.h"
 #include "sheet/DiceSource.h"
 #include "sheet/Resource.h"
-#include "sheet/TarvexView.h"
+#include "view/TarvexView.h"
 
 #include <array>
 #include <cstdint>
@@ -41,16 +42,21 @@ constexpr std::array<KnockbackOptionCopy, 6> kKnockbackOptions{{
 
 }  // namespace
 
-void CTarvexView::RollKnockBack(int body) {
+int KnockbackDice(const CTarvexView& view) {
     int dice = kBaseKnockbackDice;
     for (const KnockbackDiceOption& option : kKnockbackDiceOptions) {
-        if (this->*option.option != 0) {
+        if (view.*option.option != 0) {
             dice += option.dice;
         }
     }
-    if (IsDlgButtonChecked(IDC_KILLING_DAMAGE)) {
+    if (view.IsDlgButtonChecked(IDC_KILLING_DAMAGE)) {
         ++dice;
     }
+    return dice;
+}
+
+void CTarvexView::RollKnockBack(int body) {
+    const int dice = KnockbackDice(*this);
 
     int sum = 0;
     for (int i = 0; i < dice; ++i) {

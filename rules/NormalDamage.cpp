@@ -1,16 +1,14 @@
 // Normal damage: Stun is the sum of the dice, Body is counted die by die.
+#include "rules/Body.h"
+#include "rules/RollTables.h"
 #include "sheet/DiceSource.h"
 #include "sheet/Resource.h"
-#include "sheet/TarvexView.h"
+#include "view/TarvexView.h"
 
 #include <array>
 #include <cstddef>
 
 namespace {
-
-// Every value that arises is a whole number or a half, so the totals are kept in halves and a
-// half is dropped by the final division: the same as truncating the product toward zero.
-constexpr int kHalvesPerWhole = 2;
 
 // The factor on Stun and penetrating Stun of each LocationClass, in halves.
 constexpr std::array<int, 7> kStunFactorInHalves{
@@ -23,21 +21,17 @@ constexpr std::array<int, 7> kStunFactorInHalves{
     3,  // LocVitals: 1.5
 };
 
-// What a die or half die adds to Body (and to penetrating Stun).
-int BodyOf(int face) {
-    if (face == 1) {
-        return 0;
-    }
-    return face == 6 ? 2 : 1;
-}
-
 }  // namespace
+
+int StunFactorInHalves(int locationClass) {
+    return kStunFactorInHalves[static_cast<std::size_t>(locationClass)];
+}
 
 void CTarvexView::RollNormalDamage() {
     int factorInHalves = kHalvesPerWhole;
     if (IsDlgButtonChecked(IDC_USE_HIT_LOCATION)) {
         const int locationClass = RollHitLocation();
-        factorInHalves = kStunFactorInHalves[static_cast<std::size_t>(locationClass)];
+        factorInHalves = StunFactorInHalves(locationClass);
     }
 
     int stun = 0;
@@ -47,8 +41,8 @@ void CTarvexView::RollNormalDamage() {
     if (m_nPartialDie == PartialHalfDie) {
         const int halfDie = m_dice.RandomHalfDie();
         stun += halfDie;
-        body += BodyOf(halfDie);
-        penetratingStun += BodyOf(halfDie);
+        body += BodyOfFace(halfDie);
+        penetratingStun += BodyOfFace(halfDie);
     } else if (m_nPartialDie == PartialPlusOne) {
         stun += 1;
     }
@@ -57,8 +51,8 @@ void CTarvexView::RollNormalDamage() {
     for (int i = 0; i < m_nDice; ++i) {
         const int die = m_dice.RandomDie();
         stun += die;
-        body += BodyOf(die);
-        penetratingStun += BodyOf(die);
+        body += BodyOfFace(die);
+        penetratingStun += BodyOfFace(die);
     }
 
     stun = stun * factorInHalves / kHalvesPerWhole;

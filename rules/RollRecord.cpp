@@ -1,7 +1,7 @@
 #include "rules/RollRecord.h"
 
 #include "sheet/Resource.h"
-#include "sheet/TarvexView.h"
+#include "view/TarvexView.h"
 
 #include <algorithm>
 #include <array>

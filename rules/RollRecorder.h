@@ -2,7 +2,7 @@
 
 #include "rules/RollRecord.h"
 #include "sheet/Form.h"
-#include "sheet/TarvexView.h"
+#include "view/TarvexView.h"
 
 #include <optional>
 #include <string>

@@ -7,11 +7,16 @@ TARVEX_PACKAGES=(
     cmake ninja-build g++ pkg-config
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libgl-dev qt6-qpa-plugins
+    # the Odds window's charts, in a module loaded when it first opens
+    qt6-charts-dev
     fonts-liberation
     pulseaudio pulseaudio-utils
     desktop-file-utils appstream
     clang libclang-rt-14-dev
     valgrind
+    clang-format  # the format check (check-format)
+    # The man pages, and the Debian package with its checks (scripts/package, check-package).
+    help2man gzip dpkg-dev file binutils lintian apt
     # Spoken results: Qt TextToSpeech with its speech-dispatcher engine and flite as the fallback;
     # its CMake files need the QML integration's.
     qt6-speech-dev qt6-declarative-dev qt6-speech-speechd-plugin qt6-speech-flite-plugin
@@ -37,9 +42,15 @@ tarvex_install_missing() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
-# Configures and builds one preset: default, asan or release.
+# Configures and builds one preset: default, asan or release; everything, or the targets named
+# after the preset.
 tarvex_build() {
     local preset=$1
+    shift
     cmake --preset "$preset" -S "$TARVEX_ROOT" >/dev/null
-    cmake --build --preset "$preset"
+    if [ $# -gt 0 ]; then
+        cmake --build --preset "$preset" --target "$@"
+    else
+        cmake --build --preset "$preset"
+    fi
 }

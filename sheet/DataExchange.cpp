@@ -1,9 +1,10 @@
 #include "sheet/DataExchange.h"
 
 #include "resources/Templates.h"
+#include "sheet/Form.h"
 #include "sheet/Resource.h"
-#include "sheet/Wnd.h"
 
+#include <charconv>
 #include <limits>
 #include <string>
 
@@ -46,18 +47,20 @@ ParsedInteger ParseInteger(std::string_view text) {
     if (begin == end) {
         return {Kind::NotANumber};
     }
-    // Accumulate in 64 bits and stop counting once past 32: "99999999999" is a number, too large.
-    constexpr std::int64_t kLimit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
-    std::int64_t magnitude = 0;
-    for (std::size_t i = begin; i < end; ++i) {
-        if (text[i] < '0' || text[i] > '9') {
-            return {Kind::NotANumber};
-        }
-        if (magnitude <= kLimit) {
-            magnitude = magnitude * 10 + (text[i] - '0');
-        }
+    // Digits only after the one sign (an unsigned reading takes none); digits past 64 bits are
+    // a number still, too large: "99999999999999999999".
+    std::uint64_t magnitude = 0;
+    const char* const last = text.data() + end;
+    const auto [stop, error] = std::from_chars(text.data() + begin, last, magnitude);
+    if (stop != last || error == std::errc::invalid_argument) {
+        return {Kind::NotANumber};
     }
-    const std::int64_t value = negative ? -magnitude : magnitude;
+    constexpr std::uint64_t kLimit = std::uint64_t{std::numeric_limits<std::int32_t>::max()} + 1;
+    if (error == std::errc::result_out_of_range || magnitude > kLimit) {
+        return {Kind::TooLarge};
+    }
+    const std::int64_t value =
+        negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
     if (value > std::numeric_limits<std::int32_t>::max() ||
         value < std::numeric_limits<std::int32_t>::min()) {
         return {Kind::TooLarge};
@@ -66,9 +69,8 @@ ParsedInteger ParseInteger(std::string_view text) {
 }
 
 void CDataExchange::Fail(int controlId, std::string_view message) {
-    CForm& form = *m_pDlgWnd->GetForm();
-    form.MessageBox(message, LoadString(AFX_IDS_APP_TITLE), MessageIcon::Exclamation);
-    form.GotoDlgCtrl(controlId);
+    m_form.MessageBox(message, LoadString(AFX_IDS_APP_TITLE), MessageIcon::Exclamation);
+    m_form.GotoDlgCtrl(controlId);
     m_bFailed = true;
 }
 
@@ -84,14 +86,14 @@ void DDX_Text(CDataExchange* pDX, int id, int& value) {
         return;
     }
     if (!pDX->m_bSaveAndValidate) {
-        pDX->m_pDlgWnd->SetDlgItemText(id, std::to_string(value));
+        pDX->m_form.SetDlgItemText(id, std::to_string(value));
         return;
     }
     pDX->Finish();
     if (pDX->Failed()) {
         return;
     }
-    const ParsedInteger parsed = ParseInteger(pDX->m_pDlgWnd->GetDlgItemText(id));
+    const ParsedInteger parsed = ParseInteger(pDX->m_form.GetDlgItemText(id));
     switch (parsed.kind) {
         case ParsedInteger::Kind::NotANumber:
             pDX->Fail(id, LoadString(AFX_IDP_PARSE_INT));
@@ -123,8 +125,8 @@ void DDX_Check(CDataExchange* pDX, int id, int& value) {
         return;
     }
     if (pDX->m_bSaveAndValidate) {
-        value = pDX->m_pDlgWnd->IsDlgButtonChecked(id);
+        value = pDX->m_form.IsDlgButtonChecked(id);
     } else {
-        pDX->m_pDlgWnd->CheckDlgButton(id, value != 0 ? 1 : 0);
+        pDX->m_form.CheckDlgButton(id, value != 0 ? 1 : 0);
     }
 }

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-class CWnd;
+class CForm;
 
 // What an edit's text says as a number: an optional sign and digits, blanks or tabs around.
 struct ParsedInteger {
@@ -13,15 +13,16 @@ struct ParsedInteger {
 };
 ParsedInteger ParseInteger(std::string_view text);
 
-// One run of a window's field exchange, in either direction. A refusal shows its message, puts
-// the focus on the refused edit and stops the exchange: later fields are neither read nor written.
+// One run of a window's field exchange on its form, in either direction. A refusal shows its
+// message, puts the focus on the refused edit and stops the exchange: later fields are neither
+// read nor written.
 class CDataExchange {
 public:
-    CDataExchange(CWnd& wnd, bool saveAndValidate)
-        : m_bSaveAndValidate(saveAndValidate), m_pDlgWnd(&wnd) {}
+    CDataExchange(CForm& form, bool saveAndValidate)
+        : m_bSaveAndValidate(saveAndValidate), m_form(form) {}
 
     const bool m_bSaveAndValidate;
-    CWnd* const m_pDlgWnd;
+    CForm& m_form;
 
     bool Failed() const { return m_bFailed; }
     // Shows the refusal, puts the focus on the refused edit and stops the exchange.

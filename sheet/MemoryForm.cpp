@@ -4,68 +4,8 @@
 #include "sheet/Dialog.h"
 #include "sheet/Resource.h"
 
-#include <algorithm>
-#include <cctype>
-
-namespace {
-
-constexpr std::size_t npos = static_cast<std::size_t>(-1);
-
-const std::vector<std::string> kNoRows;
-
-// Case-insensitive order of the sorted list.
-bool RowLess(std::string_view a, std::string_view b) {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) <
-               std::tolower(static_cast<unsigned char>(y));
-    });
-}
-
-}  // namespace
-
-MemoryForm::MemoryForm(const DialogTemplate& dialogTemplate)
-    : m_template(dialogTemplate), m_states(dialogTemplate.controls.size()) {
-    const auto& controls = m_template.controls;
-    int maxId = 0;
-    std::size_t groupStart = 0;
-    m_groupStart.resize(controls.size());
-    for (std::size_t i = 0; i < controls.size(); ++i) {
-        m_states[i].text = std::string(controls[i].caption);
-        if (controls[i].styles & style::Group) {
-            groupStart = i;
-        }
-        m_groupStart[i] = groupStart;
-        maxId = std::max(maxId, controls[i].id);
-    }
-    m_byId.assign(static_cast<std::size_t>(maxId) + 1, npos);
-    for (std::size_t i = 0; i < controls.size(); ++i) {
-        if (controls[i].id > 0) {
-            m_byId[static_cast<std::size_t>(controls[i].id)] = i;
-        }
-    }
+MemoryForm::MemoryForm(const DialogTemplate& dialogTemplate) : FormModel(dialogTemplate) {
     FocusFirstTabStop();
-}
-
-std::size_t MemoryForm::IndexOf(int id) const {
-    if (id <= 0 || static_cast<std::size_t>(id) >= m_byId.size()) {
-        return npos;
-    }
-    return m_byId[static_cast<std::size_t>(id)];
-}
-
-const ControlTemplate* MemoryForm::FindControl(int id) const {
-    const std::size_t index = IndexOf(id);
-    return index == npos ? nullptr : &m_template.controls[index];
-}
-
-MemoryForm::ControlState* MemoryForm::State(int id) {
-    const std::size_t index = IndexOf(id);
-    return index == npos ? nullptr : &m_states[index];
-}
-
-const MemoryForm::ControlState* MemoryForm::State(int id) const {
-    const std::size_t index = IndexOf(id);
-    return index == npos ? nullptr : &m_states[index];
 }
 
 bool MemoryForm::TakesFocus(const ControlTemplate& control) {
@@ -73,9 +13,9 @@ bool MemoryForm::TakesFocus(const ControlTemplate& control) {
 }
 
 void MemoryForm::FocusFirstTabStop() {
-    for (std::size_t i = 0; i < m_template.controls.size(); ++i) {
-        const ControlTemplate& control = m_template.controls[i];
-        if ((control.styles & style::TabStop) && m_states[i].enabled && TakesFocus(control)) {
+    for (std::size_t i = 0; i < ControlCount(); ++i) {
+        const ControlTemplate& control = ControlAt(i);
+        if ((control.styles & style::TabStop) && IsEnabledAt(i) && TakesFocus(control)) {
             m_focus = control.id;
             return;
         }
@@ -85,85 +25,42 @@ void MemoryForm::FocusFirstTabStop() {
 // ---- The form operations --------------------------------------------------------------------
 
 void MemoryForm::SetDlgItemText(int id, std::string_view text) {
-    if (ControlState* state = State(id)) {
-        state->text.assign(text);
-    }
+    SetText(id, text);
 }
 
 std::string MemoryForm::GetDlgItemText(int id) const {
-    const ControlState* state = State(id);
-    return state ? state->text : std::string();
+    return Text(id);
 }
 
 int MemoryForm::IsDlgButtonChecked(int id) const {
-    const ControlState* state = State(id);
-    return state ? state->checked : 0;
+    return Checked(id);
 }
 
 void MemoryForm::CheckDlgButton(int id, int state) {
-    const ControlTemplate* control = FindControl(id);
-    if (control &&
-        (control->kind == ControlKind::CheckBox || control->kind == ControlKind::RadioButton)) {
-        State(id)->checked = state != 0 ? 1 : 0;
-    }
+    SetChecked(id, state);
 }
 
 void MemoryForm::EnableWindow(int id, bool enable) {
-    ControlState* state = State(id);
-    if (!state) {
+    if (!FindControl(id)) {
         return;
     }
-    state->enabled = enable;
+    SetEnabled(id, enable);
     // A control that cannot take the focus cannot keep it either.
     if (!enable && m_focus == id) {
         m_focus = 0;
     }
 }
 
-bool MemoryForm::IsEnabled(int id) const {
-    const ControlState* state = State(id);
-    return state && state->enabled;
-}
-
-const std::vector<std::string>& MemoryForm::Rows(int id) const {
-    const ControlState* state = State(id);
-    return state ? state->rows : kNoRows;
-}
-
 void MemoryForm::ResetContent(int id) {
-    if (ControlState* state = State(id)) {
-        state->rows.clear();
-    }
+    ClearRows(id);
 }
 
 void MemoryForm::AddString(int id, std::string_view row) {
-    const ControlTemplate* control = FindControl(id);
-    if (!control || control->kind != ControlKind::ListBox) {
-        return;
-    }
-    auto& rows = State(id)->rows;
-    if (control->styles & style::Sorted) {
-        const auto at = std::upper_bound(rows.begin(), rows.end(), row,
-                                         [](std::string_view value, const std::string& element) {
-                                             return RowLess(value, element);
-                                         });
-        rows.emplace(at, row);
-    } else {
-        rows.emplace_back(row);
-    }
+    AddRow(id, row);
 }
 
 void MemoryForm::InsertString(int id, int index, std::string_view row) {
-    const ControlTemplate* control = FindControl(id);
-    if (!control || control->kind != ControlKind::ListBox) {
-        return;
-    }
-    auto& rows = State(id)->rows;
-    if (index < 0) {
-        rows.emplace_back(row);
-    } else if (static_cast<std::size_t>(index) <= rows.size()) {
-        rows.emplace(rows.begin() + index, row);
-    }
+    InsertRow(id, index, row);
 }
 
 void MemoryForm::MessageBox(std::string_view text, std::string_view caption, MessageIcon icon) {
@@ -230,23 +127,9 @@ bool MemoryForm::MoveFocus(int id) {
     return m_focus == id && m_selectedAll == 0;
 }
 
-void MemoryForm::AutoCheck(std::size_t index) {
-    const ControlTemplate& control = m_template.controls[index];
-    if (control.kind == ControlKind::CheckBox) {
-        m_states[index].checked ^= 1;
-    } else if (control.kind == ControlKind::RadioButton) {
-        const std::size_t group = m_groupStart[index];
-        for (std::size_t i = group; i < m_states.size() && m_groupStart[i] == group; ++i) {
-            if (m_template.controls[i].kind == ControlKind::RadioButton) {
-                m_states[i].checked = i == index ? 1 : 0;
-            }
-        }
-    }
-}
-
 void MemoryForm::Click(int id) {
     const std::size_t index = IndexOf(id);
-    if (index == npos || !m_states[index].enabled || !TakesFocus(m_template.controls[index])) {
+    if (index == npos || !IsEnabled(id) || !TakesFocus(ControlAt(index))) {
         return;
     }
     if (!MoveFocus(id)) {
@@ -272,7 +155,7 @@ MemoryForm::PasteResult MemoryForm::Paste(int id, std::string_view text) {
     if (!MoveFocus(id)) {
         return PasteResult::FocusRefused;
     }
-    State(id)->text.assign(text);
+    SetText(id, text);
     m_selectedAll = 0;
     return PasteResult::Pasted;
 }

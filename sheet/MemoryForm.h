@@ -1,8 +1,8 @@
 #pragma once
 
 #include "sheet/Form.h"
+#include "sheet/FormModel.h"
 
-#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,9 +28,9 @@ public:
     virtual void RunModalLoop(CDialog& dialog, MemoryForm& dialogForm) = 0;
 };
 
-// A form held in memory, built from its template, with the platform's behaviour: automatic check
-// boxes and radio buttons, the sorted list, enabling, the keyboard focus and its notifications.
-class MemoryForm final : public CForm {
+// A form held in memory, built from its template: the form model with the platform's keyboard
+// focus and its notifications, and the clicks and pastes of a user.
+class MemoryForm final : public CForm, public FormModel {
 public:
     explicit MemoryForm(const DialogTemplate& dialogTemplate);
 
@@ -67,11 +67,7 @@ public:
     // Moves the focus to an edit as a click would, then replaces its whole text.
     PasteResult Paste(int id, std::string_view text);
 
-    // ---- What a user sees ----
-    const DialogTemplate& Template() const { return m_template; }
-    const ControlTemplate* FindControl(int id) const;
-    bool IsEnabled(int id) const;
-    const std::vector<std::string>& Rows(int id) const;
+    // ---- What a user sees (the rest is the model's) ----
     int Focus() const { return m_focus; }
     // True while all of the edit's text is selected (after a refused exchange).
     bool IsTextSelected(int id) const { return m_selectedAll == id && m_selectedAll != 0; }
@@ -79,23 +75,8 @@ public:
     static bool TakesFocus(const ControlTemplate& control);
 
 private:
-    struct ControlState {
-        std::string text;
-        int checked = 0;
-        bool enabled = true;
-        std::vector<std::string> rows;
-    };
-
-    ControlState* State(int id);
-    const ControlState* State(int id) const;
-    std::size_t IndexOf(int id) const;  // npos when the form has no such control
-    void AutoCheck(std::size_t index);
     void FocusFirstTabStop();
 
-    const DialogTemplate& m_template;
-    std::vector<ControlState> m_states;
-    std::vector<std::size_t> m_groupStart;  // per control: index of its group's first control
-    std::vector<std::size_t> m_byId;        // id -> index, npos where there is none
     CommandTarget* m_pTarget = nullptr;
     FormEvents* m_pEvents = nullptr;
     ModalHost* m_pModalHost = nullptr;

@@ -25,3 +25,10 @@ std::optional<int> FindResourceNumber(std::string_view name) {
     }
     return it->number;
 }
+
+std::string_view FindResourceName(int number, std::string_view prefix) {
+    const auto* it = std::find_if(kNames.begin(), kNames.end(), [&](const ResourceName& entry) {
+        return entry.number == number && entry.name.starts_with(prefix);
+    });
+    return it == kNames.end() ? std::string_view() : it->name;
+}

@@ -25,3 +25,6 @@ std::span<const ResourceName> AllResourceNames();
 
 // Looks a resource name up; nullopt when the program has no such name.
 std::optional<int> FindResourceNumber(std::string_view name);
+// The first name of a number among those that start with `prefix` ("ID_" for the commands: the
+// kinds of resource share numbers); empty when there is none.
+std::string_view FindResourceName(int number, std::string_view prefix);

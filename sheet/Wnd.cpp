@@ -18,7 +18,7 @@ bool CWnd::OnCmdMsg(int /*id*/, int /*code*/) {
 }
 
 bool CWnd::UpdateData(bool bSaveAndValidate) {
-    CDataExchange dx(*this, bSaveAndValidate);
+    CDataExchange dx(*m_pForm, bSaveAndValidate);
     m_pForm->BeginExchange();
     DoDataExchange(&dx);
     dx.Finish();

@@ -69,3 +69,16 @@ private:
 // The window that owns dialogs created without a parent: the main window's view.
 CWnd* AfxGetMainWnd();
 void AfxSetMainWnd(CWnd* wnd);
+
+// Makes `wnd` the main window while it lives, then puts back the one before: for a process that
+// runs more than one application, as the window tests do with the window and its twin.
+class MainWndScope {
+public:
+    explicit MainWndScope(CWnd* wnd) : m_previous(AfxGetMainWnd()) { AfxSetMainWnd(wnd); }
+    ~MainWndScope() { AfxSetMainWnd(m_previous); }
+    MainWndScope(const MainWndScope&) = delete;
+    MainWndScope& operator=(const MainWndScope&) = delete;
+
+private:
+    CWnd* m_previous;
+};

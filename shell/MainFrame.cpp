@@ -3,8 +3,8 @@
 #include "resources/Templates.h"
 #include "sheet/Form.h"
 #include "sheet/Resource.h"
-#include "sheet/TarvexView.h"
 #include "shell/TarvexApp.h"
+#include "view/TarvexView.h"
 
 bool CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
     // Replaces the default style whole: no sizing frame, and the title never shows a document.

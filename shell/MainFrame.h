@@ -5,14 +5,12 @@
 class CTarvexApp;
 class CTarvexView;
 
-// Window styles the frame asks for.
+// Window styles the frame asks for; a front end builds its frame window from them.
 enum : std::uint32_t {
     WS_BORDER = 0x00800000u,
     WS_SYSMENU = 0x00080000u,
-    WS_THICKFRAME = 0x00040000u,
     WS_MINIMIZEBOX = 0x00020000u,
     WS_MAXIMIZEBOX = 0x00010000u,
-    FWS_ADDTOTITLE = 0x00008000u,
 };
 
 struct CREATESTRUCT {
@@ -34,6 +32,8 @@ public:
     // A key of the keyboard table sends its command; false when the table lacks the key.
     bool TranslateAccelerator(int virtualKey, std::uint8_t modifiers);
     bool OnCmdMsg(int id);
+
+    CTarvexApp& App() const { return m_app; }
 
 private:
     CTarvexApp& m_app;

@@ -2,25 +2,27 @@
 
 #include "rules/RollRecorder.h"
 #include "sheet/Resource.h"
-#include "sheet/TarvexView.h"
 #include "shell/AboutDlg.h"
+#include "shell/FrontEnd.h"
 #include "shell/MainFrame.h"
-#include "shell/Platform.h"
 #include "shell/TarvexDoc.h"
+#include "view/TarvexView.h"
 
-CTarvexApp::CTarvexApp(Platform& platform) : m_platform(platform) {}
+CTarvexApp::CTarvexApp(FrontEnd& frontEnd) : m_frontEnd(frontEnd), m_dice(m_ownDice) {}
+
+CTarvexApp::CTarvexApp(FrontEnd& frontEnd, DiceSource& dice) : m_frontEnd(frontEnd), m_dice(dice) {}
 
 CTarvexApp::~CTarvexApp() {
-    m_platform.AttachRollLog(nullptr);
+    m_frontEnd.AttachRollLog(nullptr);
     if (AfxGetMainWnd() == m_pView.get()) {
         AfxSetMainWnd(nullptr);
     }
 }
 
 bool CTarvexApp::InitInstance(const CCommandLineInfo& cmdInfo) {
-    m_platform.Enable3dControlsStatic();
+    m_frontEnd.Enable3dControlsStatic();
     // The profile settings are the toolkit's own; the program stores nothing anywhere.
-    const std::uint32_t seed = m_platform.CurrentTimeSeconds();
+    const std::uint32_t seed = m_frontEnd.CurrentTimeSeconds();
     m_dice.SeedDice(seed);
     m_rollLog.SetStartSeed(seed);
     return ProcessShellCommand(cmdInfo);
@@ -45,7 +47,7 @@ bool CTarvexApp::OnFileNew() {
     }
     m_pDocument = std::move(document);
     m_pRecorder =
-        std::make_unique<RollRecorder>(m_rollLog, [this] { return m_platform.LocalTimeNow(); });
+        std::make_unique<RollRecorder>(m_rollLog, [this] { return m_frontEnd.LocalTimeNow(); });
     m_pView = std::make_unique<CRecordedView>(m_dice, *m_pRecorder);
     m_pFrame = std::make_unique<CMainFrame>(*this, *m_pView);
     CREATESTRUCT cs;
@@ -53,12 +55,12 @@ bool CTarvexApp::OnFileNew() {
         return false;
     }
     // The view's form operations pass through the recorder on their way to the window's form.
-    m_pRecorder->Wrap(m_platform.CreateFrameWindow(*m_pFrame, cs, *m_pView));
+    m_pRecorder->Wrap(m_frontEnd.CreateFrameWindow(*m_pFrame, cs, *m_pView));
     m_pView->Attach(m_pRecorder.get());
-    m_platform.AttachRollLog(&m_rollLog);
+    m_frontEnd.AttachRollLog(&m_rollLog);
     AfxSetMainWnd(m_pView.get());
     m_pView->OnInitialUpdate();
-    m_platform.ShowFrame();
+    m_frontEnd.ShowFrame();
     return true;
 }
 
@@ -68,7 +70,7 @@ bool CTarvexApp::OnCmdMsg(int id) {
             OnAppAbout();
             return true;
         case ID_APP_EXIT:
-            m_platform.Quit();
+            m_frontEnd.Quit();
             return true;
         case ID_FILE_NEW:
             return OnFileNew();

@@ -8,7 +8,7 @@
 class CMainFrame;
 class CTarvexDoc;
 class CTarvexView;
-class Platform;
+class FrontEnd;
 class RollRecorder;
 
 // What the command line asks for. The program adds no options of its own, so every start opens
@@ -17,11 +17,13 @@ struct CCommandLineInfo {
     enum Command { FileNew } m_nShellCommand = FileNew;
 };
 
-// The application: starts the run on a platform, owns the dice source, the session's roll log
+// The application: starts the run on a front end, owns the dice source, the session's roll log
 // and, from start-up on, the document, the frame and the view.
 class CTarvexApp {
 public:
-    explicit CTarvexApp(Platform& platform);
+    explicit CTarvexApp(FrontEnd& frontEnd);
+    // The view rolls `dice` (a test's chosen values) instead of the application's own source.
+    CTarvexApp(FrontEnd& frontEnd, DiceSource& dice);
     ~CTarvexApp();
     CTarvexApp(const CTarvexApp&) = delete;
     CTarvexApp& operator=(const CTarvexApp&) = delete;
@@ -43,8 +45,9 @@ private:
     bool ProcessShellCommand(const CCommandLineInfo& cmdInfo);
     bool OnFileNew();
 
-    Platform& m_platform;
-    DiceSource m_dice;
+    FrontEnd& m_frontEnd;
+    DiceSource m_ownDice;
+    DiceSource& m_dice;
     RollLog m_rollLog;
     std::unique_ptr<RollRecorder> m_pRecorder;
     std::unique_ptr<CTarvexDoc> m_pDocument;

@@ -24,19 +24,29 @@ QString FrameTitle() {
 }
 
 QString CommandName(int command) {
-    const auto names = AllResourceNames();
-    const auto it = std::find_if(names.begin(), names.end(), [command](const ResourceName& entry) {
-        return entry.number == command && entry.name.starts_with("ID_");
-    });
-    return it == names.end() ? QString() : ToQString(it->name);
+    return ToQString(FindResourceName(command, "ID_"));
+}
+
+// The title bar's buttons the frame's style asks for. The border is thin, never a sizing frame:
+// the window keeps its size itself (KeepNormalSize).
+Qt::WindowFlags FrameFlags(std::uint32_t style) {
+    Qt::WindowFlags flags = Qt::Window | Qt::WindowTitleHint;
+    if (style & WS_SYSMENU) {
+        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    }
+    if (style & WS_MINIMIZEBOX) {
+        flags |= Qt::WindowMinimizeButtonHint;
+    }
+    if (style & WS_MAXIMIZEBOX) {
+        flags |= Qt::WindowMaximizeButtonHint;
+    }
+    return flags;
 }
 
 }  // namespace
 
 FrameWindow::FrameWindow(CMainFrame& frame, const CREATESTRUCT& cs)
-    : QMainWindow(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                               Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
-                               Qt::WindowCloseButtonHint),
+    : QMainWindow(nullptr, FrameFlags(cs.style)),
       m_frame(frame),
       m_surface(new QWidget(this)),
       m_outerSize(cs.cx, cs.cy),
@@ -99,6 +109,16 @@ bool FrameWindow::event(QEvent* event) {
     switch (event->type()) {
         case QEvent::Show:
             KeepNormalSize(true);
+            break;
+        // The companion windows go with the frame, so that closing it ends the run.
+        case QEvent::Close:
+            if (event->isAccepted()) {
+                for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                    if (child->isWindow() && child->isVisible()) {
+                        child->close();
+                    }
+                }
+            }
             break;
         // Not on a change of state: the geometry that comes with it may not have arrived yet,
         // and a resize from a stale place would move the window.

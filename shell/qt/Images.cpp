@@ -1,7 +1,7 @@
 #include "shell/qt/Images.h"
 
-#include "resources/assets/Assets.h"
 #include "sheet/Resource.h"
+#include "shell/qt/Assets.h"
 
 QPixmap ResourceBitmap(int id) {
     return id == IDB_FIGURE ? QPixmap::fromImage(FigureImage()) : QPixmap();

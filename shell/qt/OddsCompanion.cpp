@@ -1,26 +1,146 @@
 #include "shell/qt/OddsCompanion.h"
 
+#include "rules/Odds.h"
+#include "sheet/Resource.h"
+#include "sheet/Text.h"
+#include "shell/qt/OddsWindow.h"
+#include "shell/qt/SheetChanged.h"
 #include "shell/qt/ViewMenu.h"
+#include "view/TarvexView.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLibrary>
+#include <QTimer>
 #include <QVBoxLayout>
-#include <QWidget>
+#include <QtDebug>
 
 #include <memory>
 
 namespace {
 
-std::unique_ptr<QWidget> MakeOddsWindow(ViewMenu& /*menu*/) {
-    auto window = std::make_unique<QWidget>();
-    auto* layout = new QVBoxLayout(window.get());
-    layout->addWidget(new QLabel(QStringLiteral("The odds of the sheet will show here.")));
-    window->setWindowTitle(QStringLiteral("Tarvex Odds"));
-    window->resize(360, 240);
+QString& FixedModuleFile() {
+    static QString file;
+    return file;
+}
+
+QString FindModule() {
+    if (!FixedModuleFile().isEmpty()) {
+        return FixedModuleFile();
+    }
+    for (const QString& dir : OddsModuleDirs(QCoreApplication::applicationDirPath())) {
+        const QString path = QDir(dir).filePath(OddsModuleFileName());
+        if (QFileInfo(path).isFile()) {
+            return path;
+        }
+    }
+    return {};
+}
+
+// The window from its module; on failure, why, and nullptr.
+OddsWindow* LoadOddsWindow(QString& why) {
+    const QString path = FindModule();
+    if (path.isEmpty()) {
+        why =
+            QStringLiteral("The odds window's module %1 was not found.").arg(OddsModuleFileName());
+        return nullptr;
+    }
+    // Kept loaded for the rest of the run: the window's code lives in it.
+    QLibrary module(path);
+    module.setLoadHints(QLibrary::PreventUnloadHint);
+    const auto factory =
+        reinterpret_cast<OddsWindowFactory>(module.resolve(kOddsWindowFactoryName));
+    if (factory == nullptr) {
+        why = QStringLiteral("The odds window's module could not be loaded: %1")
+                  .arg(module.errorString());
+        return nullptr;
+    }
+    OddsWindow* window = factory();
+    if (window == nullptr) {
+        why = QStringLiteral("The odds window's module made no window.");
+    }
     return window;
 }
 
+// Shown in place of the charts when the module is missing, so that the menu item still says
+// something instead of doing nothing.
+std::unique_ptr<QWidget> MissingModuleWindow(const QString& why) {
+    qWarning("%s", qUtf8Printable(why));
+    auto window = std::make_unique<QWidget>();
+    window->setObjectName(QStringLiteral("IDD_ODDS"));
+    window->setWindowTitle(QStringLiteral("Tarvex Odds"));
+    auto* layout = new QVBoxLayout(window.get());
+    auto* label = new QLabel(why, window.get());
+    label->setWordWrap(true);
+    layout->addWidget(label);
+    return window;
+}
+
+// Keeps an Odds window up to date: after a command the page is made again once the events at
+// hand are in, so that a burst of commands costs one refresh and no command waits for the
+// charts. A hidden window is refreshed when it shows again.
+class OddsFeeder final : public QObject {
+public:
+    OddsFeeder(OddsWindow& window, const ViewSheet& sheet)
+        : QObject(&window), m_window(window), m_sheet(sheet) {
+        setObjectName(QStringLiteral("odds_feeder"));
+        sheet.sheetChanged.Listen(*this, [this] { Later(); });
+    }
+
+    void Refresh() {
+        m_pending = false;
+        const std::string caption = m_sheet.view.GetDlgItemText(IDC_EFFECT_ROLL);
+        m_window.ShowPage(MakeOddsPage(OddsOf(m_sheet.view), m_sheet.rolls,
+                                       QString::fromStdString(Cp1252ToUtf8(caption))));
+    }
+
+private:
+    void Later() {
+        if (!m_pending && m_window.isVisible()) {
+            m_pending = true;
+            QTimer::singleShot(0, this, [this] { Refresh(); });
+        }
+    }
+
+    OddsWindow& m_window;
+    const ViewSheet& m_sheet;
+    bool m_pending = false;
+};
+
 }  // namespace
 
+QStringList OddsModuleDirs(const QString& executableDir) {
+    return {
+        executableDir,
+        QDir::cleanPath(QDir(executableDir).filePath(QStringLiteral(TARVEX_ODDS_MODULE_FROM_BIN)))};
+}
+
+QString OddsModuleFileName() {
+    return QStringLiteral(TARVEX_ODDS_MODULE_FILE);
+}
+
+void SetOddsModuleFile(const QString& path) {
+    FixedModuleFile() = path;
+}
+
 void OpenOddsWindow(ViewMenu& menu, bool /*checked*/) {
-    menu.ShowCompanion("odds", MakeOddsWindow);
+    QWidget* window = menu.ShowCompanion("odds", [](ViewMenu& owner) -> std::unique_ptr<QWidget> {
+        QString why;
+        OddsWindow* made = LoadOddsWindow(why);
+        if (made == nullptr) {
+            return MissingModuleWindow(why);
+        }
+        new OddsFeeder(*made, owner.Sheet());
+        return std::unique_ptr<QWidget>(made);
+    });
+    if (window == nullptr) {
+        return;
+    }
+    // Opened again after it was closed: the sheet may have changed meanwhile.
+    if (auto* feeder = window->findChild<QObject*>(QStringLiteral("odds_feeder"),
+                                                   Qt::FindDirectChildrenOnly)) {
+        static_cast<OddsFeeder*>(feeder)->Refresh();
+    }
 }

@@ -17,19 +17,10 @@
 #include <QListWidget>
 
 #include <algorithm>
-#include <cctype>
 #include <span>
 #include <utility>
 
 namespace {
-
-// The sorted list's order: alphabetical, ignoring case.
-bool RowLess(std::string_view a, std::string_view b) {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) <
-               std::tolower(static_cast<unsigned char>(y));
-    });
-}
 
 // For each control, the smallest group box whose place holds all of the control's, or -1.
 std::vector<std::ptrdiff_t> FramingGroupBoxes(std::span<const ControlTemplate> controls) {
@@ -72,8 +63,7 @@ std::vector<std::pair<std::size_t, std::size_t>> OverlappingRowNeighbours(
     return pairs;
 }
 
-// The ink's room of a label's text, trailing blanks left out (a right-aligned text keeps its
-// place at the right edge whatever blanks lead it).
+// The room of a label's text, trailing blanks left out, and leading ones too when asked.
 int TextAdvance(const QLabel& label, bool trimLeading) {
     QString text = label.text();
     while (!text.isEmpty() && text.back().isSpace()) {
@@ -142,7 +132,7 @@ private:
 };
 
 QtForm::QtForm(const DialogTemplate& dialogTemplate, QWidget& surface, FormOutputs outputs)
-    : m_template(dialogTemplate),
+    : m_model(dialogTemplate),
       m_surface(&surface),
       m_outputs(std::move(outputs)),
       m_units(TemplateFont(dialogTemplate.fontName, dialogTemplate.fontPoints)),
@@ -152,34 +142,25 @@ QtForm::QtForm(const DialogTemplate& dialogTemplate, QWidget& surface, FormOutpu
     m_pixelSize = m_units.ToPixels(dialogTemplate.width, dialogTemplate.height);
 
     InstallFormAccessibility();
-    const std::vector<std::ptrdiff_t> frames = FramingGroupBoxes(dialogTemplate.controls);
-    std::size_t groupStart = 0;
-    m_controls.reserve(dialogTemplate.controls.size());
-    for (std::size_t i = 0; i < dialogTemplate.controls.size(); ++i) {
-        const ControlTemplate& control = dialogTemplate.controls[i];
-        if (control.styles & style::Group) {
-            groupStart = i;
-        }
-        m_controls.push_back(
-            Control{&control, nullptr, std::string(control.caption), {}, groupStart, {}});
-    }
     // A group box holds the controls it frames, so that a reader knows which group a control
     // belongs to; it is made before the first of them.
+    const std::vector<std::ptrdiff_t> frames = FramingGroupBoxes(dialogTemplate.controls);
+    m_widgets.resize(m_model.ControlCount());
+    m_origins.resize(m_model.ControlCount());
     const auto make = [&](auto& self, std::size_t i) -> void {
-        Control& control = m_controls[i];
-        if (control.widget) {
+        if (m_widgets[i]) {
             return;
         }
         QWidget* parent = &surface;
         if (frames[i] >= 0) {
             const auto frame = static_cast<std::size_t>(frames[i]);
             self(self, frame);
-            parent = m_controls[frame].widget;
-            control.origin = m_controls[frame].origin + parent->pos();
+            parent = m_widgets[frame];
+            m_origins[i] = m_origins[frame] + parent->pos();
         }
-        control.widget = CreateControlWidget(*control.tmpl, *parent, m_units, control.origin);
+        m_widgets[i] = CreateControlWidget(m_model.ControlAt(i), *parent, m_units, m_origins[i]);
     };
-    for (std::size_t i = 0; i < m_controls.size(); ++i) {
+    for (std::size_t i = 0; i < m_model.ControlCount(); ++i) {
         make(make, i);
         Connect(i);
     }
@@ -187,19 +168,21 @@ QtForm::QtForm(const DialogTemplate& dialogTemplate, QWidget& surface, FormOutpu
 
     // Tab order is template order; group frames stay behind the controls they surround.
     QWidget* previous = nullptr;
-    for (const Control& control : m_controls) {
-        if (control.tmpl->kind == ControlKind::GroupBox) {
-            control.widget->lower();
+    for (std::size_t i = 0; i < m_widgets.size(); ++i) {
+        QWidget* widget = m_widgets[i];
+        const ControlKind kind = m_model.ControlAt(i).kind;
+        if (kind == ControlKind::GroupBox) {
+            widget->lower();
         }
-        if (control.tmpl->kind == ControlKind::RadioButton) {
-            control.widget->installEventFilter(m_groupArrows.get());
+        if (kind == ControlKind::RadioButton) {
+            widget->installEventFilter(m_groupArrows.get());
         }
-        if (control.widget->focusPolicy() != Qt::NoFocus) {
-            control.widget->installEventFilter(m_pressGate.get());
+        if (widget->focusPolicy() != Qt::NoFocus) {
+            widget->installEventFilter(m_pressGate.get());
             if (previous) {
-                QWidget::setTabOrder(previous, control.widget);
+                QWidget::setTabOrder(previous, widget);
             }
-            previous = control.widget;
+            previous = widget;
         }
     }
 
@@ -211,46 +194,68 @@ QtForm::QtForm(const DialogTemplate& dialogTemplate, QWidget& surface, FormOutpu
 
 QtForm::~QtForm() {
     QObject::disconnect(m_focusConnection);
-    for (Control& control : m_controls) {
-        delete control.widget.data();
+    for (QPointer<QWidget>& widget : m_widgets) {
+        delete widget.data();
     }
 }
 
-QtForm::Control* QtForm::Find(int id) {
-    if (id <= 0) {
-        return nullptr;
-    }
-    const auto it = std::find_if(m_controls.begin(), m_controls.end(),
-                                 [id](const Control& control) { return control.tmpl->id == id; });
-    return it == m_controls.end() || !it->widget ? nullptr : &*it;
-}
-
-const QtForm::Control* QtForm::Find(int id) const {
-    return const_cast<QtForm*>(this)->Find(id);
+std::size_t QtForm::Find(int id) const {
+    const std::size_t index = m_model.IndexOf(id);
+    return index == FormModel::npos || !m_widgets[index] ? FormModel::npos : index;
 }
 
 QWidget* QtForm::Widget(int id) const {
-    const Control* control = Find(id);
-    return control ? control->widget.data() : nullptr;
+    const std::size_t index = Find(id);
+    return index == FormModel::npos ? nullptr : m_widgets[index].data();
 }
 
+// What the user types or checks goes into the model as it happens, so that the model always
+// holds what the widgets show.
 void QtForm::Connect(std::size_t index) {
-    Control& control = m_controls[index];
-    if (control.tmpl->id <= 0 || !IsButton(control.tmpl->kind)) {
+    const ControlTemplate& control = m_model.ControlAt(index);
+    QWidget* widget = m_widgets[index];
+    if (control.id <= 0) {
         return;
     }
-    auto* button = static_cast<QAbstractButton*>(control.widget.data());
+    const int id = control.id;
+    if (control.kind == ControlKind::Edit) {
+        auto* edit = static_cast<QLineEdit*>(widget);
+        m_model.SetText(id, FromQString(edit->text()));
+        QObject::connect(edit, &QLineEdit::textChanged, edit, [this, id](const QString& text) {
+            m_model.SetText(id, FromQString(text));
+        });
+        return;
+    }
+    if (!IsButton(control.kind)) {
+        return;
+    }
+    auto* button = static_cast<QAbstractButton*>(widget);
+    if (FormModel::IsCheckable(control.kind)) {
+        m_model.SetChecked(id, button->isChecked() ? 1 : 0);
+        QObject::connect(button, &QAbstractButton::toggled, button,
+                         [this, id](bool checked) { m_model.SetChecked(id, checked ? 1 : 0); });
+    }
     QObject::connect(button, &QAbstractButton::clicked, button,
                      [this, index] { OnClicked(index); });
 }
 
+void QtForm::ShowChecks(std::size_t first, std::size_t last) {
+    for (std::size_t i = first; i < last; ++i) {
+        const ControlTemplate& control = m_model.ControlAt(i);
+        if (FormModel::IsCheckable(control.kind) && m_widgets[i]) {
+            static_cast<QAbstractButton*>(m_widgets[i].data())
+                ->setChecked(m_model.Checked(control.id) != 0);
+        }
+    }
+}
+
 void QtForm::FocusFirstTabStop() {
-    const auto it = std::find_if(m_controls.begin(), m_controls.end(), [](const Control& control) {
-        return control.widget && control.widget->focusPolicy() == Qt::StrongFocus &&
-               control.widget->isEnabled();
-    });
-    if (it != m_controls.end()) {
-        it->widget->setFocus(Qt::OtherFocusReason);
+    const auto it =
+        std::find_if(m_widgets.begin(), m_widgets.end(), [](const QPointer<QWidget>& widget) {
+            return widget && widget->focusPolicy() == Qt::StrongFocus && widget->isEnabled();
+        });
+    if (it != m_widgets.end()) {
+        (*it)->setFocus(Qt::OtherFocusReason);
     }
 }
 
@@ -266,45 +271,37 @@ void QtForm::Deliver(int id, int code) {
 }
 
 void QtForm::OnClicked(std::size_t index) {
-    const Control& clicked = m_controls[index];
-    // The toolkit has already flipped a check box; a radio button checks itself and clears the
-    // rest of its own group only, and stays checked when clicked again.
-    if (clicked.tmpl->kind == ControlKind::RadioButton) {
-        for (std::size_t i = clicked.groupStart;
-             i < m_controls.size() && m_controls[i].groupStart == clicked.groupStart; ++i) {
-            if (m_controls[i].tmpl->kind == ControlKind::RadioButton && m_controls[i].widget) {
-                static_cast<QAbstractButton*>(m_controls[i].widget.data())->setChecked(i == index);
-            }
-        }
+    // The toolkit has already flipped a check box; a radio button follows the model's group.
+    if (m_model.ControlAt(index).kind == ControlKind::RadioButton) {
+        m_model.AutoCheck(index);
+        ShowChecks(m_model.GroupFirst(index), m_model.GroupLast(index));
     }
-    Deliver(clicked.tmpl->id, BN_CLICKED);
+    Deliver(m_model.ControlAt(index).id, BN_CLICKED);
 }
 
 bool QtForm::MoveInGroup(const QWidget* from, bool forward) {
-    const auto at = std::find_if(m_controls.begin(), m_controls.end(),
-                                 [from](const Control& control) { return control.widget == from; });
-    if (at == m_controls.end()) {
+    const auto at = std::find(m_widgets.begin(), m_widgets.end(), from);
+    if (at == m_widgets.end()) {
         return false;
     }
+    const auto index = static_cast<std::size_t>(at - m_widgets.begin());
     // The group's radio buttons that can take the focus, in template order.
     std::vector<std::size_t> buttons;
-    for (std::size_t i = at->groupStart;
-         i < m_controls.size() && m_controls[i].groupStart == at->groupStart; ++i) {
-        const QWidget* widget = m_controls[i].widget;
-        if (m_controls[i].tmpl->kind == ControlKind::RadioButton && widget && widget->isEnabled() &&
-            widget->isVisibleTo(m_surface)) {
+    for (std::size_t i = m_model.GroupFirst(index); i < m_model.GroupLast(index); ++i) {
+        const QWidget* widget = m_widgets[i];
+        if (m_model.ControlAt(i).kind == ControlKind::RadioButton && widget &&
+            widget->isEnabled() && widget->isVisibleTo(m_surface)) {
             buttons.push_back(i);
         }
     }
-    const auto here = std::find(buttons.begin(), buttons.end(),
-                                static_cast<std::size_t>(at - m_controls.begin()));
+    const auto here = std::find(buttons.begin(), buttons.end(), index);
     if (here == buttons.end()) {
         return false;
     }
-    const std::size_t position = static_cast<std::size_t>(here - buttons.begin());
+    const auto position = static_cast<std::size_t>(here - buttons.begin());
     const std::size_t next =
         buttons[(position + (forward ? 1 : buttons.size() - 1)) % buttons.size()];
-    auto* button = static_cast<QAbstractButton*>(m_controls[next].widget.data());
+    auto* button = static_cast<QAbstractButton*>(m_widgets[next].data());
     button->setFocus(Qt::TabFocusReason);
     // A button that is checked already sends nothing.
     if (!button->isChecked()) {
@@ -314,8 +311,8 @@ bool QtForm::MoveInGroup(const QWidget* from, bool forward) {
 }
 
 bool QtForm::IsControl(const QWidget* widget) const {
-    return std::any_of(m_controls.begin(), m_controls.end(), [widget](const Control& control) {
-        return control.widget && (control.widget == widget || control.widget->isAncestorOf(widget));
+    return std::any_of(m_widgets.begin(), m_widgets.end(), [widget](const QPointer<QWidget>& own) {
+        return own && (own == widget || own->isAncestorOf(widget));
     });
 }
 
@@ -326,27 +323,29 @@ void QtForm::OnFocusChanged(QWidget* old, QWidget* now) {
     if (m_exchangeDepth > 0 || !old || !now || !IsControl(now)) {
         return;
     }
-    const auto it =
-        std::find_if(m_controls.begin(), m_controls.end(), [old](const Control& control) {
-            return control.widget == old && control.tmpl->kind == ControlKind::Edit &&
-                   control.tmpl->id > 0;
-        });
-    if (it == m_controls.end()) {
+    const auto it = std::find(m_widgets.begin(), m_widgets.end(), old);
+    if (it == m_widgets.end()) {
+        return;
+    }
+    const ControlTemplate& left =
+        m_model.ControlAt(static_cast<std::size_t>(it - m_widgets.begin()));
+    if (left.kind != ControlKind::Edit || left.id <= 0) {
         return;
     }
     m_focusSentBack = false;
     const QPointer<QWidget> target(now);
-    Deliver(it->tmpl->id, EN_KILLFOCUS);
+    Deliver(left.id, EN_KILLFOCUS);
     m_pressGate->CloseFor(m_focusSentBack ? target.data() : nullptr);
 }
 
 // ---- The form operations --------------------------------------------------------------------
 
-void QtForm::ShowCaption(Control& control) {
-    ShowControlCaption(*control.widget, *control.tmpl, m_units, ToQString(control.text),
-                       control.origin);
+void QtForm::ShowCaption(std::size_t index) {
+    const ControlTemplate& control = m_model.ControlAt(index);
+    ShowControlCaption(*m_widgets[index], control, m_units, ToQString(m_model.Text(control.id)),
+                       m_origins[index]);
     for (const auto& [left, right] : m_rowNeighbours) {
-        if (&m_controls[left] == &control || &m_controls[right] == &control) {
+        if (left == index || right == index) {
             KeepTextsApart(left, right);
         }
     }
@@ -355,12 +354,13 @@ void QtForm::ShowCaption(Control& control) {
 // Two texts whose places overlap keep a blank between them: the right-aligned one moves right
 // as far as needed, as a static too long for its place grows.
 void QtForm::KeepTextsApart(std::size_t left, std::size_t right) {
-    Control& second = m_controls[right];
-    ShowControlCaption(*second.widget, *second.tmpl, m_units, ToQString(second.text),
-                       second.origin);
-    const auto* first = static_cast<const QLabel*>(m_controls[left].widget.data());
-    auto* label = static_cast<QLabel*>(second.widget.data());
-    if (first->text().trimmed().isEmpty() || label->text().trimmed().isEmpty()) {
+    const ControlTemplate& second = m_model.ControlAt(right);
+    ShowControlCaption(*m_widgets[right], second, m_units, ToQString(m_model.Text(second.id)),
+                       m_origins[right]);
+    const auto* first = static_cast<const QLabel*>(m_widgets[left].data());
+    auto* label = static_cast<QLabel*>(m_widgets[right].data());
+    if (!first || !label || first->text().trimmed().isEmpty() ||
+        label->text().trimmed().isEmpty()) {
         return;
     }
     const int firstEnd = first->x() + first->contentsRect().left() + TextAdvance(*first, false);
@@ -374,87 +374,69 @@ void QtForm::KeepTextsApart(std::size_t left, std::size_t right) {
 }
 
 void QtForm::SetDlgItemText(int id, std::string_view text) {
-    Control* control = Find(id);
-    if (!control) {
+    const std::size_t index = Find(id);
+    if (index == FormModel::npos) {
         return;
     }
-    control->text.assign(text);
-    ShowCaption(*control);
+    m_model.SetText(id, text);
+    ShowCaption(index);
+    if (m_model.ControlAt(index).kind == ControlKind::Edit) {
+        // An edit holds what its widget took of the text.
+        m_model.SetText(
+            id, FromQString(static_cast<const QLineEdit*>(m_widgets[index].data())->text()));
+    }
 }
 
 std::string QtForm::GetDlgItemText(int id) const {
-    const Control* control = Find(id);
-    if (!control) {
-        return {};
-    }
-    if (control->tmpl->kind == ControlKind::Edit) {
-        return FromQString(static_cast<const QLineEdit*>(control->widget.data())->text());
-    }
-    return control->text;
+    return Find(id) == FormModel::npos ? std::string() : m_model.Text(id);
 }
 
 int QtForm::IsDlgButtonChecked(int id) const {
-    const Control* control = Find(id);
-    if (!control || (control->tmpl->kind != ControlKind::CheckBox &&
-                     control->tmpl->kind != ControlKind::RadioButton)) {
-        return 0;
-    }
-    return static_cast<const QAbstractButton*>(control->widget.data())->isChecked() ? 1 : 0;
+    return Find(id) == FormModel::npos ? 0 : m_model.Checked(id);
 }
 
 void QtForm::CheckDlgButton(int id, int state) {
-    Control* control = Find(id);
-    if (control && (control->tmpl->kind == ControlKind::CheckBox ||
-                    control->tmpl->kind == ControlKind::RadioButton)) {
-        static_cast<QAbstractButton*>(control->widget.data())->setChecked(state != 0);
+    const std::size_t index = Find(id);
+    if (index != FormModel::npos && m_model.SetChecked(id, state)) {
+        ShowChecks(index, index + 1);
     }
 }
 
 void QtForm::EnableWindow(int id, bool enable) {
-    if (Control* control = Find(id)) {
-        control->widget->setEnabled(enable);
+    const std::size_t index = Find(id);
+    if (index != FormModel::npos) {
+        m_model.SetEnabled(id, enable);
+        m_widgets[index]->setEnabled(enable);
     }
 }
 
 void QtForm::ResetContent(int id) {
-    Control* control = Find(id);
-    if (!control || control->tmpl->kind != ControlKind::ListBox) {
-        return;
+    const std::size_t index = Find(id);
+    if (index != FormModel::npos && m_model.ClearRows(id)) {
+        static_cast<QListWidget*>(m_widgets[index].data())->clear();
     }
-    control->rows.clear();
-    static_cast<QListWidget*>(control->widget.data())->clear();
 }
 
 void QtForm::AddString(int id, std::string_view row) {
-    Control* control = Find(id);
-    if (!control || control->tmpl->kind != ControlKind::ListBox) {
+    const std::size_t index = Find(id);
+    if (index == FormModel::npos) {
         return;
     }
-    auto& rows = control->rows;
-    auto at = rows.end();
-    if (control->tmpl->styles & style::Sorted) {
-        at = std::upper_bound(rows.begin(), rows.end(), row,
-                              [](std::string_view value, const std::string& element) {
-                                  return RowLess(value, element);
-                              });
+    if (const std::optional<std::size_t> at = m_model.AddRow(id, row)) {
+        static_cast<QListWidget*>(m_widgets[index].data())
+            ->insertItem(static_cast<int>(*at), ToQString(row));
     }
-    const int index = static_cast<int>(at - rows.begin());
-    rows.emplace(at, row);
-    static_cast<QListWidget*>(control->widget.data())->insertItem(index, ToQString(row));
 }
 
 void QtForm::InsertString(int id, int index, std::string_view row) {
-    Control* control = Find(id);
-    if (!control || control->tmpl->kind != ControlKind::ListBox) {
+    const std::size_t control = Find(id);
+    if (control == FormModel::npos) {
         return;
     }
-    auto& rows = control->rows;
-    if (index > static_cast<int>(rows.size())) {
-        return;
+    if (const std::optional<std::size_t> at = m_model.InsertRow(id, index, row)) {
+        static_cast<QListWidget*>(m_widgets[control].data())
+            ->insertItem(static_cast<int>(*at), ToQString(row));
     }
-    const int at = index < 0 ? static_cast<int>(rows.size()) : index;
-    rows.emplace(rows.begin() + at, row);
-    static_cast<QListWidget*>(control->widget.data())->insertItem(at, ToQString(row));
 }
 
 void QtForm::MessageBox(std::string_view text, std::string_view caption, MessageIcon icon) {
@@ -473,14 +455,14 @@ void QtForm::PlaySound(std::string_view fileName) {
 }
 
 void QtForm::GotoDlgCtrl(int id) {
-    Control* control = Find(id);
-    if (!control) {
+    const std::size_t index = Find(id);
+    if (index == FormModel::npos) {
         return;
     }
     m_focusSentBack = true;
-    control->widget->setFocus(Qt::OtherFocusReason);
-    if (control->tmpl->kind == ControlKind::Edit) {
-        static_cast<QLineEdit*>(control->widget.data())->selectAll();
+    m_widgets[index]->setFocus(Qt::OtherFocusReason);
+    if (m_model.ControlAt(index).kind == ControlKind::Edit) {
+        static_cast<QLineEdit*>(m_widgets[index].data())->selectAll();
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sheet/Form.h"
+#include "sheet/FormModel.h"
 #include "shell/qt/DialogUnits.h"
 
 #include <QMetaObject>
@@ -13,7 +14,6 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -28,8 +28,9 @@ struct FormOutputs {
 };
 
 // The form operations on real widgets, built by walking a dialog template: one widget per
-// control, placed in the template's dialog units, named after its IDC_ name. Clicks and the
-// loss of an edit's focus reach the target as commands, as the platform sends them.
+// control, placed in the template's dialog units, named after its IDC_ name. The form's state is
+// its model, shown on the widgets; what the user types or checks goes back into it. Clicks and
+// the loss of an edit's focus reach the target as commands, as the platform sends them.
 class QtForm final : public CForm {
 public:
     QtForm(const DialogTemplate& dialogTemplate, QWidget& surface, FormOutputs outputs);
@@ -60,7 +61,8 @@ public:
     int RunModal(CDialog& dialog) override;
 
     // ---- For the window that hosts the form ----
-    const DialogTemplate& Template() const { return m_template; }
+    const DialogTemplate& Template() const { return m_model.Template(); }
+    const FormModel& Model() const { return m_model; }
     const DialogUnits& Units() const { return m_units; }
     // The template's size in pixels.
     QSize PixelSize() const { return m_pixelSize; }
@@ -68,36 +70,30 @@ public:
     void FocusFirstTabStop();
 
 private:
-    struct Control {
-        const ControlTemplate* tmpl;
-        QPointer<QWidget> widget;
-        std::string text;               // captions; an edit's text lives in its widget
-        std::vector<std::string> rows;  // a list box's rows, in shown order
-        std::size_t groupStart;         // index of the first control of its group
-        QPoint origin;                  // its parent's place on the form
-    };
-
     class PressGate;
     class GroupArrows;
 
-    Control* Find(int id);
-    const Control* Find(int id) const;
+    // The control's index with a live widget, or FormModel::npos.
+    std::size_t Find(int id) const;
     void Connect(std::size_t index);
+    // The check states of the controls [first, last) onto their buttons.
+    void ShowChecks(std::size_t first, std::size_t last);
     void OnClicked(std::size_t index);
     // An arrow key on a radio button: true when it moved within the button's group.
     bool MoveInGroup(const QWidget* from, bool forward);
     void OnFocusChanged(QWidget* old, QWidget* now);
     bool IsControl(const QWidget* widget) const;
     void Deliver(int id, int code);
-    void ShowCaption(Control& control);
+    void ShowCaption(std::size_t index);
     void KeepTextsApart(std::size_t left, std::size_t right);
 
-    const DialogTemplate& m_template;
+    FormModel m_model;
     QPointer<QWidget> m_surface;
     FormOutputs m_outputs;
     DialogUnits m_units;
     QSize m_pixelSize;
-    std::vector<Control> m_controls;
+    std::vector<QPointer<QWidget>> m_widgets;  // in template order, as the model's controls
+    std::vector<QPoint> m_origins;             // each widget's parent's place on the form
     std::vector<std::pair<std::size_t, std::size_t>> m_rowNeighbours;
     CommandTarget* m_pTarget = nullptr;
     std::function<void()> m_afterCommand;

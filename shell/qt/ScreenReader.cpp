@@ -2,9 +2,9 @@
 
 #include "resources/Templates.h"
 #include "sheet/Resource.h"
-#include "sheet/TarvexView.h"
 #include "shell/qt/Accessibility.h"
 #include "shell/qt/QtText.h"
+#include "view/TarvexView.h"
 
 #include <QStringList>
 #include <QWidget>

@@ -1,6 +1,7 @@
 #include "shell/qt/SoundPlayer.h"
 
 #include "shell/qt/SoundBackend.h"
+#include "shell/qt/WaveFile.h"
 
 #include <QApplication>
 #include <QDir>
@@ -9,37 +10,10 @@
 #include <QLibrary>
 #include <QtDebug>
 
-#include <array>
+#include <algorithm>
 #include <cstdint>
-
-namespace {
-
-std::uint32_t ReadLe(const char* bytes, int count) {
-    std::uint32_t value = 0;
-    for (int i = count - 1; i >= 0; --i) {
-        value = (value << 8) | static_cast<unsigned char>(bytes[i]);
-    }
-    return value;
-}
-
-struct WaveFormat {
-    std::uint32_t formatTag = 0;
-    std::uint32_t channels = 0;
-    std::uint32_t sampleRate = 0;
-    std::uint32_t blockAlign = 0;
-    std::uint32_t bitsPerSample = 0;
-
-    bool Playable() const {
-        constexpr std::uint32_t kPcm = 1;
-        constexpr std::uint32_t kExtensible = 0xFFFE;
-        const bool knownBits =
-            bitsPerSample == 8 || bitsPerSample == 16 || bitsPerSample == 24 || bitsPerSample == 32;
-        return (formatTag == kPcm || formatTag == kExtensible) && channels > 0 && sampleRate > 0 &&
-               blockAlign > 0 && knownBits;
-    }
-};
-
-}  // namespace
+#include <cstring>
+#include <span>
 
 QStringList SoundSearchDirs(const QString& workingDir, const QString& executableDir) {
     return {workingDir, executableDir,
@@ -105,47 +79,30 @@ bool IsPlayableWave(const QString& path) {
     if (!file.open(QIODevice::ReadOnly)) {
         return false;
     }
-    std::array<char, 16> bytes{};
-    if (file.read(bytes.data(), 12) != 12 || QByteArray(bytes.data(), 4) != "RIFF" ||
-        QByteArray(bytes.data() + 8, 4) != "WAVE") {
-        return false;
-    }
-    // Walk the chunks up to the data; a format chunk must come first, as the decoder wants it.
-    WaveFormat format;
-    bool haveFormat = false;
-    constexpr int kMaxChunks = 64;
-    for (int chunk = 0; chunk < kMaxChunks; ++chunk) {
-        if (file.read(bytes.data(), 8) != 8) {
-            return false;
-        }
-        const QByteArray id(bytes.data(), 4);
-        std::uint32_t size = ReadLe(bytes.data() + 4, 4);
-        if (id == "fmt ") {
-            if (size < 16 || file.read(bytes.data(), 16) != 16) {
+    // The size comes from the file system before a byte is read, so a huge file costs nothing.
+    const qint64 size = file.size();
+    // Headers are read through a block of the file at a time: a file of many small chunks is a
+    // few reads, not one for each chunk.
+    constexpr qint64 kBlockBytes = 64 * 1024;
+    QByteArray block;
+    qint64 blockStart = 0;
+    const auto readAt = [&](std::uint64_t offset, std::span<std::uint8_t> out) {
+        const auto start = static_cast<qint64>(offset);
+        const auto count = static_cast<qint64>(out.size());
+        if (start < blockStart || start + count > blockStart + block.size()) {
+            if (!file.seek(start)) {
                 return false;
             }
-            format.formatTag = ReadLe(bytes.data(), 2);
-            format.channels = ReadLe(bytes.data() + 2, 2);
-            format.sampleRate = ReadLe(bytes.data() + 4, 4);
-            format.blockAlign = ReadLe(bytes.data() + 12, 2);
-            format.bitsPerSample = ReadLe(bytes.data() + 14, 2);
-            haveFormat = format.Playable();
-            if (!haveFormat) {
+            block = file.read(std::max(kBlockBytes, count));
+            blockStart = start;
+            if (block.size() < count) {
                 return false;
             }
-            size -= 16;
-        } else if (id == "data") {
-            // The decoder waits for ever on samples cut short, so all of them must be there.
-            return haveFormat && size >= format.blockAlign &&
-                   file.size() - file.pos() >= static_cast<qint64>(size);
         }
-        // Chunks are padded to an even length.
-        const qint64 next = file.pos() + static_cast<qint64>(size) + (size & 1u);
-        if (next > file.size() || !file.seek(next)) {
-            return false;
-        }
-    }
-    return false;
+        std::memcpy(out.data(), block.constData() + (start - blockStart), out.size());
+        return true;
+    };
+    return size >= 0 && ReadWaveLayout(static_cast<std::uint64_t>(size), readAt).has_value();
 }
 
 SoundPlayer::SoundPlayer(QObject* parent) : QObject(parent) {}

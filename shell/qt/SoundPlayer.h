@@ -30,14 +30,15 @@ std::unique_ptr<SoundBackend> LoadSoundBackend(const QString& path);
 // name is taken as it stands.
 QString FindSoundFile(const QString& fileName, const QStringList& dirs);
 
-// True when the file is a RIFF WAVE file with a PCM format chunk and then a data chunk that holds
-// all its samples. The decoder reports most bad files, but waits without a word on a file cut
-// short or one without its chunks, so those are caught here.
+// True when the file is a RIFF WAVE file of at most kMaxWaveFileBytes with a PCM (or extensible)
+// format chunk and then a data chunk of whole frames, all inside the file (ReadWaveLayout). Reads
+// the headers only. The sound module refuses, later, an extensible sub-format it cannot decode.
 bool IsPlayableWave(const QString& path);
 
 // PlaySound for the window: plays a wave file asynchronously, a new sound cutting off the one
-// before. A file found nowhere, or one that cannot be decoded, gives the platform's alert instead,
-// as does every sound when the sound module cannot be loaded. The module is looked for and
+// before. A file found nowhere, or one that cannot be decoded or has not started within the
+// module's bound, gives the platform's alert instead, as does every sound when the sound module
+// cannot be loaded. The module is looked for and
 // loaded once, on the first sound there is to play.
 class SoundPlayer : public QObject {
     Q_OBJECT

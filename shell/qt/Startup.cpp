@@ -1,23 +1,37 @@
 #include "shell/qt/Startup.h"
 
 #include "shell/TarvexApp.h"
-#include "shell/qt/QtPlatform.h"
+#include "shell/Version.h"
+#include "shell/WindowCommandLine.h"
+#include "shell/qt/QtFrontEnd.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
+#include <QStringList>
+
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <vector>
 
 int RunTarvex(QApplication& application) {
     QApplication::setApplicationName(QStringLiteral("Tarvex"));
-    QApplication::setApplicationVersion(QStringLiteral("2.0"));
+    QApplication::setApplicationVersion(
+        QString::fromUtf8(TarvexVersion().data(), static_cast<qsizetype>(TarvexVersion().size())));
 
-    // The program adds no options of its own.
-    QCommandLineParser parser;
-    parser.addHelpOption();
-    parser.addVersionOption();
-    parser.process(application);
+    // What the toolkit left of the command line, now without its own options.
+    std::vector<std::string> words;
+    const QStringList arguments = application.arguments();
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        words.push_back(arguments[i].toStdString());
+    }
+    const std::vector<std::string_view> args(words.begin(), words.end());
+    if (const std::optional<int> exitCode = AnswerWithoutWindow(
+            ParseWindowCommandLine(args, ToolkitOptions::Taken), std::cout, std::cerr)) {
+        return *exitCode;
+    }
 
-    QtPlatform platform;
-    CTarvexApp app(platform);
+    QtFrontEnd frontEnd;
+    CTarvexApp app(frontEnd);
     if (!app.InitInstance()) {
         return 1;
     }

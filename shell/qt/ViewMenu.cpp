@@ -71,7 +71,10 @@ QWidget* ViewMenu::ShowCompanion(const std::string& name, const CompanionMaker& 
         made->setParent(&m_sheet.frame, Qt::Window);
         window = made.release();
         m_companions[name] = window;
-        window->adjustSize();
+        // The window's own size stands; one it never set is its size hint.
+        if (!window->testAttribute(Qt::WA_Resized)) {
+            window->adjustSize();
+        }
         const QWidget& frame = m_sheet.frame;
         const QScreen* screen = frame.screen() ? frame.screen() : QGuiApplication::primaryScreen();
         const QRect room = screen ? screen->availableGeometry() : frame.frameGeometry();

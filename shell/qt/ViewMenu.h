@@ -17,17 +17,20 @@
 class CForm;
 class CTarvexView;
 class FrameWindow;
+class RollLog;
 class QAction;
 class SheetChangedHook;
 class ViewMenu;
 
 // What the View menu's rows work on: the frame, the sheet as the view holds it, the form the
-// view reads its check boxes from, and the hook that tells of every command that reached it.
+// view reads its check boxes from, the hook that tells of every command that reached it, and the
+// session's rolls.
 struct ViewSheet {
     FrameWindow& frame;
     CTarvexView& view;
     const CForm& form;
     SheetChangedHook& sheetChanged;
+    const RollLog* rolls = nullptr;
 };
 
 // One item of the View menu. The menu is the window's own, beside the frame's menu table: the

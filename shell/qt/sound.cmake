@@ -1,8 +1,7 @@
 # PlaySound for the window, and the two wave files it plays. The playback itself is a module of
 # its own on Qt Multimedia, loaded on the first sound: the window starts without the multimedia
-# libraries, and nothing but the module links them.
-find_package(Qt6 6.4 REQUIRED COMPONENTS Multimedia Widgets)
-
+# libraries, and nothing but the module links them. The wave reader (plain C++) is in both: the
+# player checks a file's headers with it, the module decodes the file with it.
 set(TARVEX_SOUNDS_DIR ${PROJECT_SOURCE_DIR}/resources/assets/sounds
     CACHE INTERNAL "Where the wave files lie in the sources")
 set(TARVEX_INSTALL_SOUNDSDIR ${CMAKE_INSTALL_DATADIR}/tarvex/sounds
@@ -15,7 +14,9 @@ set(TARVEX_INSTALL_SOUND_BACKENDDIR ${CMAKE_INSTALL_LIBDIR}/tarvex
 # Built next to the executable, where the player looks for it first.
 add_library(tarvex_sound_backend MODULE
     ${CMAKE_CURRENT_LIST_DIR}/SoundBackendModule.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/SoundBackend.h)
+    ${CMAKE_CURRENT_LIST_DIR}/SoundBackend.h
+    ${CMAKE_CURRENT_LIST_DIR}/WaveFile.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/WaveFile.h)
 set_target_properties(tarvex_sound_backend PROPERTIES PREFIX "")
 target_include_directories(tarvex_sound_backend PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(tarvex_sound_backend PRIVATE Qt6::Multimedia)
@@ -25,7 +26,9 @@ tarvex_target_settings(tarvex_sound_backend)
 add_library(tarvex_sound STATIC
     ${CMAKE_CURRENT_LIST_DIR}/SoundPlayer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SoundPlayer.h
-    ${CMAKE_CURRENT_LIST_DIR}/SoundBackend.h)
+    ${CMAKE_CURRENT_LIST_DIR}/SoundBackend.h
+    ${CMAKE_CURRENT_LIST_DIR}/WaveFile.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/WaveFile.h)
 set_target_properties(tarvex_sound PROPERTIES AUTOMOC ON)
 target_include_directories(tarvex_sound PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(tarvex_sound PUBLIC Qt6::Widgets)

@@ -1,6 +1,5 @@
 # Spoken results: a module of its own on Qt TextToSpeech, loaded when they are first asked for, so
 # that the window starts without the speech libraries; nothing but the module links them.
-find_package(Qt6 6.4 REQUIRED COMPONENTS TextToSpeech)
 
 set(TARVEX_INSTALL_SPEECH_BACKENDDIR ${CMAKE_INSTALL_LIBDIR}/tarvex
     CACHE INTERNAL "Where the speech module is installed, below the prefix")

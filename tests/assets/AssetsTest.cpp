@@ -1,4 +1,4 @@
-#include "resources/assets/Assets.h"
+#include "shell/qt/Assets.h"
 
 #include <QColor>
 #include <QImage>
@@ -122,12 +122,15 @@ TEST_P(MainIconPicture, GreyHoodWithRedEyesOnBlack) {
     EXPECT_GT(grey * 3, size * size) << "the hood and face";
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, MainIconPicture,
-                         ::testing::Values(IconRow{16, true}, IconRow{32, true}, IconRow{48, false},
-                                           IconRow{64, false}, IconRow{128, false}),
-                         [](const ::testing::TestParamInfo<IconRow>& row) {
-                             return "Size" + std::to_string(row.param.size);
-                         });
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Sizes, MainIconPicture, ::testing::Values(
+    IconRow{16, true},
+    IconRow{32, true},
+    IconRow{48, false},
+    IconRow{64, false},
+    IconRow{128, false}),
+    [](const ::testing::TestParamInfo<IconRow>& row) {return "Size" + std::to_string(row.param.size);});
+// clang-format on
 
 TEST(MainIconSizes, TheOriginalTwoComeFirstAndOtherSizesHaveNoPicture) {
     ASSERT_GE(MainIconSizes().size(), 2);

@@ -12,7 +12,8 @@ set(expected
     share/tarvex/sounds/BOOM.wav
     share/applications/tarvex.desktop
     share/metainfo/${APPSTREAM_ID}.metainfo.xml
-    ${SOUND_BACKEND})
+    ${SOUND_BACKEND}
+    ${ODDS_MODULE})
 foreach(size 16 32 48 64 128)
     list(APPEND expected share/icons/hicolor/${size}x${size}/apps/tarvex.png)
 endforeach()

@@ -1,4 +1,5 @@
-#include "resources/assets/Assets.h"
+#include "shell/qt/Assets.h"
+#include "tests/support/RowName.h"
 
 #include <QGuiApplication>
 #include <QIcon>
@@ -21,14 +22,10 @@ QIcon DecodedAtOnce() {
 }
 
 struct Request {
-    const char* what;
+    const char* name;
     QSize size;
     QIcon::Mode mode;
 };
-
-void PrintTo(const Request& row, std::ostream* out) {
-    *out << row.what;
-}
 
 class MainIconRequest : public ::testing::TestWithParam<Request> {};
 
@@ -44,17 +41,18 @@ TEST_P(MainIconRequest, AnswersAsTheIconDecodedAtOnce) {
     EXPECT_TRUE(got == expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, MainIconRequest,
-    ::testing::Values(Request{"Smallest", QSize(16, 16), QIcon::Normal},
-                      Request{"BetweenPictures", QSize(20, 20), QIcon::Normal},
-                      Request{"AboutBox", QSize(32, 32), QIcon::Normal},
-                      Request{"JustAboveAPicture", QSize(49, 49), QIcon::Normal},
-                      Request{"Largest", QSize(128, 128), QIcon::Normal},
-                      Request{"LargerThanAny", QSize(256, 256), QIcon::Normal},
-                      Request{"NotSquare", QSize(100, 200), QIcon::Normal},
-                      Request{"Disabled", QSize(32, 32), QIcon::Disabled}),
-    [](const ::testing::TestParamInfo<Request>& row) { return row.param.what; });
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Sizes, MainIconRequest, ::testing::Values(
+    Request{"Smallest", QSize(16, 16), QIcon::Normal},
+    Request{"BetweenPictures", QSize(20, 20), QIcon::Normal},
+    Request{"AboutBox", QSize(32, 32), QIcon::Normal},
+    Request{"JustAboveAPicture", QSize(49, 49), QIcon::Normal},
+    Request{"Largest", QSize(128, 128), QIcon::Normal},
+    Request{"LargerThanAny", QSize(256, 256), QIcon::Normal},
+    Request{"NotSquare", QSize(100, 200), QIcon::Normal},
+    Request{"Disabled", QSize(32, 32), QIcon::Disabled}),
+    RowName<Request>);
+// clang-format on
 
 TEST(MainIcon, OffersEverySizeBeforeAnyIsDecoded) {
     const QIcon icon = MainIcon();

@@ -1,5 +1,5 @@
-#include "resources/assets/Assets.h"
-#include "resources/assets/PaletteBitmap.h"
+#include "shell/qt/Assets.h"
+#include "shell/qt/PaletteBitmap.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -57,7 +57,7 @@ TEST_F(PaletteBitmap, ReadsRowsStoredTopDown) {
 }
 
 struct Damage {
-    const char* what;
+    const char* name;
     std::function<void(QByteArray&)> apply;
 };
 
@@ -89,7 +89,7 @@ TEST_F(PaletteBitmap, RefusesWhatItCannotReadWhole) {
     for (const Damage& damage : cases) {
         QByteArray file = m_file;
         damage.apply(file);
-        EXPECT_TRUE(ReadPaletteBitmap(file).isNull()) << damage.what;
+        EXPECT_TRUE(ReadPaletteBitmap(file).isNull()) << damage.name;
     }
 }
 

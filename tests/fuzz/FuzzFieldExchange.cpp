@@ -2,14 +2,13 @@
 // loses the focus. A reference reading of the text, written here apart from the parser, says what
 // the exchange must do: take the number, or refuse it with the right message and the focus on the
 // refused edit, keeping the field in its range.
-#include "resources/Templates.h"
 #include "sheet/DataExchange.h"
-#include "sheet/DiceSource.h"
 #include "sheet/MemoryForm.h"
 #include "sheet/Resource.h"
-#include "sheet/TarvexView.h"
+#include "shell/MemorySheet.h"
 #include "tests/fuzz/FuzzCheck.h"
 #include "tests/support/SheetInvariants.h"
+#include "view/TarvexView.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -106,14 +105,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckParser(diceText);
     CheckParser(ocvText);
 
-    DiceSource dice;
     Messages messages;
-    MemoryForm form(TarvexFormTemplate());
-    CTarvexView view(dice);
-    form.SetTarget(&view);
-    form.SetEvents(&messages);
-    view.Attach(&form);
-    view.OnInitialUpdate();
+    MemorySheet sheet({.clock = 1, .events = &messages});
+    MemoryForm& form = sheet.Form();
+    CTarvexView& view = sheet.View();
     view.m_nDice = startDice;
     view.m_nOcv = startOcv;
     view.UpdateData(false);
@@ -126,8 +121,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string inputs = "dice " + FuzzQuote(diceText) + " (was " +
                                std::to_string(startDice) + "), OCV " + FuzzQuote(ocvText) +
                                " (was " + std::to_string(startOcv) + ")";
-    const Field fields[] = {{IDC_DICE, &CTarvexView::m_nDice, 0, 100, diceText},
-                            {IDC_OCV, &CTarvexView::m_nOcv, 0, 27, ocvText}};
+    const Field fields[] = {
+        {IDC_DICE, &CTarvexView::m_nDice, CTarvexView::kMinDice, CTarvexView::kMaxDice, diceText},
+        {IDC_OCV, &CTarvexView::m_nOcv, CTarvexView::kMinOcv, CTarvexView::kMaxOcv, ocvText}};
     const std::int32_t start[] = {startDice, startOcv};
     std::optional<int> refused;
     std::string expectedMessage;

@@ -39,8 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.json = script.starts_with("# json\n");
 
     SheetWatch watch;
-    int lastLine = 0;
-    options.afterLine = [&](int line, const SheetSnapshot& sheet) {
+    std::int64_t lastLine = 0;
+    options.afterLine = [&](std::int64_t line, const SheetSnapshot& sheet) {
         lastLine = line;
         const std::string where = "after line " + std::to_string(line);
         FuzzExpectNoFaults(watch.Check(sheet.view, sheet.form), where);

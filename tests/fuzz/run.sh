@@ -22,6 +22,7 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 targets=(
     "fuzz_sheet_script -max_len=70000 -dict=$fuzz_dir/fuzz_sheet_script.dict"
     "fuzz_field_exchange -max_len=8192"
+    "fuzz_wave_check -max_len=4096"
 )
 
 failed=0

@@ -5,7 +5,7 @@
 #include "rules/RollRecord.h"
 #include "sheet/Resource.h"
 #include "shell/qt/FrameWindow.h"
-#include "shell/qt/QtPlatform.h"
+#include "shell/qt/QtFrontEnd.h"
 #include "shell/qt/QtText.h"
 #include "shell/qt/ScreenReader.h"
 
@@ -142,7 +142,7 @@ TEST_F(WindowFixture, KbOptionsListsTheKnockbackOptionsInForce) {
 // After each roll its summary is the text of a status line. The change events it sends reach
 // only a reader's bridge; tests/atspi sees them arrive.
 TEST_F(WindowFixture, ARollPutsItsSummaryOnTheStatusLine) {
-    QWidget* status = m_platform->Notes()->StatusLine();
+    QWidget* status = m_frontEnd->Notes()->StatusLine();
     ASSERT_NE(status, nullptr);
     QAccessibleInterface* line = Accessible(status);
     EXPECT_EQ(line->role(), QAccessible::StatusBar);

@@ -3,7 +3,7 @@
 
 #include "resources/Templates.h"
 #include "sheet/Resource.h"
-#include "sheet/TarvexView.h"
+#include "view/TarvexView.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -31,18 +31,8 @@ constexpr std::array kOptionBoxes{IDC_KB_IN_AIR,       IDC_KB_CLINGING,
                                   IDC_KB_MARTIAL_ARTS, IDC_KB_ROLLED_WITH_PUNCH,
                                   IDC_KB_UNDERWATER,   IDC_KB_DOUBLE};
 
-QString DialogControlName(int id) {
-    for (const ControlTemplate& control : KnockBackTemplate().controls) {
-        if (control.id == id) {
-            return QString::fromLatin1(control.name.data(),
-                                       static_cast<qsizetype>(control.name.size()));
-        }
-    }
-    return {};
-}
-
 QAbstractButton* DialogButton(QWidget& dialog, int id) {
-    auto* button = dialog.findChild<QAbstractButton*>(DialogControlName(id));
+    auto* button = dialog.findChild<QAbstractButton*>(ControlName(id, KnockBackTemplate()));
     if (!button) {
         ADD_FAILURE() << "no button " << id;
         static QPushButton none;
@@ -80,10 +70,6 @@ struct KnockBackCase {
     Closing closing;
     Options expected;  // in air, clinging, martial arts, rolled with punch, underwater, double
 };
-
-void PrintTo(const KnockBackCase& row, std::ostream* out) {
-    *out << row.name;
-}
 
 class KnockBackOptions : public WindowFixture {
 protected:
@@ -139,41 +125,19 @@ TEST_P(KnockBackDialog, SetsTheOptionsAsTheInMemoryDialogDoes) {
     EXPECT_EQ(ViewOptions(View()), row.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Window, KnockBackDialog,
-    ::testing::Values(
-        KnockBackCase{"InAirWithOk", {IDC_KB_IN_AIR}, Closing::OkButton, {1, 0, 0, 0, 0, 0}},
-        KnockBackCase{"TwoBoxesWithEnter",
-                      {IDC_KB_MARTIAL_ARTS, IDC_KB_DOUBLE},
-                      Closing::EnterKey,
-                      {0, 0, 1, 0, 0, 1}},
-        KnockBackCase{"CancelKeepsTheOptions",
-                      {IDC_KB_IN_AIR, IDC_KB_DOUBLE},
-                      Closing::CancelButton,
-                      {0, 0, 0, 0, 0, 0}},
-        KnockBackCase{"EscapeKeepsTheOptions",
-                      {IDC_KB_ROLLED_WITH_PUNCH},
-                      Closing::EscapeKey,
-                      {0, 0, 0, 0, 0, 0}},
-        KnockBackCase{
-            "CloseBoxKeepsTheOptions", {IDC_KB_UNDERWATER}, Closing::CloseBox, {0, 0, 0, 0, 0, 0}},
-        KnockBackCase{"InAirClearsClinging",
-                      {IDC_KB_CLINGING, IDC_KB_IN_AIR},
-                      Closing::OkButton,
-                      {1, 0, 0, 0, 0, 0}},
-        KnockBackCase{"InAirOffAgainLeavesBothClear",
-                      {IDC_KB_CLINGING, IDC_KB_IN_AIR, IDC_KB_IN_AIR},
-                      Closing::OkButton,
-                      {0, 0, 0, 0, 0, 0}},
-        KnockBackCase{"UnderwaterGreysInAir",
-                      {IDC_KB_UNDERWATER, IDC_KB_IN_AIR},
-                      Closing::OkButton,
-                      {0, 0, 0, 0, 1, 0}},
-        KnockBackCase{"ClingingWithUnderwater",
-                      {IDC_KB_CLINGING, IDC_KB_UNDERWATER},
-                      Closing::OkButton,
-                      {0, 1, 0, 0, 1, 0}}),
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Window, KnockBackDialog, ::testing::Values(
+    KnockBackCase{"InAirWithOk", {IDC_KB_IN_AIR}, Closing::OkButton, {1, 0, 0, 0, 0, 0}},
+    KnockBackCase{"TwoBoxesWithEnter", {IDC_KB_MARTIAL_ARTS, IDC_KB_DOUBLE}, Closing::EnterKey, {0, 0, 1, 0, 0, 1}},
+    KnockBackCase{"CancelKeepsTheOptions", {IDC_KB_IN_AIR, IDC_KB_DOUBLE}, Closing::CancelButton, {0, 0, 0, 0, 0, 0}},
+    KnockBackCase{"EscapeKeepsTheOptions", {IDC_KB_ROLLED_WITH_PUNCH}, Closing::EscapeKey, {0, 0, 0, 0, 0, 0}},
+    KnockBackCase{"CloseBoxKeepsTheOptions", {IDC_KB_UNDERWATER}, Closing::CloseBox, {0, 0, 0, 0, 0, 0}},
+    KnockBackCase{"InAirClearsClinging", {IDC_KB_CLINGING, IDC_KB_IN_AIR}, Closing::OkButton, {1, 0, 0, 0, 0, 0}},
+    KnockBackCase{"InAirOffAgainLeavesBothClear", {IDC_KB_CLINGING, IDC_KB_IN_AIR, IDC_KB_IN_AIR}, Closing::OkButton, {0, 0, 0, 0, 0, 0}},
+    KnockBackCase{"UnderwaterGreysInAir", {IDC_KB_UNDERWATER, IDC_KB_IN_AIR}, Closing::OkButton, {0, 0, 0, 0, 1, 0}},
+    KnockBackCase{"ClingingWithUnderwater", {IDC_KB_CLINGING, IDC_KB_UNDERWATER}, Closing::OkButton, {0, 1, 0, 0, 1, 0}}),
     RowName<KnockBackCase>);
+// clang-format on
 
 TEST_F(KnockBackOptions, InterlocksShowWhileTheBoxesAreClicked) {
     const auto [window, twin] = Run({IDC_KB_CLINGING, IDC_KB_IN_AIR}, Closing::CancelButton);
@@ -259,9 +223,13 @@ TEST_P(AboutBox, ShowsTheVersionAndKeysAndCloses) {
     EXPECT_EQ(ShownText(IDC_DICE), "5") << "closing the box touches nothing of the sheet";
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, AboutBox,
-                         ::testing::Values(Closing::OkButton, Closing::EnterKey, Closing::EscapeKey,
-                                           Closing::CloseBox),
-                         ClosingName);
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Window, AboutBox, ::testing::Values(
+    Closing::OkButton,
+    Closing::EnterKey,
+    Closing::EscapeKey,
+    Closing::CloseBox),
+    ClosingName);
+// clang-format on
 
 }  // namespace

@@ -24,9 +24,8 @@ protected:
         QApplication::clipboard()->setText(text);
         edit->selectAll();
         edit->paste();
-        AfxSetMainWnd(&TwinView());
+        const MainWndScope mainWnd(&TwinView());
         TwinForm().Paste(id, text.toStdString());
-        AfxSetMainWnd(&View());
     }
     QLineEdit* Dice() const { return ControlAs<QLineEdit>(IDC_DICE); }
 };
@@ -44,10 +43,6 @@ struct RefusalCase {
     const char* text;
     const char* message;
 };
-
-void PrintTo(const RefusalCase& row, std::ostream* out) {
-    *out << row.name;
-}
 
 class RefusedText : public Exchange, public ::testing::WithParamInterface<RefusalCase> {};
 
@@ -67,13 +62,13 @@ TEST_P(RefusedText, ShowsItsBoxAndTakesTheFocusBack) {
     EXPECT_EQ(Dice()->text().toStdString(), row.text);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Window, RefusedText,
-    ::testing::Values(RefusalCase{"Letters", "abc", "Please enter an integer."},
-                      RefusalCase{"Blank", " ", "Please enter an integer."},
-                      RefusalCase{"OutOfRange", "150",
-                                  "Please enter an integer between 0 and 100."}),
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Window, RefusedText, ::testing::Values(
+    RefusalCase{"Letters", "abc", "Please enter an integer."},
+    RefusalCase{"Blank", " ", "Please enter an integer."},
+    RefusalCase{"OutOfRange", "150", "Please enter an integer between 0 and 100."}),
     RowName<RefusalCase>);
+// clang-format on
 
 // A button clicked while the field holds a refused text does not act: its click ends with the
 // box.

@@ -122,9 +122,9 @@ TEST_F(WindowFixture, FormSizeFollowsTheDialogUnitsOfItsFont) {
         surface.screen()->logicalDotsPerInch() != 96.0) {
         GTEST_SKIP() << "the worked example is for Liberation Sans at 96 dpi";
     }
-    EXPECT_EQ(m_platform->Form()->Units().BaseX(), 6);
-    EXPECT_EQ(m_platform->Form()->Units().BaseY(), 12);
-    EXPECT_EQ(m_platform->Form()->PixelSize(), QSize(543, 273));
+    EXPECT_EQ(m_frontEnd->Form()->Units().BaseX(), 6);
+    EXPECT_EQ(m_frontEnd->Form()->Units().BaseY(), 12);
+    EXPECT_EQ(m_frontEnd->Form()->PixelSize(), QSize(543, 273));
     // Template (44, 90, 25 x 15) at 6 and 12: x 44 * 6 / 4, y 90 * 12 / 8, rounded.
     EXPECT_EQ(Control(IDC_DICE)->geometry(), QRect(66, 135, 38, 23));
 }
@@ -168,7 +168,7 @@ TEST(FormStyleLook, FocusIsShownByDots) {
     palette.setColor(QPalette::Button, QColor(0xC0, 0xC0, 0xC0));
     FormStyle style;
     struct Row {
-        const char* what;
+        const char* name;
         QStyle::PrimitiveElement element;
         QPoint corner;  // where the outline starts
     };
@@ -189,10 +189,10 @@ TEST(FormStyleLook, FocusIsShownByDots) {
         for (int x = row.corner.x(); x < row.corner.x() + 8; ++x) {
             const bool dot = QColor(image.pixel(x, row.corner.y())) == text;
             const bool next = QColor(image.pixel(x + 1, row.corner.y())) == text;
-            EXPECT_NE(dot, next) << row.what << " at " << x;
+            EXPECT_NE(dot, next) << row.name << " at " << x;
             dots += dot ? 1 : 0;
         }
-        EXPECT_EQ(dots, 4) << row.what;
+        EXPECT_EQ(dots, 4) << row.name;
     }
 }
 
@@ -218,7 +218,7 @@ TEST(FormStyleLook, ButtonsAndFramedEditsHaveTheirEdges) {
         palette.setColor(role, QColor::fromRgb(rgb));
     }
     struct Row {
-        const char* what;
+        const char* name;
         QStyle::PrimitiveElement element;
         QStyle::State state;
         bool defaultButton;
@@ -271,7 +271,7 @@ TEST(FormStyleLook, ButtonsAndFramedEditsHaveTheirEdges) {
         const QPoint at[5] = {{0, 0}, {19, 11}, {1, 1}, {18, 10}, {10, 6}};
         for (int i = 0; i < 5; ++i) {
             EXPECT_EQ(QColor(image.pixel(at[i])), palette.color(row.expected[i]))
-                << row.what << " at " << at[i].x() << "," << at[i].y();
+                << row.name << " at " << at[i].x() << "," << at[i].y();
         }
     }
 }
@@ -291,7 +291,7 @@ TEST(FormStyleLook, IndicatorsAreSunkenWithTheirMarks) {
         QPalette::ColorRole role;
     };
     struct Row {
-        const char* what;
+        const char* name;
         QStyle::PrimitiveElement element;
         QStyle::State state;
         std::vector<Probe> probes;
@@ -349,7 +349,7 @@ TEST(FormStyleLook, IndicatorsAreSunkenWithTheirMarks) {
         }
         for (const Probe& probe : row.probes) {
             EXPECT_EQ(QColor(image.pixel(probe.at)), palette.color(probe.role))
-                << row.what << " at " << probe.at.x() << "," << probe.at.y();
+                << row.name << " at " << probe.at.x() << "," << probe.at.y();
         }
     }
 }
@@ -371,10 +371,6 @@ struct RadioCase {
     std::vector<int> cleared;
 };
 
-void PrintTo(const RadioCase& row, std::ostream* out) {
-    *out << row.name;
-}
-
 class RadioGroups : public WindowFixture, public ::testing::WithParamInterface<RadioCase> {};
 
 // The two groups never touch each other, and a checked button stays checked when clicked.
@@ -390,21 +386,13 @@ TEST_P(RadioGroups, ClickChecksWithinItsOwnGroup) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, RadioGroups,
-                         ::testing::Values(RadioCase{"KillingDamageLeavesTheStunMultiple",
-                                                     IDC_KILLING_DAMAGE,
-                                                     {IDC_KILLING_DAMAGE, IDC_STUNX_BASE},
-                                                     {IDC_NORMAL_DAMAGE}},
-                                           RadioCase{"StunMultipleLeavesTheDamageType",
-                                                     IDC_STUNX_PLUS2,
-                                                     {IDC_STUNX_PLUS2, IDC_NORMAL_DAMAGE},
-                                                     {IDC_STUNX_BASE, IDC_STUNX_PLUS1,
-                                                      IDC_STUNX_PLUS3, IDC_KILLING_DAMAGE}},
-                                           RadioCase{"CheckedButtonStaysChecked",
-                                                     IDC_NORMAL_DAMAGE,
-                                                     {IDC_NORMAL_DAMAGE},
-                                                     {IDC_KILLING_DAMAGE}}),
-                         RowName<RadioCase>);
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Window, RadioGroups, ::testing::Values(
+    RadioCase{"KillingDamageLeavesTheStunMultiple", IDC_KILLING_DAMAGE, {IDC_KILLING_DAMAGE, IDC_STUNX_BASE}, {IDC_NORMAL_DAMAGE}},
+    RadioCase{"StunMultipleLeavesTheDamageType", IDC_STUNX_PLUS2, {IDC_STUNX_PLUS2, IDC_NORMAL_DAMAGE}, {IDC_STUNX_BASE, IDC_STUNX_PLUS1, IDC_STUNX_PLUS3, IDC_KILLING_DAMAGE}},
+    RadioCase{"CheckedButtonStaysChecked", IDC_NORMAL_DAMAGE, {IDC_NORMAL_DAMAGE}, {IDC_KILLING_DAMAGE}}),
+    RowName<RadioCase>);
+// clang-format on
 
 struct ArrowCase {
     const char* name;
@@ -413,10 +401,6 @@ struct ArrowCase {
     Qt::Key key;
     int lands;  // where the focus goes; a click there unless that button is checked already
 };
-
-void PrintTo(const ArrowCase& row, std::ostream* out) {
-    *out << row.name;
-}
 
 class GroupArrows : public WindowFixture, public ::testing::WithParamInterface<ArrowCase> {};
 
@@ -442,39 +426,18 @@ TEST_P(GroupArrows, ArrowKeyMovesToTheNextButtonOfTheGroupAndClicksIt) {
     EXPECT_TRUE(ControlAs<QAbstractButton>(row.lands)->isChecked());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Window, GroupArrows,
-    ::testing::Values(
-        ArrowCase{"DownOnNormalDamageChecksKillingDamage",
-                  {},
-                  IDC_NORMAL_DAMAGE,
-                  Qt::Key_Down,
-                  IDC_KILLING_DAMAGE},
-        ArrowCase{
-            "UpFromTheFirstWrapsToTheLast", {}, IDC_NORMAL_DAMAGE, Qt::Key_Up, IDC_KILLING_DAMAGE},
-        // OnNormalDamage drops the "-1" that only killing damage takes.
-        ArrowCase{"RightOntoNormalDamageRunsItsCommand",
-                  {IDC_KILLING_DAMAGE, IDC_MINUS_ONE},
-                  IDC_KILLING_DAMAGE,
-                  Qt::Key_Right,
-                  IDC_NORMAL_DAMAGE},
-        ArrowCase{"DownStaysInTheStunMultiple",
-                  {IDC_STUNX_PLUS2},
-                  IDC_STUNX_PLUS2,
-                  Qt::Key_Down,
-                  IDC_STUNX_PLUS3},
-        ArrowCase{"DownFromTheLastWrapsToTheFirst",
-                  {IDC_STUNX_PLUS3},
-                  IDC_STUNX_PLUS3,
-                  Qt::Key_Down,
-                  IDC_STUNX_BASE},
-        ArrowCase{"LeftGoesBack", {IDC_STUNX_PLUS1}, IDC_STUNX_PLUS1, Qt::Key_Left, IDC_STUNX_BASE},
-        ArrowCase{"OntoTheCheckedButtonOnlyMovesTheFocus",
-                  {},
-                  IDC_KILLING_DAMAGE,
-                  Qt::Key_Down,
-                  IDC_NORMAL_DAMAGE}),
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Window, GroupArrows, ::testing::Values(
+    ArrowCase{"DownOnNormalDamageChecksKillingDamage", {}, IDC_NORMAL_DAMAGE, Qt::Key_Down, IDC_KILLING_DAMAGE},
+    ArrowCase{"UpFromTheFirstWrapsToTheLast", {}, IDC_NORMAL_DAMAGE, Qt::Key_Up, IDC_KILLING_DAMAGE},
+    // OnNormalDamage drops the "-1" that only killing damage takes.
+    ArrowCase{"RightOntoNormalDamageRunsItsCommand", {IDC_KILLING_DAMAGE, IDC_MINUS_ONE}, IDC_KILLING_DAMAGE, Qt::Key_Right, IDC_NORMAL_DAMAGE},
+    ArrowCase{"DownStaysInTheStunMultiple", {IDC_STUNX_PLUS2}, IDC_STUNX_PLUS2, Qt::Key_Down, IDC_STUNX_PLUS3},
+    ArrowCase{"DownFromTheLastWrapsToTheFirst", {IDC_STUNX_PLUS3}, IDC_STUNX_PLUS3, Qt::Key_Down, IDC_STUNX_BASE},
+    ArrowCase{"LeftGoesBack", {IDC_STUNX_PLUS1}, IDC_STUNX_PLUS1, Qt::Key_Left, IDC_STUNX_BASE},
+    ArrowCase{"OntoTheCheckedButtonOnlyMovesTheFocus", {}, IDC_KILLING_DAMAGE, Qt::Key_Down, IDC_NORMAL_DAMAGE}),
     RowName<ArrowCase>);
+// clang-format on
 
 QString AccessibleName(QWidget* widget) {
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);

@@ -3,8 +3,8 @@
 
 #include "resources/Templates.h"
 #include "sheet/Resource.h"
-#include "sheet/TarvexView.h"
 #include "shell/qt/FrameWindow.h"
+#include "view/TarvexView.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -67,10 +67,6 @@ struct LocationKeyCase {
     int penalty;
 };
 
-void PrintTo(const LocationKeyCase& row, std::ostream* out) {
-    *out << row.name;
-}
-
 class LocationKeys : public WindowFixture, public ::testing::WithParamInterface<LocationKeyCase> {};
 
 // Whatever the menu captions of Hands and Arms once said, these are the keys that select them.
@@ -86,11 +82,12 @@ TEST_P(LocationKeys, ShiftLetterSelectsItsLocation) {
     EXPECT_EQ(ShownText(IDC_OCV), "0") << "the letter must not reach the field";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Window, LocationKeys,
-    ::testing::Values(LocationKeyCase{"ShiftAIsArms", 'A', PlacedArms, "Arm", "-5 OCV", 5},
-                      LocationKeyCase{"ShiftEIsHands", 'E', PlacedHands, "Hand", "-6 OCV", 6}),
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Window, LocationKeys, ::testing::Values(
+    LocationKeyCase{"ShiftAIsArms", 'A', PlacedArms, "Arm", "-5 OCV", 5},
+    LocationKeyCase{"ShiftEIsHands", 'E', PlacedHands, "Hand", "-6 OCV", 6}),
     RowName<LocationKeyCase>);
+// clang-format on
 
 struct TypingCase {
     const char* name;
@@ -98,10 +95,6 @@ struct TypingCase {
     std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys;
     const char* expected;  // the field's text afterwards; it starts as "0", the cursor at its end
 };
-
-void PrintTo(const TypingCase& row, std::ostream* out) {
-    *out << row.name;
-}
 
 class KeysTheTableLacks : public WindowFixture, public ::testing::WithParamInterface<TypingCase> {};
 
@@ -117,32 +110,22 @@ TEST_P(KeysTheTableLacks, ReachTheFocusedField) {
     EXPECT_EQ(ShownText(IDC_DICE), row.field == IDC_DICE ? row.expected : "0");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Window, KeysTheTableLacks,
-    ::testing::Values(
-        TypingCase{"BackspaceInTheOcvField", IDC_OCV, {{Qt::Key_Backspace, Qt::NoModifier}}, ""},
-        TypingCase{"LetterInTheOcvField", IDC_OCV, {{Qt::Key_X, Qt::NoModifier}}, "0x"},
-        TypingCase{"ArrowInTheOcvField",
-                   IDC_OCV,
-                   {{Qt::Key_Left, Qt::NoModifier}, {Qt::Key_X, Qt::NoModifier}},
-                   "x0"},
-        TypingCase{"HomeAndDeleteInTheOcvField",
-                   IDC_OCV,
-                   {{Qt::Key_Home, Qt::NoModifier}, {Qt::Key_Delete, Qt::NoModifier}},
-                   ""},
-        TypingCase{"BackspaceInTheDiceField", IDC_DICE, {{Qt::Key_Backspace, Qt::NoModifier}}, ""},
-        TypingCase{"LetterRefusedByTheDiceField", IDC_DICE, {{Qt::Key_X, Qt::NoModifier}}, "0"}),
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Window, KeysTheTableLacks, ::testing::Values(
+    TypingCase{"BackspaceInTheOcvField", IDC_OCV, {{Qt::Key_Backspace, Qt::NoModifier}}, ""},
+    TypingCase{"LetterInTheOcvField", IDC_OCV, {{Qt::Key_X, Qt::NoModifier}}, "0x"},
+    TypingCase{"ArrowInTheOcvField", IDC_OCV, {{Qt::Key_Left, Qt::NoModifier}, {Qt::Key_X, Qt::NoModifier}}, "x0"},
+    TypingCase{"HomeAndDeleteInTheOcvField", IDC_OCV, {{Qt::Key_Home, Qt::NoModifier}, {Qt::Key_Delete, Qt::NoModifier}}, ""},
+    TypingCase{"BackspaceInTheDiceField", IDC_DICE, {{Qt::Key_Backspace, Qt::NoModifier}}, ""},
+    TypingCase{"LetterRefusedByTheDiceField", IDC_DICE, {{Qt::Key_X, Qt::NoModifier}}, "0"}),
     RowName<TypingCase>);
+// clang-format on
 
 struct ModifiedDigitCase {
     const char* name;
     int field;
     UserAction key;
 };
-
-void PrintTo(const ModifiedDigitCase& row, std::ostream* out) {
-    *out << row.name;
-}
 
 class ModifiedDigits : public WindowFixture,
                        public ::testing::WithParamInterface<ModifiedDigitCase> {};
@@ -159,24 +142,16 @@ TEST_P(ModifiedDigits, TypeNothingIntoTheField) {
     ExpectSameAsTwin(row.name);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Window, ModifiedDigits,
-    ::testing::Values(
-        ModifiedDigitCase{"AltDigitInTheOcvField", IDC_OCV,
-                          Key(Qt::Key_5, Qt::AltModifier, '5', keymod::Alt)},
-        ModifiedDigitCase{"CtrlAltDigitInTheOcvField", IDC_OCV,
-                          Key(Qt::Key_7, Qt::ControlModifier | Qt::AltModifier, '7',
-                              keymod::Control | keymod::Alt)},
-        ModifiedDigitCase{"AltDigitInTheDiceField", IDC_DICE,
-                          Key(Qt::Key_3, Qt::AltModifier, '3', keymod::Alt)},
-        ModifiedDigitCase{"CtrlAltDigitInTheDiceField", IDC_DICE,
-                          Key(Qt::Key_9, Qt::ControlModifier | Qt::AltModifier, '9',
-                              keymod::Control | keymod::Alt)},
-        // Shift with the numeric pad's digits types them on X11 while Num Lock is off.
-        ModifiedDigitCase{"ShiftedNumpadDigitInTheOcvField", IDC_OCV,
-                          Key(Qt::Key_5, Qt::ShiftModifier | Qt::KeypadModifier, vk::Numpad0 + 5,
-                              keymod::Shift)}),
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Window, ModifiedDigits, ::testing::Values(
+    ModifiedDigitCase{"AltDigitInTheOcvField", IDC_OCV, Key(Qt::Key_5, Qt::AltModifier, '5', keymod::Alt)},
+    ModifiedDigitCase{"CtrlAltDigitInTheOcvField", IDC_OCV, Key(Qt::Key_7, Qt::ControlModifier | Qt::AltModifier, '7', keymod::Control | keymod::Alt)},
+    ModifiedDigitCase{"AltDigitInTheDiceField", IDC_DICE, Key(Qt::Key_3, Qt::AltModifier, '3', keymod::Alt)},
+    ModifiedDigitCase{"CtrlAltDigitInTheDiceField", IDC_DICE, Key(Qt::Key_9, Qt::ControlModifier | Qt::AltModifier, '9', keymod::Control | keymod::Alt)},
+    // Shift with the numeric pad's digits types them on X11 while Num Lock is off.
+    ModifiedDigitCase{"ShiftedNumpadDigitInTheOcvField", IDC_OCV, Key(Qt::Key_5, Qt::ShiftModifier | Qt::KeypadModifier, vk::Numpad0 + 5, keymod::Shift)}),
     RowName<ModifiedDigitCase>);
+// clang-format on
 
 // The clipboard and pane keys belong to the table, which has nothing to do for them: they
 // neither cut, paste nor undo in the field that has the focus.

@@ -14,9 +14,9 @@ namespace {
 
 class SpeakResults : public WindowFixture {
 protected:
-    QAction* Item() const { return m_platform->GetViewMenu()->Action("ID_VIEW_SPEAK_RESULTS"); }
+    QAction* Item() const { return m_frontEnd->GetViewMenu()->Action("ID_VIEW_SPEAK_RESULTS"); }
     // What the user does: opens the View menu, then picks the item.
-    void OpenViewMenu() const { emit m_platform->GetViewMenu()->Menu().aboutToShow(); }
+    void OpenViewMenu() const { emit m_frontEnd->GetViewMenu()->Menu().aboutToShow(); }
     QString NewestSummary() const {
         return ToQString(RollSummary(m_app->Rolls().Records().back()));
     }
@@ -74,7 +74,7 @@ TEST_F(SpeakResultsWithoutAnEngine, IsDisabledWithTheReasonOnceTheMenuOpens) {
     EXPECT_FALSE(Item()->isChecked());
     EXPECT_EQ(Item()->toolTip(),
               QStringLiteral("No speech engine is installed (looked for: speechd, flite)"));
-    EXPECT_TRUE(m_platform->GetViewMenu()->Menu().toolTipsVisible());
+    EXPECT_TRUE(m_frontEnd->GetViewMenu()->Menu().toolTipsVisible());
     OnWindow(Click(IDC_ROLL));
     EXPECT_EQ(m_speech->calls, QStringList{});
 }

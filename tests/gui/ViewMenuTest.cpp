@@ -5,6 +5,7 @@
 #include "resources/Templates.h"
 #include "sheet/Resource.h"
 #include "shell/qt/FrameWindow.h"
+#include "shell/qt/OddsCompanion.h"
 #include "shell/qt/ViewMenu.h"
 
 #include <QAction>
@@ -21,7 +22,11 @@ namespace {
 
 class ViewMenuFixture : public WindowFixture {
 protected:
-    ViewMenu& Items() const { return *m_platform->GetViewMenu(); }
+    void SetUp() override {
+        SetOddsModuleFile(QStringLiteral(TARVEX_ODDS_MODULE_PATH));
+        WindowFixture::SetUp();
+    }
+    ViewMenu& Items() const { return *m_frontEnd->GetViewMenu(); }
     // Counts the raisings of the hook from now on.
     void CountSheetChanges() {
         m_listener = std::make_unique<QObject>();

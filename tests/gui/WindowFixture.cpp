@@ -2,11 +2,11 @@
 
 #include "resources/Templates.h"
 #include "sheet/Resource.h"
-#include "sheet/TarvexView.h"
 #include "sheet/Text.h"
 #include "shell/MainFrame.h"
 #include "shell/qt/FrameWindow.h"
 #include "shell/qt/SpeechBackend.h"
+#include "view/TarvexView.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -28,20 +28,15 @@
 
 namespace {
 
+// How long an action may take to open its modal window, and how often the test looks for it.
+constexpr int kModalOpensWithinMs = 5000;
+constexpr int kModalPollMs = 10;
+
 std::string Utf8(const QString& text) {
     return text.toStdString();
 }
 
 }  // namespace
-
-CForm& MemoryPlatform::CreateFrameWindow(CMainFrame& /*frame*/, const CREATESTRUCT& /*cs*/,
-                                         CTarvexView& view) {
-    form = std::make_unique<MemoryForm>(TarvexFormTemplate());
-    form->SetTarget(&view);
-    form->SetEvents(&events);
-    form->SetModalHost(&modal);
-    return *form;
-}
 
 UserAction Click(int id) {
     return {UserAction::Kind::Click, id};
@@ -54,14 +49,12 @@ UserAction Key(Qt::Key key, Qt::KeyboardModifiers modifiers, int virtualKey,
     return {UserAction::Kind::Key, 0, key, modifiers, virtualKey, virtualModifiers};
 }
 
-QString ControlName(int id) {
-    for (const ControlTemplate& control : TarvexFormTemplate().controls) {
-        if (control.id == id) {
-            return QString::fromUtf8(control.name.data(),
-                                     static_cast<qsizetype>(control.name.size()));
-        }
-    }
-    return {};
+QString ControlName(int id, const DialogTemplate& dialogTemplate) {
+    const FormModel model(dialogTemplate);
+    const ControlTemplate* control = model.FindControl(id);
+    return control ? QString::fromLatin1(control->name.data(),
+                                         static_cast<qsizetype>(control->name.size()))
+                   : QString();
 }
 
 namespace {
@@ -81,9 +74,12 @@ private:
 }  // namespace
 
 void WindowFixture::SetUp() {
-    m_platform = std::make_unique<SeededQtPlatform>(
+    m_frontEnd = std::make_unique<SeededQtFrontEnd>(
         kSeed, Boxes(), [this](const QString& fileName) { m_sounds << fileName; });
-    m_platform->SetSpeechLoader(
+    m_twin = std::make_unique<Twin>(kSeed);
+    ASSERT_TRUE(m_twin->sheet.Started());
+    // The window starts last, so that its view is the main window between actions.
+    m_frontEnd->SetSpeechLoader(
         [speech = m_speech](QString& whyNot) -> std::unique_ptr<SpeechBackend> {
             if (!speech->missing.isEmpty()) {
                 whyNot = speech->missing;
@@ -91,26 +87,21 @@ void WindowFixture::SetUp() {
             }
             return std::make_unique<RecordingSpeechBackend>(speech);
         });
-    m_app = std::make_unique<CTarvexApp>(*m_platform);
+    m_app = std::make_unique<CTarvexApp>(*m_frontEnd);
     ASSERT_TRUE(m_app->InitInstance());
-    m_twin = std::make_unique<MemoryPlatform>(kSeed);
-    m_twinApp = std::make_unique<CTarvexApp>(*m_twin);
-    ASSERT_TRUE(m_twinApp->InitInstance());
-    AfxSetMainWnd(m_app->View());
-    ASSERT_NE(m_platform->Window(), nullptr);
-    m_platform->Window()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(m_platform->Window()));
+    ASSERT_NE(m_frontEnd->Window(), nullptr);
+    m_frontEnd->Window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_frontEnd->Window()));
 }
 
 void WindowFixture::TearDown() {
-    m_twinApp.reset();
     m_twin.reset();
     m_app.reset();
-    m_platform.reset();
+    m_frontEnd.reset();
 }
 
 FrameWindow& WindowFixture::Window() const {
-    return *m_platform->Window();
+    return *m_frontEnd->Window();
 }
 
 QWidget* WindowFixture::Control(int id) const {
@@ -131,15 +122,12 @@ void WindowFixture::OpenEveryMenu() const {
 
 QAction* WindowFixture::MenuAction(int command) const {
     OpenEveryMenu();
+    const std::string_view name = FindResourceName(command, "ID_");
     for (QAction* action : Window().findChildren<QAction*>()) {
-        const auto names = AllResourceNames();
-        for (const ResourceName& entry : names) {
-            if (entry.number == command &&
-                action->objectName() ==
-                    QString::fromLatin1(entry.name.data(),
-                                        static_cast<qsizetype>(entry.name.size()))) {
-                return action;
-            }
+        if (!name.empty() &&
+            action->objectName() ==
+                QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()))) {
+            return action;
         }
     }
     ADD_FAILURE() << "no menu item for command " << command;
@@ -175,7 +163,7 @@ std::vector<std::string> WindowFixture::ShownRows(int id) const {
 }
 
 void WindowFixture::OnWindow(const UserAction& action) {
-    AfxSetMainWnd(m_app->View());
+    const MainWndScope mainWnd(m_app->View());
     switch (action.kind) {
         case UserAction::Kind::Click:
             QTest::mouseClick(Control(action.id), Qt::LeftButton);
@@ -192,19 +180,18 @@ void WindowFixture::OnWindow(const UserAction& action) {
 }
 
 void WindowFixture::OnTwin(const UserAction& action) {
-    AfxSetMainWnd(m_twinApp->View());
+    const MainWndScope mainWnd(&TwinView());
     switch (action.kind) {
         case UserAction::Kind::Click:
             TwinForm().Click(action.id);
             break;
         case UserAction::Kind::Key:
-            m_twinApp->Frame()->TranslateAccelerator(action.virtualKey, action.virtualModifiers);
+            m_twin->sheet.Frame().TranslateAccelerator(action.virtualKey, action.virtualModifiers);
             break;
         case UserAction::Kind::Menu:
-            m_twinApp->Frame()->OnCmdMsg(action.id);
+            m_twin->sheet.Frame().OnCmdMsg(action.id);
             break;
     }
-    AfxSetMainWnd(m_app->View());
 }
 
 void WindowFixture::Both(const UserAction& action) {
@@ -268,7 +255,7 @@ void WindowFixture::WhenModalOpens(std::function<void(QWidget&)> drive) {
                      [poll, started, drive = std::move(drive), done = m_modalDriven] {
                          QWidget* modal = QApplication::activeModalWidget();
                          if (!modal || !modal->isVisible()) {
-                             if (started->elapsed() > 5000) {
+                             if (started->elapsed() > kModalOpensWithinMs) {
                                  poll->deleteLater();
                                  poll->stop();
                                  ADD_FAILURE() << "no modal window opened";
@@ -288,7 +275,7 @@ void WindowFixture::WhenModalOpens(std::function<void(QWidget&)> drive) {
                              }
                          }
                      });
-    poll->start(10);
+    poll->start(kModalPollMs);
 }
 
 namespace {

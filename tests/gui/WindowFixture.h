@@ -1,10 +1,10 @@
 #pragma once
 
 #include "sheet/MemoryForm.h"
-#include "shell/Platform.h"
+#include "shell/MemorySheet.h"
 #include "shell/TarvexApp.h"
 #include "shell/qt/MessageBoxes.h"
-#include "shell/qt/QtPlatform.h"
+#include "shell/qt/QtFrontEnd.h"
 #include "tests/support/SheetFixture.h"
 
 #include <QString>
@@ -50,11 +50,11 @@ struct RecordingSpeech {
 };
 
 // The real window with a fixed clock.
-class SeededQtPlatform final : public QtPlatform {
+class SeededQtFrontEnd final : public QtFrontEnd {
 public:
-    SeededQtPlatform(std::uint32_t seed, MessageBoxes& boxes,
+    SeededQtFrontEnd(std::uint32_t seed, MessageBoxes& boxes,
                      std::function<void(const QString&)> playSound)
-        : QtPlatform(boxes, std::move(playSound)), m_seed(seed) {}
+        : QtFrontEnd(boxes, std::move(playSound)), m_seed(seed) {}
     std::uint32_t CurrentTimeSeconds() override { return m_seed; }
 
 private:
@@ -62,21 +62,12 @@ private:
 };
 
 // The same program on the in-memory form: what the window must show for the same actions.
-class MemoryPlatform final : public Platform {
-public:
-    explicit MemoryPlatform(std::uint32_t seed) : m_seed(seed) {}
-    std::uint32_t CurrentTimeSeconds() override { return m_seed; }
-    CForm& CreateFrameWindow(CMainFrame& frame, const CREATESTRUCT& cs, CTarvexView& view) override;
-    void ShowFrame() override {}
-    void Quit() override { quit = true; }
-
-    std::unique_ptr<MemoryForm> form;
+struct Twin {
+    explicit Twin(std::uint32_t seed)
+        : sheet({.clock = seed, .events = &events, .modalHost = &modal}) {}
     RecordedEvents events;
     CallbackModalHost modal;
-    bool quit = false;
-
-private:
-    std::uint32_t m_seed;
+    MemorySheet sheet;
 };
 
 // One thing a user does, to the window and to the in-memory twin alike.
@@ -109,8 +100,8 @@ protected:
 
     FrameWindow& Window() const;
     CTarvexView& View() const { return *m_app->View(); }
-    CTarvexView& TwinView() const { return *m_twinApp->View(); }
-    MemoryForm& TwinForm() const { return *m_twin->form; }
+    CTarvexView& TwinView() const { return m_twin->sheet.View(); }
+    MemoryForm& TwinForm() const { return m_twin->sheet.Form(); }
 
     // The form's control by its IDC_ name; fails the test when there is none.
     QWidget* Control(int id) const;
@@ -144,10 +135,9 @@ protected:
     RecordingMessageBoxes m_boxes;
     std::shared_ptr<RecordingSpeech> m_speech = std::make_shared<RecordingSpeech>();
     QStringList m_sounds;
-    std::unique_ptr<SeededQtPlatform> m_platform;
+    std::unique_ptr<SeededQtFrontEnd> m_frontEnd;
     std::unique_ptr<CTarvexApp> m_app;
-    std::unique_ptr<MemoryPlatform> m_twin;
-    std::unique_ptr<CTarvexApp> m_twinApp;
+    std::unique_ptr<Twin> m_twin;
     std::shared_ptr<bool> m_modalDriven = std::make_shared<bool>(false);
 };
 
@@ -157,11 +147,5 @@ std::vector<QWidget*> FormControls(const QWidget& surface);
 // Every caption shows whole on its control, and every control lies inside its window.
 void ExpectNothingClipped(const QWidget& surface, const QWidget& window);
 
-// A table row's test name: the row's own name.
-template <class Row>
-std::string RowName(const ::testing::TestParamInfo<Row>& row) {
-    return row.param.name;
-}
-
-// The name of a control of the main form, as its widget carries it.
-QString ControlName(int id);
+// The name of a control of a form (the main form unless told), as its widget carries it.
+QString ControlName(int id, const DialogTemplate& dialogTemplate = TarvexFormTemplate());

@@ -55,6 +55,7 @@ TEST(CommandLine, RefusesBadUsageWithOneLine) {
         {"short option", {"-j"}, "unknown option '-j'"},
         {"seed glued to its value", {"--seed=1"}, "unknown option '--seed=1'"},
         {"two files", {"a.tvx", "b.tvx"}, "more than one FILE: 'b.tvx'"},
+        {"empty FILE name", {""}, "FILE is an empty name"},
     };
     for (const Row& row : rows) {
         const ParsedCommandLine parsed = Parse(row.args);
@@ -79,14 +80,67 @@ MainResult RunMain(std::vector<std::string_view> args, const std::string& input 
 
 TEST(CommandLine, UsageErrorsRunNothing) {
     const std::string dir = testing::TempDir();
-    for (const std::vector<std::string_view>& args : std::vector<std::vector<std::string_view>>{
-             {"--seed", "99999999999"}, {"--bogus"}, {"/nonexistent/dir/script.tvx"}, {dir}}) {
+    for (const std::vector<std::string_view>& args :
+         std::vector<std::vector<std::string_view>>{{"--seed", "99999999999"},
+                                                    {"--bogus"},
+                                                    {"/nonexistent/dir/script.tvx"},
+                                                    {dir},
+                                                    {""}}) {
         // Standard input would give a dump if anything ran.
         const MainResult result = RunMain(args, "dump\n");
         EXPECT_EQ(result.status, ExitUsage) << args.front();
         EXPECT_EQ(result.out, "") << args.front();
         ASSERT_FALSE(result.err.empty()) << args.front();
         EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
+    }
+}
+
+TEST(CommandLine, HelpAndVersionRunNothingAndSucceed) {
+    struct Row {
+        const char* name;
+        std::vector<std::string_view> args;
+        CommandLine::Request request;
+    };
+    const std::vector<Row> rows{
+        {"help", {"--help"}, CommandLine::Request::Help},
+        {"short help", {"-h"}, CommandLine::Request::Help},
+        {"version", {"--version"}, CommandLine::Request::Version},
+        {"after the other options",
+         {"--json", "--seed", "1", "run.tvx", "--version"},
+         CommandLine::Request::Version},
+        {"the first of the two decides", {"--help", "--version"}, CommandLine::Request::Help},
+        {"before what would be refused", {"--help", "--bogus"}, CommandLine::Request::Help},
+    };
+    for (const Row& row : rows) {
+        const ParsedCommandLine parsed = Parse(row.args);
+        ASSERT_TRUE(parsed.commandLine) << row.name << ": " << parsed.error;
+        EXPECT_EQ(parsed.commandLine->request, row.request) << row.name;
+    }
+    // A refusal before them still wins: the options are read from left to right.
+    EXPECT_FALSE(Parse({"--bogus", "--help"}).commandLine);
+
+    // Standard input would give a dump if anything ran.
+    const MainResult help = RunMain({"--help"}, "dump\n");
+    EXPECT_EQ(help.status, ExitAllTaken);
+    EXPECT_EQ(help.out, SheetHelp());
+    EXPECT_EQ(help.err, "");
+    for (const char* option : {"--seed N", "--json", "-h, --help", "--version", "Exit status:"}) {
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    }
+    const MainResult version = RunMain({"--version"}, "dump\n");
+    EXPECT_EQ(version.status, ExitAllTaken);
+    EXPECT_EQ(version.out, "tarvex-sheet 2.0\n");
+    EXPECT_EQ(version.err, "");
+}
+
+TEST(CommandLine, HelpOrVersionThatCannotBeWrittenIsAFailure) {
+    for (const std::string_view option : {"--help", "--version"}) {
+        const std::vector<std::string_view> args{option};
+        std::istringstream in;
+        std::ostringstream out, err;
+        out.setstate(std::ios::badbit);  // as a full disk or a closed pipe leaves it
+        EXPECT_EQ(RunSheetMain(args, in, out, err), ExitOutputFailed) << option;
+        EXPECT_EQ(err.str(), "tarvex-sheet: cannot write the output\n") << option;
     }
 }
 

@@ -43,6 +43,9 @@ TEST(JsonOutput, EventsHaveTheProtocolsKeyOrder) {
         R"({"type":"message","caption":"Tarvex","text":"Please enter an integer.","icon":"exclamation"})");
     EXPECT_EQ(RefusedJson(7, "unknown control IDC_FOO"),
               R"({"type":"error","line":7,"text":"unknown control IDC_FOO"})");
+    // Line numbers past 32 bits.
+    EXPECT_EQ(RefusedJson(5000000000, "unknown control IDC_FOO"),
+              R"({"type":"error","line":5000000000,"text":"unknown control IDC_FOO"})");
 }
 
 TEST(JsonOutput, FormTextsAreWindows1252AndComeOutAsUtf8) {

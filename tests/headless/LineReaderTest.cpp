@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <ios>
 #include <istream>
 #include <sstream>
@@ -149,6 +150,56 @@ TEST(LineReader, AReadErrorEndsTheInputAndIsTold) {
     EXPECT_FALSE(reader.Next(line));
     EXPECT_TRUE(reader.Failed());
     EXPECT_FALSE(reader.Next(line));
+}
+
+TEST(LineReader, SkipsAByteOrderMarkAtTheVeryStartOnly) {
+    struct Row {
+        const char* name;
+        std::string input;
+        std::string firstLine;
+        bool comment;
+        Problem problem;
+    };
+    const std::vector<Row> rows{
+        {"mark before a command", "\xEF\xBB\xBFkey 4\n", "key 4", false, Problem::None},
+        {"mark before a comment", "\xEF\xBB\xBF# run\n", "# run", true, Problem::None},
+        {"mark alone", "\xEF\xBB\xBF", "", false, Problem::None},
+        {"mark after a blank stays",
+         " \xEF\xBB\xBF"
+         "dump\n",
+         " \xEF\xBB\xBF"
+         "dump",
+         false, Problem::None},
+        {"mark broken off is no mark", "\xEF\xBB# x\n", "\xEF\xBB# x", false, Problem::NotUtf8},
+    };
+    for (const Row& row : rows) {
+        const auto lines = ReadAll(row.input);
+        ASSERT_EQ(lines.size(), 1u) << row.name;
+        EXPECT_EQ(lines[0].text, row.firstLine) << row.name;
+        EXPECT_EQ(lines[0].comment, row.comment) << row.name;
+        EXPECT_EQ(lines[0].problem, row.problem) << row.name;
+        EXPECT_EQ(lines[0].number, 1) << row.name;
+    }
+    // Only the input's first bytes: a mark on a later line is text like any other.
+    const auto lines = ReadAll(
+        "dump\n\xEF\xBB\xBF"
+        "dump\n");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1].text,
+              "\xEF\xBB\xBF"
+              "dump");
+}
+
+TEST(LineReader, CountsLinesPastTwoToTheThirtyFirstIn64Bits) {
+    std::istringstream in("a\nb\nc\n");
+    LineReader reader(in, std::int64_t{INT32_MAX} - 1);
+    std::vector<std::int64_t> numbers;
+    for (LineReader::Line line; reader.Next(line);) {
+        numbers.push_back(line.number);
+    }
+    EXPECT_EQ(numbers, (std::vector<std::int64_t>{INT32_MAX, std::int64_t{INT32_MAX} + 1,
+                                                  std::int64_t{INT32_MAX} + 2}));
+    EXPECT_EQ(reader.LinesRead(), std::int64_t{INT32_MAX} + 2);
 }
 
 }  // namespace

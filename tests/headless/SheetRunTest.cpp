@@ -271,6 +271,36 @@ TEST(SheetRun, TextForPeopleNeverPassesControlBytesToTheTerminal) {
     EXPECT_FALSE(Contains(run.out, "\x1B"));
 }
 
+TEST(SheetRun, RefusalsForPeopleEscapeControlCharactersAsDumpsDo) {
+    struct Row {
+        const char* name;
+        std::string script;
+        std::string err;
+    };
+    const std::vector<Row> rows{
+        {"terminal title", "key \x1B]0;pwned\x07\n", "line 1: unknown key \\x1B]0;pwned\\x07\n"},
+        {"other C0 bytes and delete", "key A\x01\x1F\x7F\n",
+         "line 1: unknown key A\\x01\\x1F\\x7F\n"},
+        {"C1 control character",
+         "menu ID_\xC2\x9B"
+         "2J\n",
+         "line 1: unknown menu command ID_\\x9B"
+         "2J\n"},
+        {"other text as it stands", "key \xC2\xBD\xE2\x82\xAC\n",
+         "line 1: unknown key \xC2\xBD\xE2\x82\xAC\n"},
+    };
+    for (const Row& row : rows) {
+        const Played run = Play(row.script, false);
+        EXPECT_EQ(run.err, row.err) << row.name;
+    }
+}
+
+TEST(SheetRun, ByteOrderMarkAtTheStartIsSkipped) {
+    const Played marked = Play("\xEF\xBB\xBFkey 4\ndump\n");
+    EXPECT_EQ(marked.status, ExitAllTaken);
+    EXPECT_EQ(marked.out, Play("key 4\ndump\n").out);
+}
+
 TEST(SheetRun, SeedOptionIsTheClockSeam) {
     const std::string script = "key Ctrl+H\nclick IDC_ROLL\ndump\n";
     const Played seeded = Play(script, true, 5u);

@@ -1,8 +1,8 @@
 #include "resources/Templates.h"
 #include "sheet/MemoryForm.h"
-#include "sheet/TarvexView.h"
-#include "shell/Platform.h"
+#include "shell/FrontEnd.h"
 #include "shell/TarvexApp.h"
+#include "view/TarvexView.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 
 namespace {
 
-// A platform that notes what the application asks of it, in order.
-class RecordingPlatform final : public Platform {
+// A front end that notes what the application asks of it, in order.
+class RecordingFrontEnd final : public FrontEnd {
 public:
     void Enable3dControlsStatic() override { calls.emplace_back("Enable3dControlsStatic"); }
     std::uint32_t CurrentTimeSeconds() override {
@@ -36,10 +36,10 @@ private:
 // The look comes first, so that every window made afterwards has it; the dice are seeded before
 // any window exists.
 TEST(StartUp, EnablesTheLookThenSeedsTheDiceThenMakesAndShowsTheFrame) {
-    RecordingPlatform platform;
-    CTarvexApp app(platform);
+    RecordingFrontEnd frontEnd;
+    CTarvexApp app(frontEnd);
     ASSERT_TRUE(app.InitInstance());
-    EXPECT_EQ(platform.calls,
+    EXPECT_EQ(frontEnd.calls,
               (std::vector<std::string>{"Enable3dControlsStatic", "CurrentTimeSeconds",
                                         "CreateFrameWindow", "ShowFrame"}));
 }

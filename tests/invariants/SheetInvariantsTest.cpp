@@ -33,7 +33,7 @@ TEST_F(Invariants, HoldAfterStartUpAndAfterTheStateCommands) {
 
 // Each row breaks one rule by hand and names the line the check must give for it.
 struct BrokenRule {
-    const char* what;
+    const char* name;
     std::function<void(CTarvexView&, MemoryForm&)> breakIt;
     std::string fault;
 };
@@ -149,7 +149,7 @@ TEST_F(Invariants, NameEachBrokenRule) {
          "m_bInAir is on together with m_bClinging or m_bUnderwater"},
     };
     for (const BrokenRule& row : rows) {
-        SCOPED_TRACE(row.what);
+        SCOPED_TRACE(row.name);
         ScriptedDice freshDice;
         RecordedEvents freshEvents;
         MemoryForm freshForm(TarvexFormTemplate());

@@ -41,25 +41,20 @@ TEST_P(DcvHit, ShowsNaturalRollsOrTheSignedDcv) {
     EXPECT_EQ(dice.Left(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    AttackRoll, DcvHit,
-    ::testing::Values(
-        DcvCase{
-            "NaturalThreeWhateverTheOcvAndPenalty", 11, {Die(1), Die(1), Die(1)}, true, "Nat 3"},
-        DcvCase{"NaturalThreeWithTheBoxClear", 0, {Die(1), Die(1), Die(1)}, false, "Nat 3"},
-        DcvCase{"NaturalEighteenWhateverTheOcvAndPenalty",
-                11,
-                {Die(6), Die(6), Die(6)},
-                true,
-                "Nat 18"},
-        DcvCase{"NaturalEighteenWithTheBoxClear", 27, {Die(6), Die(6), Die(6)}, false, "Nat 18"},
-        DcvCase{"NegativeDcvHasAMinusSign", 0, {Die(6), Die(6), Die(5)}, false, "-6"},
-        DcvCase{"PenaltyCountsWhileTheBoxIsChecked", 11, {Die(4), Die(3), Die(3)}, true, "8"},
-        DcvCase{"PenaltyIgnoredWhileTheBoxIsClear", 11, {Die(4), Die(3), Die(3)}, false, "12"},
-        DcvCase{"ZeroIsShownAsZero", 0, {Die(5), Die(3), Die(3)}, false, "0"},
-        DcvCase{"PenaltyIsSubtractedBelowZero", 0, {Die(6), Die(6), Die(4)}, true, "-9"},
-        DcvCase{"NoLeadingZerosOrBlanks", 27, {Die(1), Die(1), Die(2)}, false, "34"}),
-    [](const ::testing::TestParamInfo<DcvCase>& row) { return std::string(row.param.name); });
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(AttackRoll, DcvHit, ::testing::Values(
+    DcvCase{"NaturalThreeWhateverTheOcvAndPenalty", 11, {Die(1), Die(1), Die(1)}, true, "Nat 3"},
+    DcvCase{"NaturalThreeWithTheBoxClear", 0, {Die(1), Die(1), Die(1)}, false, "Nat 3"},
+    DcvCase{"NaturalEighteenWhateverTheOcvAndPenalty", 11, {Die(6), Die(6), Die(6)}, true, "Nat 18"},
+    DcvCase{"NaturalEighteenWithTheBoxClear", 27, {Die(6), Die(6), Die(6)}, false, "Nat 18"},
+    DcvCase{"NegativeDcvHasAMinusSign", 0, {Die(6), Die(6), Die(5)}, false, "-6"},
+    DcvCase{"PenaltyCountsWhileTheBoxIsChecked", 11, {Die(4), Die(3), Die(3)}, true, "8"},
+    DcvCase{"PenaltyIgnoredWhileTheBoxIsClear", 11, {Die(4), Die(3), Die(3)}, false, "12"},
+    DcvCase{"ZeroIsShownAsZero", 0, {Die(5), Die(3), Die(3)}, false, "0"},
+    DcvCase{"PenaltyIsSubtractedBelowZero", 0, {Die(6), Die(6), Die(4)}, true, "-9"},
+    DcvCase{"NoLeadingZerosOrBlanks", 27, {Die(1), Die(1), Die(2)}, false, "34"}),
+    RowName<DcvCase>);
+// clang-format on
 
 TEST_F(AttackRoll, BlanksTheResultsBeforeTheNormalDamageRoll) {
     for (int id : {IDC_BODY, IDC_STUN, IDC_PEN_BODY, IDC_PEN_STUN, IDC_EFFECT_RESULT,

@@ -5,19 +5,6 @@
 
 namespace {
 
-// Commands that reach the view from the menu, the keys and the form's buttons, walked from the
-// templates so that a command added there without a handler is caught.
-std::set<int> CommandsOf(std::span<const MenuItem> items) {
-    std::set<int> commands;
-    for (const MenuItem& item : items) {
-        if (item.command != 0) {
-            commands.insert(item.command);
-        }
-        commands.merge(CommandsOf(item.children));
-    }
-    return commands;
-}
-
 // Handled by the application or by nobody at all.
 const std::set<int> kNotTheViews{ID_APP_EXIT,   ID_APP_ABOUT, ID_EDIT_COPY, ID_EDIT_CUT,
                                  ID_EDIT_PASTE, ID_EDIT_UNDO, ID_NEXT_PANE, ID_PREV_PANE};
@@ -28,7 +15,8 @@ protected:
 };
 
 TEST_F(CommandMap, EveryMenuItemAndKeyOfTheViewHasAHandler) {
-    std::set<int> commands = CommandsOf(MainMenu());
+    // Walked from the templates, so that a command added there without a handler is caught.
+    std::set<int> commands(MainMenuCommands().begin(), MainMenuCommands().end());
     for (const Accelerator& key : KeyboardTable()) {
         commands.insert(key.command);
     }

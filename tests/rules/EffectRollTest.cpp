@@ -34,41 +34,25 @@ TEST_P(EffectResult, SumsOrCountsTheDice) {
     EXPECT_EQ(dice.Left(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EffectRoll, EffectResult,
-    ::testing::Values(
-        EffectCase{"AtStartTheDiceAreSummed", 0, PartialNone, 3, {Die(2), Die(5), Die(6)}, "13"},
-        EffectCase{"SumHalfDieIsDrawnFirst",
-                   ID_POWER_AID,
-                   PartialHalfDie,
-                   2,
-                   {HalfDie(2), Die(4), Die(4)},
-                   "10"},
-        EffectCase{"SumPlusOneAddsOne", ID_POWER_DRAIN, PartialPlusOne, 2, {Die(3), Die(5)}, "9"},
-        EffectCase{"SumMinusOneTakesNoPart", 0, PartialMinusOne, 2, {Die(3), Die(3)}, "6"},
-        EffectCase{"SumNoDiceIsZero", 0, PartialNone, 0, {}, "0"},
-        EffectCase{"SumHalfDieAlone", ID_POWER_TELEPATHY, PartialHalfDie, 0, {HalfDie(3)}, "3"},
-        EffectCase{"CountFlash", ID_POWER_FLASH, PartialNone, 3, {Die(1), Die(3), Die(6)}, "3"},
-        EffectCase{"CountEachFace",
-                   ID_POWER_ENTANGLE,
-                   PartialNone,
-                   6,
-                   {Die(1), Die(2), Die(3), Die(4), Die(5), Die(6)},
-                   "6"},
-        EffectCase{
-            "CountCoinIsDrawnFirst", ID_POWER_FLASH, PartialHalfDie, 1, {Coin(1), Die(6)}, "3"},
-        EffectCase{"CountPlusOneAddsNothing", ID_POWER_ENTANGLE, PartialPlusOne, 1, {Die(2)}, "1"},
-        EffectCase{"CountMinusOneAddsNothing",
-                   ID_POWER_ENTANGLE,
-                   PartialMinusOne,
-                   2,
-                   {Die(6), Die(6)},
-                   "4"},
-        EffectCase{"CountNoDiceIsZero", ID_POWER_FLASH, PartialNone, 0, {}, "0"},
-        EffectCase{"CountCoinAloneHeads", ID_POWER_FLASH, PartialHalfDie, 0, {Coin(1)}, "1"},
-        EffectCase{"CountCoinAloneTails", ID_POWER_FLASH, PartialHalfDie, 0, {Coin(0)}, "0"},
-        EffectCase{"NegativeCountDrawsNoDie", 0, PartialPlusOne, -4, {}, "1"}),
-    [](const ::testing::TestParamInfo<EffectCase>& row) { return std::string(row.param.name); });
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(EffectRoll, EffectResult, ::testing::Values(
+    EffectCase{"AtStartTheDiceAreSummed", 0, PartialNone, 3, {Die(2), Die(5), Die(6)}, "13"},
+    EffectCase{"SumHalfDieIsDrawnFirst", ID_POWER_AID, PartialHalfDie, 2, {HalfDie(2), Die(4), Die(4)}, "10"},
+    EffectCase{"SumPlusOneAddsOne", ID_POWER_DRAIN, PartialPlusOne, 2, {Die(3), Die(5)}, "9"},
+    EffectCase{"SumMinusOneTakesNoPart", 0, PartialMinusOne, 2, {Die(3), Die(3)}, "6"},
+    EffectCase{"SumNoDiceIsZero", 0, PartialNone, 0, {}, "0"},
+    EffectCase{"SumHalfDieAlone", ID_POWER_TELEPATHY, PartialHalfDie, 0, {HalfDie(3)}, "3"},
+    EffectCase{"CountFlash", ID_POWER_FLASH, PartialNone, 3, {Die(1), Die(3), Die(6)}, "3"},
+    EffectCase{"CountEachFace", ID_POWER_ENTANGLE, PartialNone, 6, {Die(1), Die(2), Die(3), Die(4), Die(5), Die(6)}, "6"},
+    EffectCase{"CountCoinIsDrawnFirst", ID_POWER_FLASH, PartialHalfDie, 1, {Coin(1), Die(6)}, "3"},
+    EffectCase{"CountPlusOneAddsNothing", ID_POWER_ENTANGLE, PartialPlusOne, 1, {Die(2)}, "1"},
+    EffectCase{"CountMinusOneAddsNothing", ID_POWER_ENTANGLE, PartialMinusOne, 2, {Die(6), Die(6)}, "4"},
+    EffectCase{"CountNoDiceIsZero", ID_POWER_FLASH, PartialNone, 0, {}, "0"},
+    EffectCase{"CountCoinAloneHeads", ID_POWER_FLASH, PartialHalfDie, 0, {Coin(1)}, "1"},
+    EffectCase{"CountCoinAloneTails", ID_POWER_FLASH, PartialHalfDie, 0, {Coin(0)}, "0"},
+    EffectCase{"NegativeCountDrawsNoDie", 0, PartialPlusOne, -4, {}, "1"}),
+    RowName<EffectCase>);
+// clang-format on
 
 TEST_F(EffectRoll, BlanksTheOtherResultsAndLeavesTheRest) {
     for (int id :

@@ -70,152 +70,30 @@ TEST_P(ExplosionTable, ListsOneLinePerHex) {
     EXPECT_EQ(view.m_nPartialDie, c.partialDie);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Explosion, ExplosionTable,
-    ::testing::Values(
-        // The four worked tables.
-        TableCase{"KillingWearsTheHighestDieOverThreeHexes",
-                  true,
-                  IDC_STUNX_BASE,
-                  PartialNone,
-                  3,
-                  {Die(6), Die(3), Die(1), Die(4)},
-                  {{0, 10, 30},
-                   {1, 9, 27},
-                   {2, 7, 21},
-                   {3, 4, 12},
-                   {4, 3, 9},
-                   {5, 2, 6},
-                   {6, 1, 3},
-                   {7, 0, 0}}},
-        TableCase{"KillingHalfDieInSlotZeroWaitsForTheHigherDice",
-                  true,
-                  IDC_STUNX_PLUS1,
-                  PartialHalfDie,
-                  2,
-                  {HalfDie(3), Die(6), Die(4), Die(2)},
-                  {{0, 13, 26},
-                   {1, 12, 24},
-                   {2, 10, 20},
-                   {3, 7, 14},
-                   {4, 6, 12},
-                   {5, 5, 10},
-                   {6, 3, 6},
-                   {7, 2, 4},
-                   {8, 1, 2},
-                   {9, 0, 0}}},
-        TableCase{"NormalLosesTheHighestDiePerHex",
-                  false,
-                  0,
-                  PartialNone,
-                  4,
-                  {Die(6), Die(6), Die(3), Die(1)},
-                  {{1, 5, 16}, {2, 3, 10}, {3, 1, 4}, {4, 0, 1}}},
-        TableCase{"NormalHalfDieDrawnFirstAndCountedForBody",
-                  false,
-                  0,
-                  PartialHalfDie,
-                  2,
-                  {HalfDie(2), Die(6), Die(3)},
-                  {{1, 4, 11}, {2, 2, 5}, {3, 1, 2}}},
-        // Edge cases. Which of two equal entries goes first changes no line, so the tied rows
-        // check the sums only.
-        TableCase{"KillingNoDiceStillDrawsTheStunDie",
-                  true,
-                  IDC_STUNX_BASE,
-                  PartialNone,
-                  0,
-                  {Die(5)},
-                  {{0, 0, 0}}},
-        TableCase{"KillingPlusOneAloneIsAOneGoneInOneHex",
-                  true,
-                  IDC_STUNX_PLUS2,
-                  PartialPlusOne,
-                  0,
-                  {Die(3)},
-                  {{0, 1, 4}, {1, 0, 0}}},
-        TableCase{"KillingDieOfTwoShowsOneTwice",
-                  true,
-                  IDC_STUNX_PLUS3,
-                  PartialNone,
-                  1,
-                  {Die(2), Die(1)},
-                  {{0, 2, 6}, {1, 1, 3}, {2, 1, 3}, {3, 0, 0}}},
-        TableCase{"KillingAllOnesLoseOnePerHex",
-                  true,
-                  IDC_STUNX_BASE,
-                  PartialPlusOne,
-                  2,
-                  {Die(1), Die(1), Die(2)},
-                  {{0, 3, 3}, {1, 2, 2}, {2, 1, 1}, {3, 0, 0}}},
-        TableCase{"KillingHalfDieTiedWithADieAfterTheHigherOne",
-                  true,
-                  IDC_STUNX_PLUS1,
-                  PartialHalfDie,
-                  2,
-                  {HalfDie(3), Die(3), Die(5), Die(1)},
-                  {{0, 11, 11},
-                   {1, 10, 10},
-                   {2, 8, 8},
-                   {3, 6, 6},
-                   {4, 5, 5},
-                   {5, 4, 4},
-                   {6, 3, 3},
-                   {7, 2, 2},
-                   {8, 1, 1},
-                   {9, 0, 0}}},
-        TableCase{"KillingMinusOneAddsNoEntry",
-                  true,
-                  IDC_STUNX_BASE,
-                  PartialMinusOne,
-                  3,
-                  {Die(6), Die(3), Die(1), Die(4)},
-                  {{0, 10, 30},
-                   {1, 9, 27},
-                   {2, 7, 21},
-                   {3, 4, 12},
-                   {4, 3, 9},
-                   {5, 2, 6},
-                   {6, 1, 3},
-                   {7, 0, 0}}},
-        TableCase{"NormalNoDiceIsOneLineAtHexOne", false, 0, PartialNone, 0, {}, {{1, 0, 0}}},
-        TableCase{"NormalOneDieIsOneLine", false, 0, PartialNone, 1, {Die(5)}, {{1, 1, 5}}},
-        TableCase{"NormalPlusOneIsAnEntryOfOne",
-                  false,
-                  0,
-                  PartialPlusOne,
-                  1,
-                  {Die(4)},
-                  {{1, 1, 5}, {2, 0, 1}}},
-        TableCase{"NormalHalfDieTiedWithADie",
-                  false,
-                  0,
-                  PartialHalfDie,
-                  2,
-                  {HalfDie(3), Die(3), Die(2)},
-                  {{1, 3, 8}, {2, 2, 5}, {3, 1, 2}}},
-        TableCase{"NormalMinusOneAddsNoEntry",
-                  false,
-                  0,
-                  PartialMinusOne,
-                  2,
-                  {Die(4), Die(6)},
-                  {{1, 3, 10}, {2, 1, 4}}},
-        TableCase{"NormalCountsBodyByFace",
-                  false,
-                  0,
-                  PartialNone,
-                  6,
-                  {Die(1), Die(2), Die(3), Die(4), Die(5), Die(6)},
-                  {{1, 6, 21}, {2, 4, 15}, {3, 3, 10}, {4, 2, 6}, {5, 1, 3}, {6, 0, 1}}},
-        TableCase{"NegativeCountRollsNoDice",
-                  true,
-                  IDC_STUNX_PLUS1,
-                  PartialPlusOne,
-                  -3,
-                  {Die(2)},
-                  {{0, 1, 2}, {1, 0, 0}}}),
-    [](const ::testing::TestParamInfo<TableCase>& row) { return std::string(row.param.name); });
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Explosion, ExplosionTable, ::testing::Values(
+    // The four worked tables.
+    TableCase{"KillingWearsTheHighestDieOverThreeHexes", true, IDC_STUNX_BASE, PartialNone, 3, {Die(6), Die(3), Die(1), Die(4)}, {{0, 10, 30}, {1, 9, 27}, {2, 7, 21}, {3, 4, 12}, {4, 3, 9}, {5, 2, 6}, {6, 1, 3}, {7, 0, 0}}},
+    TableCase{"KillingHalfDieInSlotZeroWaitsForTheHigherDice", true, IDC_STUNX_PLUS1, PartialHalfDie, 2, {HalfDie(3), Die(6), Die(4), Die(2)}, {{0, 13, 26}, {1, 12, 24}, {2, 10, 20}, {3, 7, 14}, {4, 6, 12}, {5, 5, 10}, {6, 3, 6}, {7, 2, 4}, {8, 1, 2}, {9, 0, 0}}},
+    TableCase{"NormalLosesTheHighestDiePerHex", false, 0, PartialNone, 4, {Die(6), Die(6), Die(3), Die(1)}, {{1, 5, 16}, {2, 3, 10}, {3, 1, 4}, {4, 0, 1}}},
+    TableCase{"NormalHalfDieDrawnFirstAndCountedForBody", false, 0, PartialHalfDie, 2, {HalfDie(2), Die(6), Die(3)}, {{1, 4, 11}, {2, 2, 5}, {3, 1, 2}}},
+    // Edge cases. Which of two equal entries goes first changes no line, so the tied rows
+    // check the sums only.
+    TableCase{"KillingNoDiceStillDrawsTheStunDie", true, IDC_STUNX_BASE, PartialNone, 0, {Die(5)}, {{0, 0, 0}}},
+    TableCase{"KillingPlusOneAloneIsAOneGoneInOneHex", true, IDC_STUNX_PLUS2, PartialPlusOne, 0, {Die(3)}, {{0, 1, 4}, {1, 0, 0}}},
+    TableCase{"KillingDieOfTwoShowsOneTwice", true, IDC_STUNX_PLUS3, PartialNone, 1, {Die(2), Die(1)}, {{0, 2, 6}, {1, 1, 3}, {2, 1, 3}, {3, 0, 0}}},
+    TableCase{"KillingAllOnesLoseOnePerHex", true, IDC_STUNX_BASE, PartialPlusOne, 2, {Die(1), Die(1), Die(2)}, {{0, 3, 3}, {1, 2, 2}, {2, 1, 1}, {3, 0, 0}}},
+    TableCase{"KillingHalfDieTiedWithADieAfterTheHigherOne", true, IDC_STUNX_PLUS1, PartialHalfDie, 2, {HalfDie(3), Die(3), Die(5), Die(1)}, {{0, 11, 11}, {1, 10, 10}, {2, 8, 8}, {3, 6, 6}, {4, 5, 5}, {5, 4, 4}, {6, 3, 3}, {7, 2, 2}, {8, 1, 1}, {9, 0, 0}}},
+    TableCase{"KillingMinusOneAddsNoEntry", true, IDC_STUNX_BASE, PartialMinusOne, 3, {Die(6), Die(3), Die(1), Die(4)}, {{0, 10, 30}, {1, 9, 27}, {2, 7, 21}, {3, 4, 12}, {4, 3, 9}, {5, 2, 6}, {6, 1, 3}, {7, 0, 0}}},
+    TableCase{"NormalNoDiceIsOneLineAtHexOne", false, 0, PartialNone, 0, {}, {{1, 0, 0}}},
+    TableCase{"NormalOneDieIsOneLine", false, 0, PartialNone, 1, {Die(5)}, {{1, 1, 5}}},
+    TableCase{"NormalPlusOneIsAnEntryOfOne", false, 0, PartialPlusOne, 1, {Die(4)}, {{1, 1, 5}, {2, 0, 1}}},
+    TableCase{"NormalHalfDieTiedWithADie", false, 0, PartialHalfDie, 2, {HalfDie(3), Die(3), Die(2)}, {{1, 3, 8}, {2, 2, 5}, {3, 1, 2}}},
+    TableCase{"NormalMinusOneAddsNoEntry", false, 0, PartialMinusOne, 2, {Die(4), Die(6)}, {{1, 3, 10}, {2, 1, 4}}},
+    TableCase{"NormalCountsBodyByFace", false, 0, PartialNone, 6, {Die(1), Die(2), Die(3), Die(4), Die(5), Die(6)}, {{1, 6, 21}, {2, 4, 15}, {3, 3, 10}, {4, 2, 6}, {5, 1, 3}, {6, 0, 1}}},
+    TableCase{"NegativeCountRollsNoDice", true, IDC_STUNX_PLUS1, PartialPlusOne, -3, {Die(2)}, {{0, 1, 2}, {1, 0, 0}}}),
+    RowName<TableCase>);
+// clang-format on
 
 struct StunMultipleCase {
     const char* name;
@@ -240,21 +118,20 @@ TEST_P(ExplosionStunMultiple, CheckedButtonSetsTheMultiple) {
     EXPECT_EQ(dice.Drawn(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Explosion, ExplosionStunMultiple,
-    ::testing::Values(StunMultipleCase{"BaseOneIsOne", IDC_STUNX_BASE, 1, 1},
-                      StunMultipleCase{"BaseTwoIsOne", IDC_STUNX_BASE, 2, 1},
-                      StunMultipleCase{"BaseThreeIsTwo", IDC_STUNX_BASE, 3, 2},
-                      StunMultipleCase{"BaseSixIsFive", IDC_STUNX_BASE, 6, 5},
-                      StunMultipleCase{"PlusOneIsTheDie", IDC_STUNX_PLUS1, 1, 1},
-                      StunMultipleCase{"PlusOneSixIsSix", IDC_STUNX_PLUS1, 6, 6},
-                      StunMultipleCase{"PlusTwoOneIsTwo", IDC_STUNX_PLUS2, 1, 2},
-                      StunMultipleCase{"PlusTwoSixIsSeven", IDC_STUNX_PLUS2, 6, 7},
-                      StunMultipleCase{"PlusThreeOneIsThree", IDC_STUNX_PLUS3, 1, 3},
-                      StunMultipleCase{"PlusThreeSixIsEight", IDC_STUNX_PLUS3, 6, 8}),
-    [](const ::testing::TestParamInfo<StunMultipleCase>& row) {
-        return std::string(row.param.name);
-    });
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Explosion, ExplosionStunMultiple, ::testing::Values(
+    StunMultipleCase{"BaseOneIsOne", IDC_STUNX_BASE, 1, 1},
+    StunMultipleCase{"BaseTwoIsOne", IDC_STUNX_BASE, 2, 1},
+    StunMultipleCase{"BaseThreeIsTwo", IDC_STUNX_BASE, 3, 2},
+    StunMultipleCase{"BaseSixIsFive", IDC_STUNX_BASE, 6, 5},
+    StunMultipleCase{"PlusOneIsTheDie", IDC_STUNX_PLUS1, 1, 1},
+    StunMultipleCase{"PlusOneSixIsSix", IDC_STUNX_PLUS1, 6, 6},
+    StunMultipleCase{"PlusTwoOneIsTwo", IDC_STUNX_PLUS2, 1, 2},
+    StunMultipleCase{"PlusTwoSixIsSeven", IDC_STUNX_PLUS2, 6, 7},
+    StunMultipleCase{"PlusThreeOneIsThree", IDC_STUNX_PLUS3, 1, 3},
+    StunMultipleCase{"PlusThreeSixIsEight", IDC_STUNX_PLUS3, 6, 8}),
+    RowName<StunMultipleCase>);
+// clang-format on
 
 TEST_F(Explosion, LinesAreComposedWithoutPadding) {
     SelectDamage(true);
@@ -378,24 +255,11 @@ TEST_P(ExplosionThroughRoll, FillsOnlyTheList) {
     EXPECT_EQ(events.sounds, std::vector<std::string>{"BOOM.wav"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Explosion, ExplosionThroughRoll,
-                         ::testing::Values(ThroughRollCase{"Killing",
-                                                           true,
-                                                           {Die(6), Die(3), Die(1), Die(4)},
-                                                           {{0, 10, 30},
-                                                            {1, 9, 27},
-                                                            {2, 7, 21},
-                                                            {3, 4, 12},
-                                                            {4, 3, 9},
-                                                            {5, 2, 6},
-                                                            {6, 1, 3},
-                                                            {7, 0, 0}}},
-                                           ThroughRollCase{"Normal",
-                                                           false,
-                                                           {Die(6), Die(3), Die(1)},
-                                                           {{1, 3, 10}, {2, 1, 4}, {3, 0, 1}}}),
-                         [](const ::testing::TestParamInfo<ThroughRollCase>& row) {
-                             return std::string(row.param.name);
-                         });
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Explosion, ExplosionThroughRoll, ::testing::Values(
+    ThroughRollCase{"Killing", true, {Die(6), Die(3), Die(1), Die(4)}, {{0, 10, 30}, {1, 9, 27}, {2, 7, 21}, {3, 4, 12}, {4, 3, 9}, {5, 2, 6}, {6, 1, 3}, {7, 0, 0}}},
+    ThroughRollCase{"Normal", false, {Die(6), Die(3), Die(1)}, {{1, 3, 10}, {2, 1, 4}, {3, 0, 1}}}),
+    RowName<ThroughRollCase>);
+// clang-format on
 
 }  // namespace

@@ -65,53 +65,26 @@ std::vector<int> Ones(int n) {
     return std::vector<int>(static_cast<std::size_t>(n), Die(1));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    KnockBack, RollKnockBack,
-    ::testing::Values(
-        KnockBackCase{"TwoDiceOffTheBody", {}, false, 10, {Die(3), Die(4)}, 3},
-        KnockBackCase{"DoubleDoublesTheBodyNotTheResult",
-                      {.doubleKnockback = 1},
-                      false,
-                      10,
-                      {Die(3), Die(4)},
-                      13},
-        KnockBackCase{"NeverBelowZero", {}, false, 5, {Die(3), Die(4)}, 0},
-        KnockBackCase{"SumEqualToTheBodyIsZero", {}, false, 7, {Die(3), Die(4)}, 0},
-        KnockBackCase{"KillingDamageRollsThreeDice", {}, true, 10, {Die(1), Die(2), Die(3)}, 4},
-        KnockBackCase{"InAirRollsOne", {.inAir = 1}, false, 10, Ones(1), 9},
-        KnockBackCase{"InAirWithKillingRollsTwo", {.inAir = 1}, true, 10, Ones(2), 8},
-        KnockBackCase{"RolledWithPunchRollsOne", {.rolledWithPunch = 1}, false, 10, Ones(1), 9},
-        KnockBackCase{
-            "RolledWithPunchWithKillingRollsTwo", {.rolledWithPunch = 1}, true, 10, Ones(2), 8},
-        KnockBackCase{
-            "InAirAndRolledWithPunchRollNone", {.inAir = 1, .rolledWithPunch = 1}, false, 9, {}, 9},
-        KnockBackCase{"NoDiceWithDoubleIsTwiceTheBody",
-                      {.inAir = 1, .rolledWithPunch = 1, .doubleKnockback = 1},
-                      false,
-                      9,
-                      {},
-                      18},
-        KnockBackCase{"InAirAndRolledWithPunchWithKillingRollOne",
-                      {.inAir = 1, .rolledWithPunch = 1},
-                      true,
-                      10,
-                      Ones(1),
-                      9},
-        KnockBackCase{"MartialArtsRollsThree", {.martialArts = 1}, false, 10, Ones(3), 7},
-        KnockBackCase{"MartialArtsWithKillingRollsFour", {.martialArts = 1}, true, 10, Ones(4), 6},
-        KnockBackCase{"ClingingUnderwaterMartialArtsRollFive",
-                      {.clinging = 1, .martialArts = 1, .underwater = 1},
-                      false,
-                      10,
-                      Ones(5),
-                      5},
-        KnockBackCase{"ClingingUnderwaterMartialArtsWithKillingRollSix",
-                      {.clinging = 1, .martialArts = 1, .underwater = 1},
-                      true,
-                      10,
-                      Ones(6),
-                      4}),
-    [](const ::testing::TestParamInfo<KnockBackCase>& row) { return std::string(row.param.name); });
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(KnockBack, RollKnockBack, ::testing::Values(
+    KnockBackCase{"TwoDiceOffTheBody", {}, false, 10, {Die(3), Die(4)}, 3},
+    KnockBackCase{"DoubleDoublesTheBodyNotTheResult", {.doubleKnockback = 1}, false, 10, {Die(3), Die(4)}, 13},
+    KnockBackCase{"NeverBelowZero", {}, false, 5, {Die(3), Die(4)}, 0},
+    KnockBackCase{"SumEqualToTheBodyIsZero", {}, false, 7, {Die(3), Die(4)}, 0},
+    KnockBackCase{"KillingDamageRollsThreeDice", {}, true, 10, {Die(1), Die(2), Die(3)}, 4},
+    KnockBackCase{"InAirRollsOne", {.inAir = 1}, false, 10, Ones(1), 9},
+    KnockBackCase{"InAirWithKillingRollsTwo", {.inAir = 1}, true, 10, Ones(2), 8},
+    KnockBackCase{"RolledWithPunchRollsOne", {.rolledWithPunch = 1}, false, 10, Ones(1), 9},
+    KnockBackCase{"RolledWithPunchWithKillingRollsTwo", {.rolledWithPunch = 1}, true, 10, Ones(2), 8},
+    KnockBackCase{"InAirAndRolledWithPunchRollNone", {.inAir = 1, .rolledWithPunch = 1}, false, 9, {}, 9},
+    KnockBackCase{"NoDiceWithDoubleIsTwiceTheBody", {.inAir = 1, .rolledWithPunch = 1, .doubleKnockback = 1}, false, 9, {}, 18},
+    KnockBackCase{"InAirAndRolledWithPunchWithKillingRollOne", {.inAir = 1, .rolledWithPunch = 1}, true, 10, Ones(1), 9},
+    KnockBackCase{"MartialArtsRollsThree", {.martialArts = 1}, false, 10, Ones(3), 7},
+    KnockBackCase{"MartialArtsWithKillingRollsFour", {.martialArts = 1}, true, 10, Ones(4), 6},
+    KnockBackCase{"ClingingUnderwaterMartialArtsRollFive", {.clinging = 1, .martialArts = 1, .underwater = 1}, false, 10, Ones(5), 5},
+    KnockBackCase{"ClingingUnderwaterMartialArtsWithKillingRollSix", {.clinging = 1, .martialArts = 1, .underwater = 1}, true, 10, Ones(6), 4}),
+    RowName<KnockBackCase>);
+// clang-format on
 
 // ---- The options dialog ---------------------------------------------------------------------
 

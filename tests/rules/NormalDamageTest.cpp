@@ -1,3 +1,4 @@
+#include "rules/Body.h"
 #include "tests/support/SheetFixture.h"
 
 #include <string>
@@ -50,68 +51,36 @@ std::vector<int> Then(std::vector<int> first, const std::vector<int>& second) {
     return first;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    NormalDamage, NormalDamage,
-    ::testing::Values(
-        NormalCase{"SixSixThreeOne", 4, PartialNone, kNoLocation, kSixSixThreeOne, 5, 16, 5},
-        NormalCase{"HalfDieOfOneBeforeTheDice", 4, PartialHalfDie, kNoLocation,
-                   Then({HalfDie(1)}, kSixSixThreeOne), 5, 17, 5},
-        NormalCase{"HalfDieOfTwoBeforeTheDice", 4, PartialHalfDie, kNoLocation,
-                   Then({HalfDie(2)}, kSixSixThreeOne), 6, 18, 6},
-        NormalCase{"HalfDieOfThreeBeforeTheDice", 4, PartialHalfDie, kNoLocation,
-                   Then({HalfDie(3)}, kSixSixThreeOne), 6, 19, 6},
-        NormalCase{"PlusOneAddsStunOnly", 4, PartialPlusOne, kNoLocation, kSixSixThreeOne, 5, 17,
-                   5},
-        NormalCase{"MinusOneChangesNothing", 4, PartialMinusOne, kNoLocation, kSixSixThreeOne, 5,
-                   16, 5},
-        NormalCase{"HeadDoublesStun", 4, PartialNone, PlacedHead, kSixSixThreeOne, 5, 32, 10},
-        NormalCase{"HandHalvesStunDroppingTheHalf", 4, PartialNone, PlacedHands, kSixSixThreeOne, 5,
-                   8, 2},
-        NormalCase{"FootHalvesStun", 4, PartialNone, PlacedFeet, kSixSixThreeOne, 5, 8, 2},
-        NormalCase{"ArmHalvesStun", 4, PartialNone, PlacedArms, kSixSixThreeOne, 5, 8, 2},
-        NormalCase{"LegHalvesStun", 4, PartialNone, PlacedLegs, kSixSixThreeOne, 5, 8, 2},
-        NormalCase{"ShoulderLeavesStun", 4, PartialNone, PlacedShoulders, kSixSixThreeOne, 5, 16,
-                   5},
-        NormalCase{"ChestLeavesStun", 4, PartialNone, PlacedChest, kSixSixThreeOne, 5, 16, 5},
-        NormalCase{"ThighLeavesStun", 4, PartialNone, PlacedThighs, kSixSixThreeOne, 5, 16, 5},
-        NormalCase{"StomachTimesOneAndAHalf", 4, PartialNone, PlacedStomach, kSixSixThreeOne, 5, 24,
-                   7},
-        NormalCase{"VitalsTimesOneAndAHalf", 4, PartialNone, PlacedVitals, kSixSixThreeOne, 5, 24,
-                   7},
-        NormalCase{
-            "FiveTwoAtTheStomach", 2, PartialNone, PlacedStomach, {Die(5), Die(2)}, 2, 10, 3},
-        NormalCase{"HalfDieThreeThenSixFiveAtAHand",
-                   2,
-                   PartialHalfDie,
-                   PlacedHands,
-                   {HalfDie(3), Die(6), Die(5)},
-                   4,
-                   7,
-                   2},
-        NormalCase{"NoDiceNoPartialDie", 0, PartialNone, kNoLocation, {}, 0, 0, 0},
-        NormalCase{"NoDiceHalfDieOfOne", 0, PartialHalfDie, kNoLocation, {HalfDie(1)}, 0, 1, 0},
-        NormalCase{"NoDiceHalfDieOfTwo", 0, PartialHalfDie, kNoLocation, {HalfDie(2)}, 1, 2, 1},
-        NormalCase{
-            "NoDicePlusOneAtTheStomachStaysOne", 0, PartialPlusOne, PlacedStomach, {}, 0, 1, 0},
-        NormalCase{"DieOfOneAddsNoBody", 1, PartialNone, kNoLocation, {Die(1)}, 0, 1, 0},
-        // A rolled location's dice come before the damage dice.
-        NormalCase{"RolledLocationBeforeTheDice",
-                   2,
-                   PartialNone,
-                   HitLegShot,
-                   {Die(1), Die(2), Die(2)},
-                   2,
-                   6,
-                   3},
-        NormalCase{"RolledLocationBeforeTheHalfDie",
-                   1,
-                   PartialHalfDie,
-                   HitNormal,
-                   {Die(1), Die(1), Die(1), HalfDie(3), Die(6)},
-                   3,
-                   18,
-                   6}),
-    [](const ::testing::TestParamInfo<NormalCase>& row) { return std::string(row.param.name); });
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(NormalDamage, NormalDamage, ::testing::Values(
+    NormalCase{"SixSixThreeOne", 4, PartialNone, kNoLocation, kSixSixThreeOne, 5, 16, 5},
+    NormalCase{"HalfDieOfOneBeforeTheDice", 4, PartialHalfDie, kNoLocation, Then({HalfDie(1)}, kSixSixThreeOne), 5, 17, 5},
+    NormalCase{"HalfDieOfTwoBeforeTheDice", 4, PartialHalfDie, kNoLocation, Then({HalfDie(2)}, kSixSixThreeOne), 6, 18, 6},
+    NormalCase{"HalfDieOfThreeBeforeTheDice", 4, PartialHalfDie, kNoLocation, Then({HalfDie(3)}, kSixSixThreeOne), 6, 19, 6},
+    NormalCase{"PlusOneAddsStunOnly", 4, PartialPlusOne, kNoLocation, kSixSixThreeOne, 5, 17, 5},
+    NormalCase{"MinusOneChangesNothing", 4, PartialMinusOne, kNoLocation, kSixSixThreeOne, 5, 16, 5},
+    NormalCase{"HeadDoublesStun", 4, PartialNone, PlacedHead, kSixSixThreeOne, 5, 32, 10},
+    NormalCase{"HandHalvesStunDroppingTheHalf", 4, PartialNone, PlacedHands, kSixSixThreeOne, 5, 8, 2},
+    NormalCase{"FootHalvesStun", 4, PartialNone, PlacedFeet, kSixSixThreeOne, 5, 8, 2},
+    NormalCase{"ArmHalvesStun", 4, PartialNone, PlacedArms, kSixSixThreeOne, 5, 8, 2},
+    NormalCase{"LegHalvesStun", 4, PartialNone, PlacedLegs, kSixSixThreeOne, 5, 8, 2},
+    NormalCase{"ShoulderLeavesStun", 4, PartialNone, PlacedShoulders, kSixSixThreeOne, 5, 16, 5},
+    NormalCase{"ChestLeavesStun", 4, PartialNone, PlacedChest, kSixSixThreeOne, 5, 16, 5},
+    NormalCase{"ThighLeavesStun", 4, PartialNone, PlacedThighs, kSixSixThreeOne, 5, 16, 5},
+    NormalCase{"StomachTimesOneAndAHalf", 4, PartialNone, PlacedStomach, kSixSixThreeOne, 5, 24, 7},
+    NormalCase{"VitalsTimesOneAndAHalf", 4, PartialNone, PlacedVitals, kSixSixThreeOne, 5, 24, 7},
+    NormalCase{"FiveTwoAtTheStomach", 2, PartialNone, PlacedStomach, {Die(5), Die(2)}, 2, 10, 3},
+    NormalCase{"HalfDieThreeThenSixFiveAtAHand", 2, PartialHalfDie, PlacedHands, {HalfDie(3), Die(6), Die(5)}, 4, 7, 2},
+    NormalCase{"NoDiceNoPartialDie", 0, PartialNone, kNoLocation, {}, 0, 0, 0},
+    NormalCase{"NoDiceHalfDieOfOne", 0, PartialHalfDie, kNoLocation, {HalfDie(1)}, 0, 1, 0},
+    NormalCase{"NoDiceHalfDieOfTwo", 0, PartialHalfDie, kNoLocation, {HalfDie(2)}, 1, 2, 1},
+    NormalCase{"NoDicePlusOneAtTheStomachStaysOne", 0, PartialPlusOne, PlacedStomach, {}, 0, 1, 0},
+    NormalCase{"DieOfOneAddsNoBody", 1, PartialNone, kNoLocation, {Die(1)}, 0, 1, 0},
+    // A rolled location's dice come before the damage dice.
+    NormalCase{"RolledLocationBeforeTheDice", 2, PartialNone, HitLegShot, {Die(1), Die(2), Die(2)}, 2, 6, 3},
+    NormalCase{"RolledLocationBeforeTheHalfDie", 1, PartialHalfDie, HitNormal, {Die(1), Die(1), Die(1), HalfDie(3), Die(6)}, 3, 18, 6}),
+    RowName<NormalCase>);
+// clang-format on
 
 class NormalDamageLocation : public SheetFixture {};
 
@@ -127,6 +96,27 @@ TEST_F(NormalDamageLocation, NoDiceStillRollsAndShowsTheLocation) {
     EXPECT_EQ(Text(IDC_STUN), "0");
     EXPECT_EQ(Text(IDC_PEN_STUN), "0");
     EXPECT_EQ(dice.Left(), 0u);
+}
+
+// Normal damage, the explosion's falloff and the effect roll count Body alike.
+TEST(BodyOfFace, NoneForAOneTwoForASixOneBetweenNoneForAWornAwayDie) {
+    struct Row {
+        int face;
+        int body;
+    };
+    // clang-format off
+    constexpr Row kRows[] = {
+        {0, 0},
+        {1, 0},
+        {2, 1},
+        {3, 1},
+        {5, 1},
+        {6, 2},
+    };
+    // clang-format on
+    for (const Row& row : kRows) {
+        EXPECT_EQ(BodyOfFace(row.face), row.body) << "face " << row.face;
+    }
 }
 
 }  // namespace

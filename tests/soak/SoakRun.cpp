@@ -11,11 +11,10 @@
 #include "sheet/Dialog.h"
 #include "sheet/MemoryForm.h"
 #include "sheet/Resource.h"
-#include "sheet/TarvexView.h"
 #include "shell/MainFrame.h"
-#include "shell/Platform.h"
-#include "shell/TarvexApp.h"
+#include "shell/MemorySheet.h"
 #include "tests/support/SheetInvariants.h"
+#include "view/TarvexView.h"
 
 #include <malloc.h>
 
@@ -71,15 +70,6 @@ std::size_t ResidentKiB() {
     return 0;
 }
 
-void CollectMenuCommands(std::span<const MenuItem> items, std::vector<int>& commands) {
-    for (const MenuItem& item : items) {
-        if (item.command != 0) {
-            commands.push_back(item.command);
-        }
-        CollectMenuCommands(item.children, commands);
-    }
-}
-
 // What one step did, kept for the report of a fault.
 struct Step {
     enum Kind : std::uint8_t { Click, Focus, Paste, Key, Menu, Command, DialogClick, DialogKey };
@@ -91,21 +81,22 @@ struct Step {
 constexpr std::array<const char*, 8> kStepNames{"click", "focus",   "paste",        "key",
                                                 "menu",  "command", "dialog click", "dialog key"};
 
-class Soak final : public Platform, public ModalHost, public FormEvents {
+class Soak final : public ModalHost, public FormEvents {
 public:
     explicit Soak(std::uint64_t seed) : m_random(seed) {
-        CollectMenuCommands(MainMenu(), m_menuCommands);
         for (const ResourceName& entry : AllResourceNames()) {
             m_allNumbers.push_back(entry.number);
         }
     }
 
     int Run(long commands) {
-        CTarvexApp app(*this);
-        if (!app.InitInstance()) {
+        // Exit tears nothing down here: it is one more command to survive.
+        MemorySheet sheet({.clock = 1, .events = this, .modalHost = this});
+        if (!sheet.Started()) {
             std::fprintf(stderr, "the application did not start\n");
             return 1;
         }
+        m_pSheet = &sheet;
         const long warmUp = std::min<long>(100'000, commands / 10);
         std::optional<std::size_t> heapAfterWarmUp;
         const auto start = std::chrono::steady_clock::now();
@@ -144,21 +135,6 @@ public:
         }
         return 0;
     }
-
-    // ---- Platform ----
-    std::uint32_t CurrentTimeSeconds() override { return 1; }
-    CForm& CreateFrameWindow(CMainFrame& frame, const CREATESTRUCT&, CTarvexView& view) override {
-        m_pFrame = &frame;
-        m_pView = &view;
-        m_form.emplace(TarvexFormTemplate());
-        m_form->SetTarget(&view);
-        m_form->SetEvents(this);
-        m_form->SetModalHost(this);
-        return *m_form;
-    }
-    void ShowFrame() override {}
-    // The soak run goes on: nothing is torn down by Exit, and it is one more command to survive.
-    void Quit() override {}
 
     // ---- FormEvents: only counted, so that nothing accumulates ----
     void OnSound(std::string_view) override { ++m_sounds; }
@@ -216,7 +192,9 @@ private:
         m_recentCount = std::min(m_recentCount + 1, m_recent.size());
     }
 
-    void CheckSheet(const char* where) { Report(m_watch.Check(*m_pView, *m_form), where); }
+    void CheckSheet(const char* where) {
+        Report(m_watch.Check(m_pSheet->View(), m_pSheet->Form()), where);
+    }
 
     void Report(const std::vector<std::string>& faults, const char* where) {
         if (faults.empty()) {
@@ -268,7 +246,7 @@ private:
     }
 
     int RandomMainControl() {
-        const auto controls = m_form->Template().controls;
+        const auto controls = m_pSheet->Form().Template().controls;
         return controls[static_cast<std::size_t>(Uniform(0, static_cast<int>(controls.size()) - 1))]
             .id;
     }
@@ -279,15 +257,15 @@ private:
             // The rolls are where the work is: more of them than a uniform pick would give.
             const int id = roll < 7 ? IDC_ROLL : roll < 9 ? IDC_EFFECT_ROLL : IDC_ROLL_3D6;
             Remember({Step::Click, id, 0});
-            m_form->Click(id);
+            m_pSheet->Form().Click(id);
         } else if (roll < 40) {
             const int id = RandomMainControl();
             Remember({Step::Click, id, 0});
-            m_form->Click(id);
+            m_pSheet->Form().Click(id);
         } else if (roll < 48) {
             const int id = RandomMainControl();
             Remember({Step::Focus, id, 0});
-            m_form->MoveFocus(id);
+            m_pSheet->Form().MoveFocus(id);
         } else if (roll < 63) {
             const int pick = Uniform(0, 19);
             const int id = pick < 9    ? IDC_DICE
@@ -296,7 +274,7 @@ private:
                                        : RandomMainControl();
             const std::string text = PasteText();
             Remember({Step::Paste, id, text.size()});
-            m_form->Paste(id, text);
+            m_pSheet->Form().Paste(id, text);
         } else if (roll < 83) {
             const auto table = KeyboardTable();
             Accelerator key{Uniform(0, 255), static_cast<std::uint8_t>(Uniform(0, 7)), 0};
@@ -305,18 +283,18 @@ private:
                     table[static_cast<std::size_t>(Uniform(0, static_cast<int>(table.size()) - 1))];
             }
             Remember({Step::Key, key.key | (key.modifiers << 8), 0});
-            m_pFrame->TranslateAccelerator(key.key, key.modifiers);
+            m_pSheet->Frame().TranslateAccelerator(key.key, key.modifiers);
         } else if (roll < 95) {
             const int id = m_menuCommands[static_cast<std::size_t>(
                 Uniform(0, static_cast<int>(m_menuCommands.size()) - 1))];
             Remember({Step::Menu, id, 0});
-            m_pFrame->OnCmdMsg(id);
+            m_pSheet->Frame().OnCmdMsg(id);
         } else {
             // Any number the program knows, sent as a command of the frame.
             const int id = m_allNumbers[static_cast<std::size_t>(
                 Uniform(0, static_cast<int>(m_allNumbers.size()) - 1))];
             Remember({Step::Command, id, 0});
-            m_pFrame->OnCmdMsg(id);
+            m_pSheet->Frame().OnCmdMsg(id);
         }
     }
 
@@ -324,21 +302,19 @@ private:
     // differs: the explosion list emptied, short texts in the editable edits (their buffers keep
     // the capacity of the longest text they have held, which the warm-up reaches).
     std::size_t SettledHeap() {
-        m_pFrame->OnCmdMsg(IDC_CLEAR_ALL);
+        m_pSheet->Frame().OnCmdMsg(IDC_CLEAR_ALL);
         for (int id : {IDC_DICE, IDC_OCV, IDC_DCV_HIT}) {
-            m_form->SetDlgItemText(id, "0");
+            m_pSheet->Form().SetDlgItemText(id, "0");
         }
-        m_pView->UpdateData(false);
+        m_pSheet->View().UpdateData(false);
         return HeapInUse();
     }
 
     std::mt19937 m_random;
     const bool m_verbose = std::getenv("TARVEX_SOAK_VERBOSE") != nullptr;
-    std::vector<int> m_menuCommands;
+    const std::span<const int> m_menuCommands = MainMenuCommands();
     std::vector<int> m_allNumbers;
-    std::optional<MemoryForm> m_form;
-    CMainFrame* m_pFrame = nullptr;
-    CTarvexView* m_pView = nullptr;
+    MemorySheet* m_pSheet = nullptr;  // while Run runs
     SheetWatch m_watch;
     std::array<Step, 24> m_recent{};
     std::size_t m_recentNext = 0;

@@ -1,7 +1,7 @@
 #include "sheet/Resource.h"
 #include "shell/TarvexApp.h"
 #include "shell/qt/FrameWindow.h"
-#include "shell/qt/QtPlatform.h"
+#include "shell/qt/QtFrontEnd.h"
 
 #include <QAbstractButton>
 #include <QTest>
@@ -21,11 +21,11 @@ TEST(PulseRoll, RollInTheWindowOpensAPlaybackStream) {
     if (const QString reason = events.Start(); !reason.isEmpty()) {
         GTEST_SKIP() << reason.toStdString();
     }
-    QtPlatform platform;
-    CTarvexApp app(platform);
+    QtFrontEnd frontEnd;
+    CTarvexApp app(frontEnd);
     ASSERT_TRUE(app.InitInstance());
-    ASSERT_NE(platform.Window(), nullptr);
-    auto* roll = platform.Window()->findChild<QAbstractButton*>(QStringLiteral("IDC_ROLL"));
+    ASSERT_NE(frontEnd.Window(), nullptr);
+    auto* roll = frontEnd.Window()->findChild<QAbstractButton*>(QStringLiteral("IDC_ROLL"));
     ASSERT_NE(roll, nullptr);
     QTest::mouseClick(roll, Qt::LeftButton);
     EXPECT_GE(events.WaitForNewStream(kStreamTimeoutMs), 0);

@@ -1,10 +1,14 @@
 #include "shell/qt/SoundPlayer.h"
+#include "tests/support/RowName.h"
 
+#include <QDir>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include "tests/sound/PulseEvents.h"
+#include "tests/sound/TestSounds.h"
 
 namespace {
 
@@ -44,5 +48,25 @@ TEST_F(PulseStream, NewSoundCutsOffTheOneBefore) {
     EXPECT_GE(click, 0);
     EXPECT_NE(click, boom);
 }
+
+// Each valid variant, as a user's own click.wav, is heard: a stream opens and no alert stands in.
+class PulseStreamOfVariant : public PulseStream,
+                             public ::testing::WithParamInterface<WaveVariant> {};
+
+TEST_P(PulseStreamOfVariant, OpensAPlaybackStream) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(
+        WriteFile(QDir(dir.path()).filePath(QStringLiteral("click.wav")), GetParam().bytes));
+    m_player.SetSearchDirs({dir.path()});
+    QSignalSpy started(&m_player, &SoundPlayer::started);
+    m_player.Play(QStringLiteral("click.wav"));
+    EXPECT_GE(m_events.WaitForNewStream(kStreamTimeoutMs), 0);
+    EXPECT_EQ(started.count(), 1);
+    EXPECT_EQ(m_alerted.count(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, PulseStreamOfVariant, ::testing::ValuesIn(ValidWaves()),
+                         RowName<WaveVariant>);
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "shell/qt/SoundBackend.h"
 #include "shell/qt/SoundPlayer.h"
+#include "tests/support/RowName.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -18,15 +19,11 @@ namespace {
 enum Place : unsigned { Work = 1, Bin = 2, Installed = 4, Nowhere = 0 };
 
 struct BackendLookupRow {
-    const char* what;
+    const char* name;
     unsigned filesIn;
     unsigned folderIn;
     Place expected;
 };
-
-void PrintTo(const BackendLookupRow& row, std::ostream* out) {
-    *out << row.what;
-}
 
 class SoundBackendLookup : public ::testing::TestWithParam<BackendLookupRow> {};
 
@@ -58,24 +55,20 @@ TEST_P(SoundBackendLookup, FindsTheFirstPlaceThatHoldsTheModule) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Places, SoundBackendLookup,
-    ::testing::Values(BackendLookupRow{"ExecutableFolderBeforeInstalled", Work | Bin | Installed, 0,
-                                       Bin},
-                      BackendLookupRow{"InstalledFolderNext", Work | Installed, 0, Installed},
-                      BackendLookupRow{"WorkingDirectoryIsNeverTried", Work, 0, Nowhere},
-                      BackendLookupRow{"FolderOfThatNameIsPassedOver", Installed, Bin, Installed}),
-    [](const ::testing::TestParamInfo<BackendLookupRow>& row) { return row.param.what; });
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Places, SoundBackendLookup, ::testing::Values(
+    BackendLookupRow{"ExecutableFolderBeforeInstalled", Work | Bin | Installed, 0, Bin},
+    BackendLookupRow{"InstalledFolderNext", Work | Installed, 0, Installed},
+    BackendLookupRow{"WorkingDirectoryIsNeverTried", Work, 0, Nowhere},
+    BackendLookupRow{"FolderOfThatNameIsPassedOver", Installed, Bin, Installed}),
+    RowName<BackendLookupRow>);
+// clang-format on
 
 // A module that gives no backend: every sound, even one that is found and playable, is the alert.
 struct RefusedModuleRow {
-    const char* what;
+    const char* name;
     QString (*path)(const QString& scratchDir);
 };
-
-void PrintTo(const RefusedModuleRow& row, std::ostream* out) {
-    *out << row.what;
-}
 
 class SoundBackendRefused : public ::testing::TestWithParam<RefusedModuleRow> {};
 
@@ -116,6 +109,6 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedModuleRow{
             "FactoryThatGivesNone",
             [](const QString&) { return QStringLiteral(TARVEX_TEST_MODULE_FACTORY_GIVES_NONE); }}),
-    [](const ::testing::TestParamInfo<RefusedModuleRow>& row) { return row.param.what; });
+    RowName<RefusedModuleRow>);
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "shell/qt/SoundPlayer.h"
+#include "tests/support/RowName.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -16,15 +17,11 @@ namespace {
 enum Place : unsigned { Work = 1, Bin = 2, Installed = 4, Nowhere = 0 };
 
 struct LookupRow {
-    const char* what;
+    const char* name;
     unsigned filesIn;   // where a file of that name lies
     unsigned folderIn;  // where a folder of that name lies
     Place expected;
 };
-
-void PrintTo(const LookupRow& row, std::ostream* out) {
-    *out << row.what;
-}
 
 class SoundLookup : public ::testing::TestWithParam<LookupRow> {
 protected:
@@ -63,16 +60,17 @@ TEST_P(SoundLookup, FindsTheFirstPlaceThatHoldsTheFile) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Places, SoundLookup,
-    ::testing::Values(LookupRow{"WorkingDirectoryBeforeAll", Work | Bin | Installed, 0, Work},
-                      LookupRow{"ExecutableFolderBeforeInstalled", Bin | Installed, 0, Bin},
-                      LookupRow{"InstalledFolderLast", Installed, 0, Installed},
-                      LookupRow{"WorkingDirectoryAlone", Work, 0, Work},
-                      LookupRow{"NowhereIsNotFound", 0, 0, Nowhere},
-                      LookupRow{"FolderOfThatNameIsPassedOver", Bin, Work, Bin},
-                      LookupRow{"OnlyFoldersIsNotFound", 0, Work | Bin | Installed, Nowhere}),
-    [](const ::testing::TestParamInfo<LookupRow>& row) { return row.param.what; });
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Places, SoundLookup, ::testing::Values(
+    LookupRow{"WorkingDirectoryBeforeAll", Work | Bin | Installed, 0, Work},
+    LookupRow{"ExecutableFolderBeforeInstalled", Bin | Installed, 0, Bin},
+    LookupRow{"InstalledFolderLast", Installed, 0, Installed},
+    LookupRow{"WorkingDirectoryAlone", Work, 0, Work},
+    LookupRow{"NowhereIsNotFound", 0, 0, Nowhere},
+    LookupRow{"FolderOfThatNameIsPassedOver", Bin, Work, Bin},
+    LookupRow{"OnlyFoldersIsNotFound", 0, Work | Bin | Installed, Nowhere}),
+    RowName<LookupRow>);
+// clang-format on
 
 TEST(SoundLookupNames, EmptyNameIsNotFoundEvenWhereFoldersExist) {
     QTemporaryDir dir;

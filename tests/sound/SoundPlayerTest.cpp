@@ -1,4 +1,5 @@
 #include "shell/qt/SoundPlayer.h"
+#include "tests/support/RowName.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -59,5 +60,22 @@ TEST_F(SoundPlayerFallback, FileInAnEarlierFolderIsTheOnePlayed) {
     EXPECT_EQ(QDir::cleanPath(m_started.at(0).at(0).toString()),
               QDir::cleanPath(InDir("click.wav")));
 }
+
+// A broken file gives the alert at once, and the sound after it plays as ever.
+class SoundPlayerBrokenFile : public SoundPlayerFallback,
+                              public ::testing::WithParamInterface<WaveVariant> {};
+
+TEST_P(SoundPlayerBrokenFile, GivesTheAlertAndTheNextSoundPlays) {
+    ASSERT_TRUE(WriteFile(InDir("click.wav"), GetParam().bytes));
+    m_player.Play(QStringLiteral("click.wav"));
+    ASSERT_EQ(m_alerted.count(), 1);
+    EXPECT_EQ(m_alerted.at(0).at(0).toString(), QStringLiteral("click.wav"));
+    m_player.Play(QStringLiteral("BOOM.wav"));
+    ASSERT_TRUE(m_started.count() == 1 || m_started.wait(kDecodeTimeoutMs));
+    EXPECT_EQ(m_alerted.count(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, SoundPlayerBrokenFile, ::testing::ValuesIn(BrokenWaves()),
+                         RowName<WaveVariant>);
 
 }  // namespace

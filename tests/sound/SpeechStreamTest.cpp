@@ -4,7 +4,7 @@
 #include "shell/TarvexApp.h"
 #include "shell/qt/FrameWindow.h"
 #include "shell/qt/MessageBoxes.h"
-#include "shell/qt/QtPlatform.h"
+#include "shell/qt/QtFrontEnd.h"
 #include "shell/qt/SpeechBackend.h"
 #include "shell/qt/SpokenResults.h"
 #include "shell/qt/ViewMenu.h"
@@ -61,7 +61,7 @@ TEST(SpeechStream, ARollSpokenByFliteOpensAPlaybackStream) {
     }
     // The roll's own sound goes nowhere, so that the stream seen is the speech.
     DesktopMessageBoxes boxes;
-    QtPlatform platform(boxes, [](const QString&) {});
+    QtFrontEnd platform(boxes, [](const QString&) {});
     platform.SetSpeechLoader([](QString& whyNot) {
         return LoadSpeechBackend(kModule, {QStringLiteral("flite")}, whyNot);
     });

@@ -3,8 +3,10 @@
 #include "resources/Templates.h"
 #include "sheet/MemoryForm.h"
 #include "sheet/Resource.h"
-#include "sheet/TarvexView.h"
+#include "shell/MemorySheet.h"
+#include "tests/support/RowName.h"
 #include "tests/support/ScriptedDice.h"
+#include "view/TarvexView.h"
 
 #include <gtest/gtest.h>
 
@@ -39,19 +41,9 @@ struct CallbackModalHost : ModalHost {
     }
 };
 
-// The view on an in-memory main form after OnInitialUpdate, with scripted dice.
+// The application on the in-memory form after start-up, its view rolling scripted dice.
 class SheetFixture : public ::testing::Test {
 protected:
-    SheetFixture() : form(TarvexFormTemplate()), view(dice) {
-        form.SetTarget(&view);
-        form.SetEvents(&events);
-        form.SetModalHost(&modal);
-        view.Attach(&form);
-        AfxSetMainWnd(&view);
-        view.OnInitialUpdate();
-    }
-    ~SheetFixture() override { AfxSetMainWnd(nullptr); }
-
     std::string Text(int id) const { return form.GetDlgItemText(id); }
     bool Checked(int id) const { return form.IsDlgButtonChecked(id) != 0; }
     void Click(int id) { form.Click(id); }
@@ -65,6 +57,7 @@ protected:
     ScriptedDice dice;
     RecordedEvents events;
     CallbackModalHost modal;
-    MemoryForm form;
-    CTarvexView view;
+    MemorySheet sheet{{.clock = 1, .dice = &dice, .events = &events, .modalHost = &modal}};
+    MemoryForm& form = sheet.Form();
+    CTarvexView& view = sheet.View();
 };

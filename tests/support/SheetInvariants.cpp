@@ -3,7 +3,7 @@
 #include "resources/Templates.h"
 #include "sheet/MemoryForm.h"
 #include "sheet/Resource.h"
-#include "sheet/TarvexView.h"
+#include "view/TarvexView.h"
 
 #include <array>
 #include <cstdint>
@@ -212,7 +212,7 @@ void CheckFlags(const CTarvexView& view, const MemoryForm& form, Faults& faults)
 
 std::vector<std::string> CheckSheetInvariants(const CTarvexView& view, const MemoryForm& form) {
     Faults faults;
-    faults.Range("m_nDice", view.m_nDice, 0, 100);
+    faults.Range("m_nDice", view.m_nDice, CTarvexView::kMinDice, CTarvexView::kMaxDice);
     if (view.m_nOcv < 0) {
         faults.Add("m_nOcv is " + std::to_string(view.m_nOcv) + ", below 0");
     }

@@ -1,6 +1,6 @@
 // The sheet's state and the commands that only edit it: keypad, partial die, clears, OCV and the
 // option switches. None of these draws a die.
-#include "sheet/TarvexView.h"
+#include "view/TarvexView.h"
 
 #include "sheet/DataExchange.h"
 #include "sheet/Resource.h"
@@ -55,9 +55,9 @@ std::span<const CTarvexView::FieldEntry> CTarvexView::Fields() {
 
 void CTarvexView::DoDataExchange(CDataExchange* pDX) {
     DDX_Text(pDX, IDC_DICE, m_nDice);
-    DDV_MinMaxInt(pDX, m_nDice, 0, 100);
+    DDV_MinMaxInt(pDX, m_nDice, kMinDice, kMaxDice);
     DDX_Text(pDX, IDC_OCV, m_nOcv);
-    DDV_MinMaxInt(pDX, m_nOcv, 0, 27);
+    DDV_MinMaxInt(pDX, m_nOcv, kMinOcv, kMaxOcv);
 }
 
 void CTarvexView::OnInitialUpdate() {

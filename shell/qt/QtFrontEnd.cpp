@@ -1,9 +1,9 @@
-#include "shell/qt/QtPlatform.h"
+#include "shell/qt/QtFrontEnd.h"
 
 #include "resources/Templates.h"
 #include "sheet/Resource.h"
-#include "sheet/TarvexView.h"
 #include "shell/MainFrame.h"
+#include "shell/TarvexApp.h"
 #include "shell/qt/DialogUnits.h"
 #include "shell/qt/FormStyle.h"
 #include "shell/qt/FrameWindow.h"
@@ -15,12 +15,13 @@
 #include "shell/qt/SpeechBackend.h"
 #include "shell/qt/SpokenResults.h"
 #include "shell/qt/ViewMenu.h"
+#include "view/TarvexView.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDateTime>
 
-QtPlatform::QtPlatform()
+QtFrontEnd::QtFrontEnd()
     : m_ownBoxes(std::make_unique<DesktopMessageBoxes>()),
       m_sounds(std::make_unique<SoundPlayer>()) {
     m_outputs.messageBoxes = m_ownBoxes.get();
@@ -29,12 +30,12 @@ QtPlatform::QtPlatform()
     };
 }
 
-QtPlatform::QtPlatform(MessageBoxes& messageBoxes, std::function<void(const QString&)> playSound) {
+QtFrontEnd::QtFrontEnd(MessageBoxes& messageBoxes, std::function<void(const QString&)> playSound) {
     m_outputs.messageBoxes = &messageBoxes;
     m_outputs.playSound = std::move(playSound);
 }
 
-class QtPlatform::RollAnnouncer final : public RollLogObserver {
+class QtFrontEnd::RollAnnouncer final : public RollLogObserver {
 public:
     RollAnnouncer(ScreenReaderNotes& notes, SpokenResults& speech)
         : m_notes(notes), m_speech(speech) {}
@@ -49,7 +50,7 @@ private:
     SpokenResults& m_speech;
 };
 
-QtPlatform::~QtPlatform() {
+QtFrontEnd::~QtFrontEnd() {
     AttachRollLog(nullptr);
     // The companion windows read the view and the form, so they and their menu go before them.
     m_viewMenu.reset();
@@ -64,15 +65,15 @@ QtPlatform::~QtPlatform() {
     m_window.reset();
 }
 
-void QtPlatform::Enable3dControlsStatic() {
+void QtFrontEnd::Enable3dControlsStatic() {
     UseFormStyle();
 }
 
-std::uint32_t QtPlatform::CurrentTimeSeconds() {
+std::uint32_t QtFrontEnd::CurrentTimeSeconds() {
     return static_cast<std::uint32_t>(QDateTime::currentSecsSinceEpoch());
 }
 
-CForm& QtPlatform::CreateFrameWindow(CMainFrame& frame, const CREATESTRUCT& cs, CTarvexView& view) {
+CForm& QtFrontEnd::CreateFrameWindow(CMainFrame& frame, const CREATESTRUCT& cs, CTarvexView& view) {
     const DialogTemplate* found = FindDialogTemplate(view.TemplateId());
     const DialogTemplate& formTemplate = found ? *found : TarvexFormTemplate();
     // The menu bar and the boxes share the form's font: one font to load at start-up.
@@ -82,8 +83,8 @@ CForm& QtPlatform::CreateFrameWindow(CMainFrame& frame, const CREATESTRUCT& cs, 
     m_form->SetTarget(&view);
     FrameWindow* window = m_window.get();
     m_form->SetAfterCommand([window] { window->SheetChanged().Raise(); });
-    m_viewMenu =
-        std::make_unique<ViewMenu>(ViewSheet{*window, view, *m_form, window->SheetChanged()});
+    m_viewMenu = std::make_unique<ViewMenu>(
+        ViewSheet{*window, view, *m_form, window->SheetChanged(), &frame.App().Rolls()});
     m_window->FitForm(m_form->PixelSize());
     m_notes = std::make_unique<ScreenReaderNotes>(*window, m_form->Widget(IDC_KB_OPTIONS));
     m_notes->Update(view);
@@ -101,7 +102,7 @@ CForm& QtPlatform::CreateFrameWindow(CMainFrame& frame, const CREATESTRUCT& cs, 
     return *m_form;
 }
 
-void QtPlatform::AttachRollLog(RollLog* log) {
+void QtFrontEnd::AttachRollLog(RollLog* log) {
     if (m_rollLog && m_announcer) {
         m_rollLog->RemoveObserver(m_announcer.get());
     }
@@ -111,13 +112,13 @@ void QtPlatform::AttachRollLog(RollLog* log) {
     }
 }
 
-void QtPlatform::ShowFrame() {
+void QtFrontEnd::ShowFrame() {
     if (m_window) {
         m_window->show();
     }
 }
 
-void QtPlatform::Quit() {
+void QtFrontEnd::Quit() {
     if (m_window) {
         m_window->close();
     }

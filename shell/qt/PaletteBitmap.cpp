@@ -1,4 +1,4 @@
-#include "resources/assets/PaletteBitmap.h"
+#include "shell/qt/PaletteBitmap.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 // The view's command map: every command of the form, the menu and the keyboard table that the
 // view handles.
 #include "sheet/Resource.h"
-#include "sheet/TarvexView.h"
+#include "view/TarvexView.h"
 
 #include <array>
 

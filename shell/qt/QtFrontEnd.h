@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/Platform.h"
+#include "shell/FrontEnd.h"
 #include "shell/qt/QtForm.h"
 
 #include <QString>
@@ -17,17 +17,17 @@ class SpeechBackend;
 class SpokenResults;
 class ViewMenu;
 
-// The application's platform on Qt Widgets: the real clock, the frame window with its menu and
+// The application's front end on Qt Widgets: the real clock, the frame window with its menu and
 // keyboard table, the view's form on real widgets, modal boxes and sounds.
-class QtPlatform : public Platform {
+class QtFrontEnd : public FrontEnd {
 public:
     // Real message boxes and sounds.
-    QtPlatform();
+    QtFrontEnd();
     // Boxes and sounds through the given seams (tests).
-    QtPlatform(MessageBoxes& messageBoxes, std::function<void(const QString&)> playSound);
-    ~QtPlatform() override;
-    QtPlatform(const QtPlatform&) = delete;
-    QtPlatform& operator=(const QtPlatform&) = delete;
+    QtFrontEnd(MessageBoxes& messageBoxes, std::function<void(const QString&)> playSound);
+    ~QtFrontEnd() override;
+    QtFrontEnd(const QtFrontEnd&) = delete;
+    QtFrontEnd& operator=(const QtFrontEnd&) = delete;
 
     void Enable3dControlsStatic() override;
     std::uint32_t CurrentTimeSeconds() override;

@@ -1,6 +1,6 @@
-#include "resources/assets/Assets.h"
+#include "shell/qt/Assets.h"
 
-#include "resources/assets/PaletteBitmap.h"
+#include "shell/qt/PaletteBitmap.h"
 
 #include <QFile>
 #include <QIcon>

@@ -11,9 +11,9 @@ struct CREATESTRUCT;
 
 // What the application needs of the front end it runs on: the clock, the frame's window with the
 // view's form in it, and the end of the run. The headless sheet and the Qt window each supply one.
-class Platform {
+class FrontEnd {
 public:
-    virtual ~Platform() = default;
+    virtual ~FrontEnd() = default;
 
     // The three-dimensional look for every dialog and control made from now on. A front end
     // without a look of its own has nothing to do.

@@ -62,6 +62,12 @@ public:
 
     DiceSource& Dice() { return m_dice; }
 
+    // The ranges the field exchange holds the number of dice and the OCV to.
+    static constexpr std::int32_t kMinDice = 0;
+    static constexpr std::int32_t kMaxDice = 100;
+    static constexpr std::int32_t kMinOcv = 0;
+    static constexpr std::int32_t kMaxOcv = 27;
+
     // ---- The sheet, in declaration order ----
     std::int32_t m_nDice;
     std::int32_t m_nOcv;

@@ -1,0 +1,156 @@
+// The `odds` event: JSON with every chance to 17 significant digits, or a summary for people.
+#include "headless/SheetOutput.h"
+#include "rules/Odds.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+
+namespace {
+
+// Locale-free, so that a chance reads the same everywhere.
+void AppendChance(std::string& out, double chance) {
+    std::array<char, 32> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), chance,
+                                      std::chars_format::general, 17);
+    out.append(buffer.data(), result.ptr);
+}
+
+std::string Fixed(double value, int digits) {
+    std::array<char, 64> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                      std::chars_format::fixed, digits);
+    return std::string(buffer.data(), result.ptr);
+}
+
+std::string Percent(double chance) {
+    return Fixed(100.0 * chance, 2) + " %";
+}
+
+void AppendDistribution(std::string& out, const std::optional<Distribution>& distribution) {
+    if (!distribution) {
+        out += "null";
+        return;
+    }
+    out += '[';
+    bool first = true;
+    for (const ValueChance& entry : distribution->Entries()) {
+        out += first ? "[" : ",[";
+        first = false;
+        out += std::to_string(entry.value);
+        out += ',';
+        AppendChance(out, entry.chance);
+        out += ']';
+    }
+    out += ']';
+}
+
+// Mean, spread and range, then the chances: each value when there are few, else in bands.
+void WriteDistribution(std::ostream& out, std::string_view name,
+                       const std::optional<Distribution>& distribution) {
+    out << "  " << name << std::string(12 - std::min<std::size_t>(name.size(), 11), ' ');
+    if (!distribution) {
+        out << "(left blank)\n";
+        return;
+    }
+    const Distribution& d = *distribution;
+    out << "mean " << Fixed(d.Mean(), 2) << "  sd " << Fixed(d.StandardDeviation(), 2) << "  range "
+        << d.Min() << ".." << d.Max() << "\n";
+    constexpr std::int64_t kRows = 10;
+    const std::int64_t span = d.Max() - d.Min() + 1;
+    const std::int64_t band = span <= kRows ? 1 : (span + kRows - 1) / kRows;
+    for (std::int64_t low = d.Min(); low <= d.Max(); low += band) {
+        const std::int64_t high = std::min(d.Max(), low + band - 1);
+        double chance = 0.0;
+        for (const ValueChance& entry : d.Entries()) {
+            if (entry.value >= low && entry.value <= high) {
+                chance += entry.chance;
+            }
+        }
+        std::string label = std::to_string(low);
+        if (high != low) {
+            label += ".." + std::to_string(high);
+        }
+        out << "              " << label
+            << std::string(14 - std::min<std::size_t>(label.size(), 13), ' ') << Percent(chance)
+            << "\n";
+    }
+}
+
+// The damage results in the order of the event, with their JSON keys and their names for people.
+struct DamageResult {
+    std::string_view key;
+    std::string_view name;
+    const std::optional<Distribution>* distribution;
+};
+
+std::array<DamageResult, 5> DamageResults(const SheetOdds& odds) {
+    return {{{"body", "Body", &odds.body},
+             {"stun", "Stun", &odds.stun},
+             {"pen_body", "Pen. Body", &odds.penBody},
+             {"pen_stun", "Pen. Stun", &odds.penStun},
+             {"knockback", "Knock Back", &odds.knockback}}};
+}
+
+}  // namespace
+
+std::string OddsJson(const SheetOdds& odds) {
+    std::string out = "{\"type\":\"odds\",\"roll\":";
+    out += odds.explosion ? "\"explosion\"" : "\"attack\"";
+    out += ",\"dcv\":[";
+    bool first = true;
+    for (const DcvChance& entry : odds.dcv) {
+        out += first ? "[" : ",[";
+        first = false;
+        if (entry.kind == DcvChance::Kind::Dcv) {
+            out += std::to_string(entry.dcv);
+        } else {
+            AppendJsonString(out, entry.Text());
+        }
+        out += ',';
+        AppendChance(out, entry.chance);
+        out += ']';
+    }
+    out += ']';
+    for (const DamageResult& result : DamageResults(odds)) {
+        out += ",\"";
+        out += result.key;
+        out += "\":";
+        AppendDistribution(out, *result.distribution);
+    }
+    out += ",\"effect\":";
+    AppendDistribution(out, odds.effect);
+    out += '}';
+    return out;
+}
+
+void WriteOdds(std::ostream& out, const SheetOdds& odds) {
+    out << "odds " << (odds.explosion ? "explosion" : "attack") << "\n";
+    out << "  DCV Hit     ";
+    const char* separator = "";
+    for (const DcvChance& entry : odds.dcv) {
+        out << separator << entry.Text() << " " << Percent(entry.chance);
+        separator = ", ";
+    }
+    out << "\n  To hit      ";
+    separator = "";
+    for (auto it = odds.dcv.rbegin(); it != odds.dcv.rend(); ++it) {
+        if (it->kind == DcvChance::Kind::Dcv) {
+            out << separator << "DCV " << it->dcv << " " << Percent(odds.ChanceToHit(it->dcv));
+            separator = ", ";
+        }
+    }
+    out << "\n";
+    if (odds.explosion) {
+        out << "  The explosion table has no damage odds.\n";
+    } else {
+        for (const DamageResult& result : DamageResults(odds)) {
+            WriteDistribution(out, result.name, *result.distribution);
+        }
+    }
+    WriteDistribution(out, "Effect", odds.effect);
+}

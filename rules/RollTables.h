@@ -1,0 +1,40 @@
+#pragma once
+
+// What the rolls and the odds read alike: each answer comes from the table the roll itself uses,
+// so the odds cannot drift from the rolls.
+
+#include <cstdint>
+
+class CTarvexView;
+
+// The to-hit roll: the DCV a total of 4..17 hits; 3 and 18 are the naturals.
+inline constexpr int kNaturalThree = 3;
+inline constexpr int kNaturalEighteen = 18;
+std::int32_t DcvHit(std::int32_t ocv, int total, std::int32_t penalty);
+
+// How a hit-location option makes its location number: that many dice plus a constant, the
+// total read as at most the highest number. An option outside the sixteen reads as "Normal".
+struct LocationDice {
+    int dice;
+    int plus;
+};
+LocationDice LocationNumberDice(int hitLocationMode);
+int HighestLocationNumber();
+// The LocationClass of a location number (3..18).
+int LocationClassOfNumber(int number);
+
+// Killing damage: the stun multiple of a LocationClass, and a drawn or located multiple after
+// the "Base" rule and the +1/+2/+3 buttons of the view's form.
+int StunMultipleOfLocation(int locationClass);
+int StunMultipleWithOptions(const CTarvexView& view, int multiple);
+
+// Normal damage: the factor on Stun of a LocationClass, in halves (a die's Body is BodyOfFace,
+// rules/Body.h). Every value that arises is a whole number or a half, so the totals are kept in
+// halves and a half is dropped by the final division: the same as truncating the product toward
+// zero.
+inline constexpr int kHalvesPerWhole = 2;
+int StunFactorInHalves(int locationClass);
+
+// The dice knockback takes off the Body for the view's options and damage type (may be 0 or
+// less: then nothing is taken).
+int KnockbackDice(const CTarvexView& view);

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <iosfwd>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+// The window's command line, in plain C++: the desktop program reads it once before the toolkit
+// starts, so that --help and --version answer without a display, and once after the toolkit has
+// taken its own options (-platform NAME, -style NAME, ...) from what is left.
+
+struct WindowOptions {};
+
+struct WindowCommandLine {
+    enum class Action { Run, Help, Version, UsageError };
+    Action action = Action::Run;
+    WindowOptions options;
+    std::string error;  // one line, without the line end, for UsageError
+};
+
+// Whether the toolkit's options may still be among the arguments: then an unknown option is left
+// for the toolkit instead of refused.
+enum class ToolkitOptions { StillThere, Taken };
+
+// The arguments after the program name, read from left to right: the first --help or --version
+// decides.
+WindowCommandLine ParseWindowCommandLine(std::span<const std::string_view> args,
+                                         ToolkitOptions toolkit);
+
+// What `tarvex --help` prints.
+std::string WindowHelp();
+
+// Prints the help or the version on `out` (1 with a line on `err` when `out` fails), or the
+// usage error on `err`, and gives the exit code; nullopt when the window should start.
+std::optional<int> AnswerWithoutWindow(const WindowCommandLine& commandLine, std::ostream& out,
+                                       std::ostream& err);

@@ -1,0 +1,201 @@
+#include "shell/qt/OddsPage.h"
+
+#include "rules/Odds.h"
+#include "rules/RollRecord.h"
+#include "sheet/Resource.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+
+namespace {
+
+// The results of the newest roll of the kinds asked for, if any.
+const RollRecord* Newest(const RollLog* rolls, std::initializer_list<RollKind> kinds) {
+    if (rolls == nullptr) {
+        return nullptr;
+    }
+    const auto& records = rolls->Records();
+    for (auto it = records.rbegin(); it != records.rend(); ++it) {
+        if (std::find(kinds.begin(), kinds.end(), it->kind) != kinds.end()) {
+            return &*it;
+        }
+    }
+    return nullptr;
+}
+
+std::optional<std::int64_t> NumberOf(const RollRecord* record, int controlId) {
+    const std::string* text = record ? record->Result(controlId) : nullptr;
+    if (text == nullptr) {
+        return std::nullopt;
+    }
+    const auto begin = text->find_first_not_of(' ');
+    if (begin == std::string::npos) {
+        return std::nullopt;
+    }
+    std::int64_t value = 0;
+    const char* last = text->data() + text->size();
+    const auto result = std::from_chars(text->data() + begin, last, value);
+    if (result.ec != std::errc() || result.ptr != last) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+QString Luck(const QString& name, const QString& value, double worse) {
+    return name + u' ' + value + QStringLiteral(": better than ") + PercentText(worse) +
+           QStringLiteral(" % of rolls");
+}
+
+OddsChart Chart(const QString& name, const std::optional<Distribution>& distribution,
+                std::optional<std::int64_t> last) {
+    OddsChart chart;
+    chart.name = name;
+    if (!distribution || distribution->Empty()) {
+        return chart;
+    }
+    const Distribution& d = *distribution;
+    chart.present = true;
+    chart.summary =
+        QStringLiteral("mean %1, standard deviation %2, range %3 to %4")
+            .arg(QString::number(d.Mean(), 'f', 1), QString::number(d.StandardDeviation(), 'f', 1),
+                 QString::number(d.Min()), QString::number(d.Max()));
+    double ways = 0.0;
+    double total = 0.0;
+    for (const ValueChance& entry : d.Entries()) {
+        total += entry.ways;
+    }
+    for (const ValueChance& entry : d.Entries()) {
+        ways += entry.ways;
+        chart.rows.push_back({QString::number(entry.value), entry.chance, ways / total});
+    }
+    const std::int64_t span = d.Max() - d.Min() + 1;
+    const std::int64_t band = (span + kMostBars - 1) / kMostBars;
+    auto entry = d.Entries().begin();
+    for (std::int64_t low = d.Min(); low <= d.Max(); low += band) {
+        const std::int64_t high = std::min(d.Max(), low + band - 1);
+        double chance = 0.0;
+        for (; entry != d.Entries().end() && entry->value <= high; ++entry) {
+            chance += entry->chance;
+        }
+        if (last && *last >= low && *last <= high) {
+            chart.highlighted = static_cast<int>(chart.bars.size());
+        }
+        chart.bars.push_back(
+            {band == 1 ? QString::number(low) : QStringLiteral("%1–%2").arg(low).arg(high),
+             chance});
+    }
+    if (last) {
+        chart.luck = Luck(name, QString::number(*last), d.LuckOf(*last).lower);
+    }
+    return chart;
+}
+
+OddsChart ToHitChart(const SheetOdds& odds, const RollRecord* lastAttack, OddsPage& page) {
+    OddsChart chart;
+    chart.name = QStringLiteral("To hit");
+    chart.present = true;
+    std::int64_t low = std::numeric_limits<std::int64_t>::max();
+    std::int64_t high = std::numeric_limits<std::int64_t>::min();
+    double nat3 = 0.0;
+    double nat18 = 0.0;
+    double ways = 0.0;
+    double total = 0.0;
+    for (const DcvChance& entry : odds.dcv) {
+        total += entry.ways;
+    }
+    for (const DcvChance& entry : odds.dcv) {
+        ways += entry.ways;
+        chart.rows.push_back({QString::fromStdString(entry.Text()), entry.chance, ways / total});
+        switch (entry.kind) {
+            case DcvChance::Kind::Nat3:
+                nat3 = entry.chance;
+                break;
+            case DcvChance::Kind::Nat18:
+                nat18 = entry.chance;
+                break;
+            case DcvChance::Kind::Dcv:
+                low = std::min<std::int64_t>(low, entry.dcv);
+                high = std::max<std::int64_t>(high, entry.dcv);
+                break;
+        }
+    }
+    if (low > high) {
+        return chart;
+    }
+    page.firstDcv = static_cast<int>(low);
+    page.belowFirst = 1.0 - nat18;
+    page.aboveLast = nat3;
+    for (std::int64_t dcv = low; dcv <= high; ++dcv) {
+        const double chance = odds.ChanceToHit(static_cast<std::int32_t>(dcv));
+        page.hitChance.push_back(chance);
+        chart.bars.push_back({QString::number(dcv), chance});
+    }
+    chart.summary = QStringLiteral("\"Nat 3\" always hits (%1 %), \"Nat 18\" always misses (%2 %)")
+                        .arg(PercentText(nat3), PercentText(nat18));
+
+    const std::string* shown = lastAttack ? lastAttack->Result(IDC_DCV_HIT) : nullptr;
+    if (shown == nullptr) {
+        return chart;
+    }
+    // A higher DCV hit is the better roll; "Nat 3" the best and "Nat 18" the worst.
+    double worse = 0.0;
+    if (*shown == "Nat 3") {
+        worse = 1.0 - nat3;
+    } else if (*shown != "Nat 18") {
+        std::int64_t value = 0;
+        const auto result = std::from_chars(shown->data(), shown->data() + shown->size(), value);
+        if (result.ec != std::errc()) {
+            return chart;
+        }
+        worse = nat18;
+        for (const DcvChance& entry : odds.dcv) {
+            if (entry.kind == DcvChance::Kind::Dcv && entry.dcv < value) {
+                worse += entry.chance;
+            }
+        }
+        if (value >= low && value <= high) {
+            chart.highlighted = static_cast<int>(value - low);
+        }
+    }
+    chart.luck = Luck(QStringLiteral("DCV hit"), QString::fromStdString(*shown), worse);
+    return chart;
+}
+
+}  // namespace
+
+OddsPage MakeOddsPage(const SheetOdds& odds, const RollLog* rolls, const QString& effectName) {
+    OddsPage page;
+    page.explosion = odds.explosion;
+    const RollRecord* lastAttack = Newest(rolls, {RollKind::Attack, RollKind::Explosion});
+    const RollRecord* lastDamage =
+        lastAttack && lastAttack->kind == RollKind::Attack ? lastAttack : nullptr;
+    const RollRecord* lastEffect = Newest(rolls, {RollKind::Effect});
+
+    page.toHit = ToHitChart(odds, lastAttack, page);
+    page.body = Chart(QStringLiteral("Body"), odds.body, NumberOf(lastDamage, IDC_BODY));
+    page.stun = Chart(QStringLiteral("Stun"), odds.stun, NumberOf(lastDamage, IDC_STUN));
+    page.penBody =
+        Chart(QStringLiteral("Penetrating Body"), odds.penBody, NumberOf(lastDamage, IDC_PEN_BODY));
+    page.penStun =
+        Chart(QStringLiteral("Penetrating Stun"), odds.penStun, NumberOf(lastDamage, IDC_PEN_STUN));
+    page.knockback =
+        Chart(QStringLiteral("Knockback"), odds.knockback, NumberOf(lastDamage, IDC_KNOCKBACK));
+    page.effect =
+        Chart(effectName.trimmed().isEmpty() ? QStringLiteral("Effect") : effectName.trimmed(),
+              odds.effect, NumberOf(lastEffect, IDC_EFFECT_RESULT));
+    if (odds.explosion) {
+        page.damageNote = QStringLiteral(
+            "\"Explosion \" is checked: the explosion table has no damage odds, only the chance "
+            "to hit.");
+    }
+    page.finePrint = QStringLiteral(
+        "The chances are exact for fair dice: each face of a die 1/6, of the half die 1/3, each "
+        "side of the coin 1/2. These are the game's odds; the program's dice come from a "
+        "generator whose remainders favour some faces very slightly, and the odds leave that "
+        "out.");
+    return page;
+}

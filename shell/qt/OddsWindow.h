@@ -1,0 +1,19 @@
+#pragma once
+
+#include "shell/qt/OddsPage.h"
+
+#include <QWidget>
+
+// The "Tarvex Odds" window. It lives in a module of its own on Qt Charts, loaded when the window
+// first opens, so that the main window starts without the chart libraries.
+class OddsWindow : public QWidget {
+public:
+    using QWidget::QWidget;
+    // Shows the page: charts, their tables, the chance against the DCV in the spin box.
+    virtual void ShowPage(const OddsPage& page) = 0;
+};
+
+// The one function the module exports, under this name: a new top-level window that the caller
+// owns, or nullptr.
+inline constexpr char kOddsWindowFactoryName[] = "TarvexCreateOddsWindow";
+using OddsWindowFactory = OddsWindow* (*)();

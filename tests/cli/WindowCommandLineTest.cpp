@@ -1,0 +1,125 @@
+#include "shell/Version.h"
+#include "shell/WindowCommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Action = WindowCommandLine::Action;
+
+struct Row {
+    const char* name;
+    std::vector<std::string_view> args;
+    Action action;
+};
+
+TEST(WindowCommandLine, BeforeTheToolkitLeavesItsOptionsToIt) {
+    const std::vector<Row> rows{
+        {"nothing", {}, Action::Run},
+        {"help", {"--help"}, Action::Help},
+        {"short help", {"-h"}, Action::Help},
+        {"help with the toolkit's options", {"--help-all"}, Action::Help},
+        {"version", {"--version"}, Action::Version},
+        {"short version", {"-v"}, Action::Version},
+        {"the first of the two decides", {"--version", "--help"}, Action::Version},
+        {"a toolkit option and its value", {"-platform", "offscreen"}, Action::Run},
+        {"help after a toolkit option", {"-platform", "offscreen", "--help"}, Action::Help},
+        {"an option that is not the program's", {"--bogus", "--help"}, Action::Help},
+        {"nothing is an option after --", {"--", "--help"}, Action::Run},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(ParseWindowCommandLine(row.args, ToolkitOptions::StillThere).action, row.action)
+            << row.name;
+    }
+}
+
+TEST(WindowCommandLine, AfterTheToolkitRefusesWhatNobodyTook) {
+    const std::vector<Row> rows{
+        {"nothing", {}, Action::Run},
+        {"help", {"--help"}, Action::Help},
+        {"version", {"-v"}, Action::Version},
+        {"an unknown option", {"--bogus"}, Action::UsageError},
+        {"an unknown option before help", {"--bogus", "--help"}, Action::UsageError},
+        {"help before an unknown option", {"--help", "--bogus"}, Action::Help},
+        {"a stray word is passed over", {"notes.txt"}, Action::Run},
+        {"nothing is an option after --", {"--", "--bogus"}, Action::Run},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(ParseWindowCommandLine(row.args, ToolkitOptions::Taken).action, row.action)
+            << row.name;
+    }
+}
+
+struct Answer {
+    std::optional<int> exitCode;
+    std::string out, err;
+};
+
+Answer AnswerFor(std::vector<std::string_view> args, ToolkitOptions toolkit) {
+    std::ostringstream out, err;
+    const std::optional<int> exitCode =
+        AnswerWithoutWindow(ParseWindowCommandLine(args, toolkit), out, err);
+    return {exitCode, out.str(), err.str()};
+}
+
+TEST(WindowCommandLine, HelpAndVersionPrintAndEndWithSuccess) {
+    const Answer help = AnswerFor({"--help"}, ToolkitOptions::StillThere);
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.out, WindowHelp());
+    EXPECT_EQ(help.out.rfind("Usage: tarvex [OPTION]...\n", 0), 0u) << help.out;
+    for (const char* option : {"-h, --help", "-v, --version", "-platform NAME"}) {
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    }
+    EXPECT_EQ(help.err, "");
+
+    const Answer version = AnswerFor({"--version"}, ToolkitOptions::StillThere);
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, "Tarvex " + std::string(TarvexVersion()) + "\n");
+    EXPECT_EQ(version.err, "");
+}
+
+TEST(WindowCommandLine, HelpOrVersionThatCannotBeWrittenIsAFailure) {
+    for (const Action action : {Action::Help, Action::Version}) {
+        WindowCommandLine commandLine;
+        commandLine.action = action;
+        std::ostringstream out, err;
+        out.setstate(std::ios::badbit);  // as a full disk or a closed pipe leaves it
+        EXPECT_EQ(AnswerWithoutWindow(commandLine, out, err), 1);
+        EXPECT_EQ(err.str(), "Tarvex: cannot write the output\n");
+    }
+}
+
+TEST(WindowCommandLine, AnUnknownOptionIsOneLineOnStandardErrorAndAFailure) {
+    struct Case {
+        const char* name;
+        std::string_view arg;
+        std::string err;
+    };
+    const std::vector<Case> rows{
+        {"long", "--bogus", "Tarvex: Unknown option 'bogus'.\n"},
+        {"short", "-x", "Tarvex: Unknown option 'x'.\n"},
+    };
+    for (const Case& row : rows) {
+        const Answer answer = AnswerFor({row.arg}, ToolkitOptions::Taken);
+        EXPECT_EQ(answer.exitCode, 1) << row.name;
+        EXPECT_EQ(answer.out, "") << row.name;
+        EXPECT_EQ(answer.err, row.err) << row.name;
+    }
+}
+
+TEST(WindowCommandLine, TheWindowStartsWhenNothingIsAsked) {
+    const Answer answer = AnswerFor({}, ToolkitOptions::Taken);
+    EXPECT_EQ(answer.exitCode, std::nullopt);
+    EXPECT_EQ(answer.out, "");
+    EXPECT_EQ(answer.err, "");
+}
+
+TEST(Version, IsTheReleaseNumber) {
+    EXPECT_EQ(TarvexVersion(), "2.0");
+}
+
+}  // namespace

@@ -1,0 +1,200 @@
+// The Odds window after a few commands: its charts and their tables say what the engine says.
+#include "tests/gui/WindowFixture.h"
+
+#include "rules/Odds.h"
+#include "sheet/Resource.h"
+#include "shell/qt/FrameWindow.h"
+#include "shell/qt/OddsCompanion.h"
+#include "shell/qt/OddsPage.h"
+#include "shell/qt/ViewMenu.h"
+#include "view/TarvexView.h"
+
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChartView>
+#include <QGroupBox>
+#include <QLabel>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTest>
+
+#include <string>
+
+namespace {
+
+class OddsWindowFixture : public WindowFixture {
+protected:
+    void SetUp() override {
+        SetOddsModuleFile(QStringLiteral(TARVEX_ODDS_MODULE_PATH));
+        WindowFixture::SetUp();
+    }
+
+    QWidget* OpenOdds() {
+        // F2 is a key of the frame: it acts while the frame is the active window.
+        Window().activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&Window()));
+        QTest::keyClick(Window().windowHandle(), Qt::Key_F2);
+        QWidget* odds = m_frontEnd->GetViewMenu()->Companion("odds");
+        EXPECT_NE(odds, nullptr);
+        return odds;
+    }
+    // The window refreshes once the events of a command are in.
+    void Settle() { QTest::qWait(1); }
+
+    template <class T>
+    T* Part(QWidget& odds, const QString& name) {
+        T* part = odds.findChild<T*>(name);
+        EXPECT_NE(part, nullptr) << name.toStdString();
+        return part;
+    }
+
+    // The chart and the table of one section against the engine's distribution; `last` is the
+    // value of the last roll, if its bar must stand out.
+    void ExpectSection(QWidget& odds, const QString& name, const Distribution& engine,
+                       std::optional<std::int64_t> last) {
+        SCOPED_TRACE(name.toStdString());
+        auto* box = Part<QGroupBox>(odds, name);
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(box->isVisibleTo(&odds));
+        auto* table = Part<QTableWidget>(odds, name + QStringLiteral("_table"));
+        ASSERT_NE(table, nullptr);
+        ASSERT_EQ(table->rowCount(), static_cast<int>(engine.Entries().size()));
+        double cumulative = 0.0;
+        for (int row = 0; row < table->rowCount(); ++row) {
+            const ValueChance& entry = engine.Entries()[static_cast<std::size_t>(row)];
+            cumulative += entry.chance;
+            EXPECT_EQ(table->item(row, 0)->text(), QString::number(entry.value));
+            EXPECT_EQ(table->item(row, 1)->data(Qt::UserRole).toDouble(), entry.chance);
+            EXPECT_NEAR(table->item(row, 2)->data(Qt::UserRole).toDouble(), cumulative, 1e-12);
+        }
+        EXPECT_FALSE(table->accessibleName().isEmpty());
+
+        auto* view = Part<QChartView>(odds, name + QStringLiteral("_chart"));
+        ASSERT_NE(view, nullptr);
+        auto* series = qobject_cast<QBarSeries*>(view->chart()->series().value(0));
+        ASSERT_NE(series, nullptr);
+        QBarSet* bars = series->barSets().value(0);
+        ASSERT_NE(bars, nullptr);
+        const std::int64_t span = engine.Max() - engine.Min() + 1;
+        const std::int64_t band = (span + kMostBars - 1) / kMostBars;
+        ASSERT_EQ(bars->count(), static_cast<int>((span + band - 1) / band));
+        ASSERT_LE(bars->count(), kMostBars);
+        for (int i = 0; i < bars->count(); ++i) {
+            const std::int64_t low = engine.Min() + i * band;
+            double chance = 0.0;
+            for (const ValueChance& entry : engine.Entries()) {
+                if (entry.value >= low && entry.value < low + band) {
+                    chance += entry.chance;
+                }
+            }
+            EXPECT_NEAR(bars->at(i), 100.0 * chance, 1e-9) << "bar " << i;
+        }
+        const QList<int> selected = bars->selectedBars();
+        if (last) {
+            ASSERT_EQ(selected.size(), 1);
+            EXPECT_EQ(selected.front(), static_cast<int>((*last - engine.Min()) / band));
+            const QString expected =
+                QStringLiteral("%1: better than %2 % of rolls")
+                    .arg(QString::number(*last), PercentText(engine.LuckOf(*last).lower));
+            EXPECT_TRUE(
+                Part<QLabel>(odds, name + QStringLiteral("_luck"))->text().endsWith(expected))
+                << Part<QLabel>(odds, name + QStringLiteral("_luck"))->text().toStdString();
+        } else {
+            EXPECT_TRUE(selected.isEmpty());
+        }
+    }
+
+    std::int64_t Shown(int id) { return std::stoll(ShownText(id)); }
+};
+
+TEST_F(OddsWindowFixture, ChartsAndTablesFollowTheSheetAndTheLastRoll) {
+    Both(Click(IDC_KILLING_DAMAGE));
+    Both(Click(IDC_DIGIT_1));
+    Both(Click(IDC_DIGIT_2));
+    Both(Click(IDC_HALF_DIE));
+    Both(Click(IDC_USE_HIT_LOCATION));
+    Both(Menu(ID_LOCATION_HEAD_SHOT));
+    QWidget* odds = OpenOdds();
+    ASSERT_NE(odds, nullptr);
+    EXPECT_EQ(odds->windowTitle(), QStringLiteral("Tarvex Odds"));
+    SheetOdds engine = OddsOf(View());
+    ExpectSection(*odds, QStringLiteral("odds_body"), *engine.body, std::nullopt);
+
+    // A roll: the same sheet, its results highlighted.
+    Both(Key(Qt::Key_R, Qt::ControlModifier, 'R', keymod::Control));
+    Settle();
+    engine = OddsOf(View());
+    ExpectSection(*odds, QStringLiteral("odds_body"), *engine.body, Shown(IDC_BODY));
+    ExpectSection(*odds, QStringLiteral("odds_stun"), *engine.stun, Shown(IDC_STUN));
+    ExpectSection(*odds, QStringLiteral("odds_pen_body"), *engine.penBody, Shown(IDC_PEN_BODY));
+    ExpectSection(*odds, QStringLiteral("odds_pen_stun"), *engine.penStun, Shown(IDC_PEN_STUN));
+    ExpectSection(*odds, QStringLiteral("odds_knockback"), *engine.knockback, Shown(IDC_KNOCKBACK));
+    EXPECT_TRUE(Part<QLabel>(*odds, QStringLiteral("odds_to_hit_luck"))
+                    ->text()
+                    .startsWith(QStringLiteral("DCV hit ") +
+                                QString::fromStdString(ShownText(IDC_DCV_HIT)) + u':'));
+
+    // The target's DCV in the spin box, the chance against it in words.
+    auto* dcv = Part<QSpinBox>(*odds, QStringLiteral("odds_dcv"));
+    dcv->setValue(4);
+    EXPECT_EQ(Part<QLabel>(*odds, QStringLiteral("odds_dcv_words"))->text(),
+              PercentText(engine.ChanceToHit(4)) + QStringLiteral(" % to hit DCV 4"));
+
+    // Normal damage: no penetrating Body; the last roll's Body was of another sheet.
+    Both(Click(IDC_NORMAL_DAMAGE));
+    Settle();
+    engine = OddsOf(View());
+    EXPECT_FALSE(Part<QGroupBox>(*odds, QStringLiteral("odds_pen_body"))->isVisibleTo(odds));
+    ExpectSection(
+        *odds, QStringLiteral("odds_stun"), *engine.stun,
+        engine.stun->ChanceOf(Shown(IDC_STUN)) > 0 ? std::optional(Shown(IDC_STUN)) : std::nullopt);
+}
+
+TEST_F(OddsWindowFixture, EffectRollAndExplosion) {
+    Both(Click(IDC_DIGIT_4));
+    Both(Menu(ID_POWER_ENTANGLE));
+    QWidget* odds = OpenOdds();
+    ASSERT_NE(odds, nullptr);
+    Both(Click(IDC_EFFECT_ROLL));
+    Settle();
+    const SheetOdds engine = OddsOf(View());
+    ExpectSection(*odds, QStringLiteral("odds_effect"), engine.effect, Shown(IDC_EFFECT_RESULT));
+    EXPECT_EQ(Part<QGroupBox>(*odds, QStringLiteral("odds_effect"))->title(),
+              QStringLiteral("Entangle"));
+
+    Both(Click(IDC_EXPLOSION));
+    Settle();
+    for (const char* name : {"odds_body", "odds_stun", "odds_pen_stun", "odds_knockback"}) {
+        EXPECT_FALSE(Part<QGroupBox>(*odds, QString::fromLatin1(name))->isVisibleTo(odds)) << name;
+    }
+    auto* note = Part<QLabel>(*odds, QStringLiteral("odds_damage_note"));
+    EXPECT_TRUE(note->isVisibleTo(odds));
+    EXPECT_TRUE(note->text().contains(QStringLiteral("no damage odds")));
+    EXPECT_TRUE(Part<QLabel>(*odds, QStringLiteral("odds_fine_print"))
+                    ->text()
+                    .contains(QStringLiteral("fair dice")));
+}
+
+// Closed and opened again, the window shows the sheet as it now stands.
+TEST_F(OddsWindowFixture, ReopenedWindowShowsTheSheetOfNow) {
+    QWidget* odds = OpenOdds();
+    ASSERT_NE(odds, nullptr);
+    odds->close();
+    Both(Click(IDC_DIGIT_6));
+    ASSERT_EQ(OpenOdds(), odds);
+    EXPECT_TRUE(odds->isVisible());
+    const SheetOdds engine = OddsOf(View());
+    ExpectSection(*odds, QStringLiteral("odds_body"), *engine.body, std::nullopt);
+}
+
+// The Odds window goes with the frame: closing the frame leaves no window of the program open.
+TEST_F(OddsWindowFixture, ExitClosesTheOddsWindowToo) {
+    QWidget* odds = OpenOdds();
+    ASSERT_NE(odds, nullptr);
+    ASSERT_TRUE(odds->isVisible());
+    OnWindow(Menu(ID_APP_EXIT));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Window().isVisible(); }));
+    EXPECT_FALSE(odds->isVisible());
+}
+
+}  // namespace
