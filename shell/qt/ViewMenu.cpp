@@ -16,6 +16,8 @@ namespace {
 
 constexpr std::array kRows{
     ViewMenuRow{"ID_VIEW_ODDS", "Odds", Qt::Key_F2, false, &OpenOddsWindow},
+    // The spoken results listen to the item itself (SpokenResults::Bind).
+    ViewMenuRow{"ID_VIEW_SPEAK_RESULTS", "Speak Results", 0, true, [](ViewMenu&, bool) {}},
 };
 
 // Room between the frame and a companion window.
