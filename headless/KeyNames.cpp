@@ -25,6 +25,9 @@ std::vector<NamedKey> BuildKeyNames() {
         }
     }
     keys.push_back({"Enter", {kVirtualKeyReturn, keymod::None}});
+    // The numeric pad's plus and minus, which step the OCV outside the table.
+    keys.push_back({"Num+", {vk::Add, keymod::None}});
+    keys.push_back({"Num-", {vk::Subtract, keymod::None}});
     return keys;
 }
 

@@ -99,6 +99,8 @@ enum : int {
     Insert = 0x2D,
     Delete = 0x2E,
     Numpad0 = 0x60,
+    Add = 0x6B,       // the numeric pad's plus
+    Subtract = 0x6D,  // the numeric pad's minus
     F6 = 0x75,
 };
 }  // namespace vk

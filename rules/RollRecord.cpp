@@ -333,7 +333,10 @@ std::string RollSettingsText(const RollRecord& record) {
 }
 
 std::string RollSummary(const RollRecord& record) {
-    std::string summary = "#" + std::to_string(record.number);
+    // Appended, not "#" + std::string: the release build's GCC 12 takes that for an overlapping
+    // copy (-Wrestrict) and stops.
+    std::string summary = "#";
+    summary += std::to_string(record.number);
     const std::string settings = SettingsText(record, false);
     if (!settings.empty()) {
         summary += ' ';

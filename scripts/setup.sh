@@ -17,6 +17,11 @@ TARVEX_PACKAGES=(
     clang-format  # the format check (check-format)
     # The man pages, and the Debian package with its checks (scripts/package, check-package).
     help2man gzip dpkg-dev file binutils lintian apt
+    # Spoken results: Qt TextToSpeech with its speech-dispatcher engine and flite as the fallback;
+    # its CMake files need the QML integration's.
+    qt6-speech-dev qt6-declarative-dev qt6-speech-speechd-plugin qt6-speech-flite-plugin
+    # The screen-reader tests: the window read over the accessibility bus in a virtual desktop.
+    python3-pyatspi at-spi2-core dbus-x11 xvfb xdotool
 )
 
 tarvex_install_missing() {

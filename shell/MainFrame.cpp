@@ -2,6 +2,7 @@
 
 #include "resources/Templates.h"
 #include "sheet/Form.h"
+#include "sheet/Resource.h"
 #include "shell/TarvexApp.h"
 #include "view/TarvexView.h"
 
@@ -15,7 +16,31 @@ bool CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
     return true;
 }
 
+namespace {
+
+// The numeric pad's plus and minus step the OCV as its buttons do. They stay out of the keyboard
+// table, whose keys the menu shows and the scripts list.
+int OcvStepCommand(int virtualKey, std::uint8_t modifiers) {
+    if (modifiers != keymod::None) {
+        return 0;
+    }
+    switch (virtualKey) {
+        case vk::Add:
+            return IDC_OCV_UP;
+        case vk::Subtract:
+            return IDC_OCV_DOWN;
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
+
 bool CMainFrame::TranslateAccelerator(int virtualKey, std::uint8_t modifiers) {
+    if (const int step = OcvStepCommand(virtualKey, modifiers); step != 0) {
+        m_view.OnCmdMsg(step, BN_CLICKED);
+        return true;
+    }
     const int command = ::TranslateAccelerator(virtualKey, modifiers);
     if (command == 0) {
         return false;

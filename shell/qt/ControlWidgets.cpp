@@ -1,6 +1,7 @@
 #include "shell/qt/ControlWidgets.h"
 
 #include "resources/Templates.h"
+#include "shell/qt/Accessibility.h"
 #include "shell/qt/DialogUnits.h"
 #include "shell/qt/Images.h"
 #include "shell/qt/QtText.h"
@@ -103,8 +104,6 @@ QWidget* MakeWidget(const ControlTemplate& control, QWidget& parent) {
         case ControlKind::GroupBox: {
             auto* group = new QGroupBox(&parent);
             group->setAlignment(static_cast<int>(HorizontalAlignment(control).toInt()));
-            // A frame drawn around its neighbours, never in front of them.
-            group->setAttribute(Qt::WA_TransparentForMouseEvents);
             return group;
         }
         case ControlKind::Edit: {
@@ -117,7 +116,13 @@ QWidget* MakeWidget(const ControlTemplate& control, QWidget& parent) {
             return edit;
         }
         case ControlKind::StaticText: {
-            auto* label = new QLabel(&parent);
+            auto* label = new QLabel;
+            // A named static is a marker, whose text a reader reads: told so before the toolkit
+            // makes the label's accessible interface.
+            if (!control.accessibleName.empty()) {
+                SetAccessibleText(*label, AccessibleText::Plain, QString());
+            }
+            label->setParent(&parent);
             label->setTextFormat(Qt::PlainText);
             label->setAlignment(
                 HorizontalAlignment(control) |
@@ -188,7 +193,7 @@ QRect FitStatic(const ControlTemplate& control, QRect rect, const QFontMetrics& 
 }  // namespace
 
 QWidget* CreateControlWidget(const ControlTemplate& control, QWidget& parent,
-                             const DialogUnits& units) {
+                             const DialogUnits& units, QPoint origin) {
     QWidget* widget = MakeWidget(control, parent);
     if (!control.name.empty()) {
         widget->setObjectName(ToQString(control.name));
@@ -201,13 +206,13 @@ QWidget* CreateControlWidget(const ControlTemplate& control, QWidget& parent,
     } else {
         widget->setFocusPolicy(Has(control, style::TabStop) ? Qt::StrongFocus : Qt::ClickFocus);
     }
-    widget->setGeometry(Geometry(control, *widget, units));
-    ShowControlCaption(*widget, control, units, ToQString(control.caption));
+    widget->setGeometry(Geometry(control, *widget, units).translated(-origin));
+    ShowControlCaption(*widget, control, units, ToQString(control.caption), origin);
     return widget;
 }
 
 void ShowControlCaption(QWidget& widget, const ControlTemplate& control, const DialogUnits& units,
-                        const QString& caption) {
+                        const QString& caption, QPoint origin) {
     switch (control.kind) {
         case ControlKind::PushButton: {
             auto& button = static_cast<QPushButton&>(widget);
@@ -229,15 +234,28 @@ void ShowControlCaption(QWidget& widget, const ControlTemplate& control, const D
             return;
         case ControlKind::GroupBox:
             static_cast<QGroupBox&>(widget).setTitle(caption);
+            // Its own title, not that of a box around it, which the toolkit falls back to.
+            if (control.accessibleName.empty()) {
+                widget.setAccessibleName(caption);
+            }
             return;
         case ControlKind::Edit:
             static_cast<QLineEdit&>(widget).setText(caption);
             return;
         case ControlKind::StaticText:
             static_cast<QLabel&>(widget).setText(caption);
-            widget.setGeometry(FitStatic(
-                control, units.ToPixels(control.x, control.y, control.width, control.height),
-                QFontMetrics(widget.font()), caption));
+            widget.setGeometry(
+                FitStatic(control,
+                          units.ToPixels(control.x, control.y, control.width, control.height),
+                          QFontMetrics(widget.font()), caption)
+                    .translated(-origin));
+            // A reader hears what a marker shows now, "none" for blanks.
+            if (!control.accessibleName.empty()) {
+                const QString shown = caption.trimmed();
+                SetAccessibleText(widget, AccessibleText::Plain, shown);
+                widget.setAccessibleName(ToQString(control.accessibleName) + QStringLiteral(": ") +
+                                         (shown.isEmpty() ? QStringLiteral("none") : shown));
+            }
             return;
         case ControlKind::ListBox:
         case ControlKind::Picture:

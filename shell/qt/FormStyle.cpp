@@ -2,6 +2,7 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QFontInfo>
 #include <QFrame>
 #include <QIconEngine>
 #include <QPainter>
@@ -11,6 +12,7 @@
 
 #include <array>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -144,6 +146,77 @@ void DrawPixelArt(QPainter& painter, QPoint origin, const PixelArt& art, const Q
     }
 }
 
+// A push button's caption as this style lays it out in the button's face (inside the two-pixel
+// edge): its lines, the font they are drawn in, where each baseline runs and where the ink falls.
+struct CaptionLayout {
+    QFont font;
+    QStringList lines;
+    std::vector<QPoint> baselines;  // the left end of each line's baseline
+    QRect ink;
+    bool fitted = false;  // taller than the face in the button's own font, so drawn smaller
+};
+
+QRect ButtonFace(const QStyleOptionButton& button) {
+    QRect face = button.rect;
+    if (button.features & QStyleOptionButton::DefaultButton) {
+        face.adjust(1, 1, -1, -1);
+    }
+    return face.adjusted(2, 2, -2, -2);
+}
+
+// The ink of `lines` drawn in `metrics` one line height apart from `top`, each centred
+// horizontally in `area`, and where their baselines start.
+QRect LinesInk(const QFontMetrics& metrics, const QStringList& lines, const QRect& area, int top,
+               std::vector<QPoint>* baselines) {
+    QRect ink;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const int advance = metrics.horizontalAdvance(lines[i]);
+        const QPoint baseline(area.left() + (area.width() - advance) / 2,
+                              top + static_cast<int>(i) * metrics.height() + metrics.ascent());
+        if (baselines != nullptr) {
+            baselines->push_back(baseline);
+        }
+        ink = ink.united(metrics.tightBoundingRect(lines[i]).translated(baseline));
+    }
+    return ink;
+}
+
+// Captions whose lines fit the face are laid out as the toolkit lays them out: the block of
+// lines centred in the face. One that does not fit (a wrapped caption, a button a few pixels
+// high) is drawn in the largest smaller font whose ink fits inside the face with a pixel to
+// spare where there is room for that, centred on its ink, so that no edge cuts into it.
+CaptionLayout LayOutCaption(const QStyleOptionButton& button, const QFont& buttonFont) {
+    CaptionLayout layout;
+    layout.font = buttonFont;
+    layout.lines = button.text.split(u'\n');
+    const QRect face = ButtonFace(button);
+    const QFontMetrics own(buttonFont);
+    const int blockHeight = static_cast<int>(layout.lines.size()) * own.height();
+    const QRect target = face.height() >= 7 ? face.adjusted(0, 1, 0, -1) : face;
+    const auto inkOf = [&](const QFontMetrics& metrics, int top, std::vector<QPoint>* baselines) {
+        return LinesInk(metrics, layout.lines, face, top, baselines);
+    };
+    const int centredTop = face.top() + (face.height() - blockHeight) / 2;
+    if (inkOf(own, centredTop, nullptr).height() <= target.height()) {
+        layout.ink = inkOf(own, centredTop, &layout.baselines);
+        return layout;
+    }
+    // Smaller, a pixel at a time, until the ink fits the target.
+    QFont font = buttonFont;
+    int pixels = QFontInfo(buttonFont).pixelSize();
+    QRect ink;
+    do {
+        font.setPixelSize(--pixels);
+        ink = inkOf(QFontMetrics(font), 0, nullptr);
+    } while (pixels > 5 && ink.height() > target.height());
+    // Centred on its ink.
+    const int top = target.top() + (target.height() - ink.height()) / 2 - ink.top();
+    layout.font = font;
+    layout.fitted = true;
+    layout.ink = inkOf(QFontMetrics(font), top, &layout.baselines);
+    return layout;
+}
+
 // Reads the toolkit style's icon when it is first drawn or measured. A menu bar asks for its
 // overflow button's icon as it is built, and reading those pictures costs more than the rest of
 // the menu bar, for a button that shows only when the window is too narrow for its menus.
@@ -209,9 +282,18 @@ void FormStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opti
             const bool down = (option->state & (State_Sunken | State_On)) != 0;
             const QBrush face = option->palette.brush(QPalette::Button);
             DrawBevel(*painter, bevel, option->palette, down ? kPressed : kRaised, &face);
-            // The toolkit style shows a button's focus in its panel, not by a focus rectangle.
+            // The toolkit style shows a button's focus in its panel, not by a focus rectangle. On
+            // a small button the outline keeps to the face's edge rather than cut the caption.
             if ((option->state & State_HasFocus) != 0) {
-                DrawFocusDots(*painter, bevel.adjusted(3, 3, -3, -3), option->palette);
+                QRect focus = bevel.adjusted(3, 3, -3, -3);
+                if (button != nullptr && !button->text.isEmpty()) {
+                    const QFont font = widget != nullptr ? widget->font() : QFont();
+                    const QRect ink = LayOutCaption(*button, font).ink;
+                    if (!focus.adjusted(1, 1, -1, -1).contains(ink)) {
+                        focus = bevel.adjusted(2, 2, -2, -2);
+                    }
+                }
+                DrawFocusDots(*painter, focus, option->palette);
             }
             return;
         }
@@ -264,6 +346,50 @@ void FormStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opti
             break;
     }
     QProxyStyle::drawPrimitive(element, option, painter, widget);
+}
+
+void FormStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                            const QWidget* widget) const {
+    const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
+    if (element == CE_PushButtonLabel && button != nullptr && button->icon.isNull() &&
+        !button->text.contains(u'&') && !button->text.isEmpty()) {
+        // Laid out in the whole button, as its panel was drawn, not in the contents' place.
+        QStyleOptionButton whole = *button;
+        if (widget != nullptr) {
+            whole.rect = widget->rect();
+        }
+        const CaptionLayout layout =
+            LayOutCaption(whole, widget != nullptr ? widget->font() : painter->font());
+        if (layout.fitted) {
+            painter->save();
+            painter->setFont(layout.font);
+            painter->setPen(button->palette.color(
+                (button->state & State_Enabled) ? QPalette::Active : QPalette::Disabled,
+                QPalette::ButtonText));
+            // Pressed in with the panel, as the toolkit shifts its captions.
+            const bool down = (button->state & (State_Sunken | State_On)) != 0;
+            const QPoint shift = down
+                                     ? QPoint(pixelMetric(PM_ButtonShiftHorizontal, option, widget),
+                                              pixelMetric(PM_ButtonShiftVertical, option, widget))
+                                     : QPoint();
+            for (qsizetype i = 0; i < layout.lines.size(); ++i) {
+                painter->drawText(layout.baselines[static_cast<std::size_t>(i)] + shift,
+                                  layout.lines[i]);
+            }
+            painter->restore();
+            return;
+        }
+    }
+    QProxyStyle::drawControl(element, option, painter, widget);
+}
+
+int FormStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                         QStyleHintReturn* returnData) const {
+    // The dialogs' buttons carry their captions alone; so do the message boxes'.
+    if (hint == SH_DialogButtonBox_ButtonsHaveIcons) {
+        return 0;
+    }
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
 }
 
 QIcon FormStyle::standardIcon(StandardPixmap standardIcon, const QStyleOption* option,

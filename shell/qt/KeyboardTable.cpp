@@ -65,6 +65,14 @@ std::optional<VirtualKey> ToVirtualKey(const QKeyEvent& event, bool x11Keycodes)
     if (key >= Qt::Key_F1 && key <= Qt::Key_F24) {
         return VirtualKey{vk::F6 - 5 + (key - Qt::Key_F1), mods};
     }
+    if (modifiers & Qt::KeypadModifier) {
+        if (key == Qt::Key_Plus) {
+            return VirtualKey{vk::Add, mods};
+        }
+        if (key == Qt::Key_Minus) {
+            return VirtualKey{vk::Subtract, mods};
+        }
+    }
     switch (key) {
         case Qt::Key_Escape:
             return VirtualKey{vk::Escape, mods};

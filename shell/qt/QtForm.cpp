@@ -3,6 +3,7 @@
 #include "resources/Templates.h"
 #include "sheet/Dialog.h"
 #include "sheet/Resource.h"
+#include "shell/qt/Accessibility.h"
 #include "shell/qt/ControlWidgets.h"
 #include "shell/qt/MessageBoxes.h"
 #include "shell/qt/ModalDialog.h"
@@ -11,12 +12,68 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 
 #include <algorithm>
+#include <span>
+#include <utility>
 
 namespace {
+
+// For each control, the smallest group box whose place holds all of the control's, or -1.
+std::vector<std::ptrdiff_t> FramingGroupBoxes(std::span<const ControlTemplate> controls) {
+    const auto area = [](const ControlTemplate& c) { return c.width * c.height; };
+    std::vector<std::ptrdiff_t> frames(controls.size(), -1);
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        const ControlTemplate& inner = controls[i];
+        for (std::size_t j = 0; j < controls.size(); ++j) {
+            const ControlTemplate& outer = controls[j];
+            const bool holds =
+                j != i && outer.kind == ControlKind::GroupBox && outer.x <= inner.x &&
+                outer.y <= inner.y && inner.x + inner.width <= outer.x + outer.width &&
+                inner.y + inner.height <= outer.y + outer.height && area(outer) > area(inner);
+            if (holds && (frames[i] < 0 ||
+                          area(outer) < area(controls[static_cast<std::size_t>(frames[i])]))) {
+                frames[i] = static_cast<std::ptrdiff_t>(j);
+            }
+        }
+    }
+    return frames;
+}
+
+// Pairs of statics on one row whose places overlap, a left-aligned one before a right-aligned
+// one: the two texts can run into each other.
+std::vector<std::pair<std::size_t, std::size_t>> OverlappingRowNeighbours(
+    std::span<const ControlTemplate> controls) {
+    std::vector<std::pair<std::size_t, std::size_t>> pairs;
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        for (std::size_t j = 0; j < controls.size(); ++j) {
+            const ControlTemplate& left = controls[i];
+            const ControlTemplate& right = controls[j];
+            if (i != j && left.kind == ControlKind::StaticText &&
+                right.kind == ControlKind::StaticText && left.y == right.y &&
+                (left.styles & style::AlignLeft) && (right.styles & style::AlignRight) &&
+                left.x < right.x && right.x < left.x + left.width) {
+                pairs.emplace_back(i, j);
+            }
+        }
+    }
+    return pairs;
+}
+
+// The room of a label's text, trailing blanks left out, and leading ones too when asked.
+int TextAdvance(const QLabel& label, bool trimLeading) {
+    QString text = label.text();
+    while (!text.isEmpty() && text.back().isSpace()) {
+        text.chop(1);
+    }
+    if (trimLeading) {
+        text = text.trimmed();
+    }
+    return QFontMetrics(label.font()).horizontalAdvance(text);
+}
 
 bool IsButton(ControlKind kind) {
     return kind == ControlKind::PushButton || kind == ControlKind::CheckBox ||
@@ -84,11 +141,30 @@ QtForm::QtForm(const DialogTemplate& dialogTemplate, QWidget& surface, FormOutpu
     surface.setFont(TemplateFont(dialogTemplate.fontName, dialogTemplate.fontPoints));
     m_pixelSize = m_units.ToPixels(dialogTemplate.width, dialogTemplate.height);
 
-    m_widgets.reserve(m_model.ControlCount());
+    InstallFormAccessibility();
+    // A group box holds the controls it frames, so that a reader knows which group a control
+    // belongs to; it is made before the first of them.
+    const std::vector<std::ptrdiff_t> frames = FramingGroupBoxes(dialogTemplate.controls);
+    m_widgets.resize(m_model.ControlCount());
+    m_origins.resize(m_model.ControlCount());
+    const auto make = [&](auto& self, std::size_t i) -> void {
+        if (m_widgets[i]) {
+            return;
+        }
+        QWidget* parent = &surface;
+        if (frames[i] >= 0) {
+            const auto frame = static_cast<std::size_t>(frames[i]);
+            self(self, frame);
+            parent = m_widgets[frame];
+            m_origins[i] = m_origins[frame] + parent->pos();
+        }
+        m_widgets[i] = CreateControlWidget(m_model.ControlAt(i), *parent, m_units, m_origins[i]);
+    };
     for (std::size_t i = 0; i < m_model.ControlCount(); ++i) {
-        m_widgets.emplace_back(CreateControlWidget(m_model.ControlAt(i), surface, m_units));
+        make(make, i);
         Connect(i);
     }
+    m_rowNeighbours = OverlappingRowNeighbours(dialogTemplate.controls);
 
     // Tab order is template order; group frames stay behind the controls they surround.
     QWidget* previous = nullptr;
@@ -266,7 +342,35 @@ void QtForm::OnFocusChanged(QWidget* old, QWidget* now) {
 
 void QtForm::ShowCaption(std::size_t index) {
     const ControlTemplate& control = m_model.ControlAt(index);
-    ShowControlCaption(*m_widgets[index], control, m_units, ToQString(m_model.Text(control.id)));
+    ShowControlCaption(*m_widgets[index], control, m_units, ToQString(m_model.Text(control.id)),
+                       m_origins[index]);
+    for (const auto& [left, right] : m_rowNeighbours) {
+        if (left == index || right == index) {
+            KeepTextsApart(left, right);
+        }
+    }
+}
+
+// Two texts whose places overlap keep a blank between them: the right-aligned one moves right
+// as far as needed, as a static too long for its place grows.
+void QtForm::KeepTextsApart(std::size_t left, std::size_t right) {
+    const ControlTemplate& second = m_model.ControlAt(right);
+    ShowControlCaption(*m_widgets[right], second, m_units, ToQString(m_model.Text(second.id)),
+                       m_origins[right]);
+    const auto* first = static_cast<const QLabel*>(m_widgets[left].data());
+    auto* label = static_cast<QLabel*>(m_widgets[right].data());
+    if (!first || !label || first->text().trimmed().isEmpty() ||
+        label->text().trimmed().isEmpty()) {
+        return;
+    }
+    const int firstEnd = first->x() + first->contentsRect().left() + TextAdvance(*first, false);
+    const int secondStart =
+        label->x() + label->contentsRect().right() + 1 - TextAdvance(*label, true);
+    const int missing =
+        QFontMetrics(label->font()).horizontalAdvance(u' ') - (secondStart - firstEnd);
+    if (missing > 0) {
+        label->setGeometry(label->geometry().adjusted(0, 0, missing, 0));
+    }
 }
 
 void QtForm::SetDlgItemText(int id, std::string_view text) {

@@ -5,6 +5,7 @@
 #include "shell/qt/DialogUnits.h"
 
 #include <QMetaObject>
+#include <QPoint>
 #include <QPointer>
 #include <QSize>
 #include <QString>
@@ -13,6 +14,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 struct ControlTemplate;
@@ -83,6 +85,7 @@ private:
     bool IsControl(const QWidget* widget) const;
     void Deliver(int id, int code);
     void ShowCaption(std::size_t index);
+    void KeepTextsApart(std::size_t left, std::size_t right);
 
     FormModel m_model;
     QPointer<QWidget> m_surface;
@@ -90,6 +93,8 @@ private:
     DialogUnits m_units;
     QSize m_pixelSize;
     std::vector<QPointer<QWidget>> m_widgets;  // in template order, as the model's controls
+    std::vector<QPoint> m_origins;             // each widget's parent's place on the form
+    std::vector<std::pair<std::size_t, std::size_t>> m_rowNeighbours;
     CommandTarget* m_pTarget = nullptr;
     std::function<void()> m_afterCommand;
     QMetaObject::Connection m_focusConnection;

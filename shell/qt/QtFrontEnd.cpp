@@ -1,6 +1,7 @@
 #include "shell/qt/QtFrontEnd.h"
 
 #include "resources/Templates.h"
+#include "sheet/Resource.h"
 #include "shell/MainFrame.h"
 #include "shell/TarvexApp.h"
 #include "shell/qt/DialogUnits.h"
@@ -8,10 +9,15 @@
 #include "shell/qt/FrameWindow.h"
 #include "shell/qt/KeyboardTable.h"
 #include "shell/qt/MessageBoxes.h"
+#include "shell/qt/QtText.h"
+#include "shell/qt/ScreenReader.h"
 #include "shell/qt/SoundPlayer.h"
+#include "shell/qt/SpeechBackend.h"
+#include "shell/qt/SpokenResults.h"
 #include "shell/qt/ViewMenu.h"
 #include "view/TarvexView.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDateTime>
 
@@ -29,7 +35,23 @@ QtFrontEnd::QtFrontEnd(MessageBoxes& messageBoxes, std::function<void(const QStr
     m_outputs.playSound = std::move(playSound);
 }
 
+class QtFrontEnd::RollAnnouncer final : public RollLogObserver {
+public:
+    RollAnnouncer(ScreenReaderNotes& notes, SpokenResults& speech)
+        : m_notes(notes), m_speech(speech) {}
+    void RollAdded(const RollRecord& record) override {
+        const QString summary = ToQString(RollSummary(record));
+        m_notes.Announce(summary);
+        m_speech.Speak(summary);
+    }
+
+private:
+    ScreenReaderNotes& m_notes;
+    SpokenResults& m_speech;
+};
+
 QtFrontEnd::~QtFrontEnd() {
+    AttachRollLog(nullptr);
     // The companion windows read the view and the form, so they and their menu go before them.
     m_viewMenu.reset();
     // The form goes first: the view it sends commands to may already be gone, and the window's
@@ -38,6 +60,7 @@ QtFrontEnd::~QtFrontEnd() {
         qApp->removeEventFilter(m_keys.get());
     }
     m_keys.reset();
+    m_notes.reset();
     m_form.reset();
     m_window.reset();
 }
@@ -63,10 +86,30 @@ CForm& QtFrontEnd::CreateFrameWindow(CMainFrame& frame, const CREATESTRUCT& cs, 
     m_viewMenu = std::make_unique<ViewMenu>(
         ViewSheet{*window, view, *m_form, window->SheetChanged(), &frame.App().Rolls()});
     m_window->FitForm(m_form->PixelSize());
+    m_notes = std::make_unique<ScreenReaderNotes>(*window, m_form->Widget(IDC_KB_OPTIONS));
+    m_notes->Update(view);
+    window->SheetChanged().Listen(*m_notes->StatusLine(),
+                                  [notes = m_notes.get(), &view] { notes->Update(view); });
+    m_speech = std::make_unique<SpokenResults>(m_speechLoader ? m_speechLoader
+                                                              : SpokenResults::ModuleLoader());
+    if (QAction* speak = m_viewMenu->Action("ID_VIEW_SPEAK_RESULTS")) {
+        m_speech->Bind(m_viewMenu->Menu(), *speak);
+    }
+    m_announcer = std::make_unique<RollAnnouncer>(*m_notes, *m_speech);
     m_keys = std::make_unique<KeyboardTableFilter>(frame, *m_window,
                                                    [window] { window->SheetChanged().Raise(); });
     qApp->installEventFilter(m_keys.get());
     return *m_form;
+}
+
+void QtFrontEnd::AttachRollLog(RollLog* log) {
+    if (m_rollLog && m_announcer) {
+        m_rollLog->RemoveObserver(m_announcer.get());
+    }
+    m_rollLog = log;
+    if (m_rollLog && m_announcer) {
+        m_rollLog->AddObserver(m_announcer.get());
+    }
 }
 
 void QtFrontEnd::ShowFrame() {

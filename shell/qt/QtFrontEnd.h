@@ -11,7 +11,10 @@
 class FrameWindow;
 class KeyboardTableFilter;
 class MessageBoxes;
+class ScreenReaderNotes;
 class SoundPlayer;
+class SpeechBackend;
+class SpokenResults;
 class ViewMenu;
 
 // The application's front end on Qt Widgets: the real clock, the frame window with its menu and
@@ -31,13 +34,24 @@ public:
     CForm& CreateFrameWindow(CMainFrame& frame, const CREATESTRUCT& cs, CTarvexView& view) override;
     void ShowFrame() override;
     void Quit() override;
+    void AttachRollLog(RollLog* log) override;
 
     // nullptr until CreateFrameWindow has run.
     FrameWindow* Window() const { return m_window.get(); }
     QtForm* Form() const { return m_form.get(); }
     ViewMenu* GetViewMenu() const { return m_viewMenu.get(); }
+    ScreenReaderNotes* Notes() const { return m_notes.get(); }
+    SpokenResults* Speech() const { return m_speech.get(); }
+
+    // Speech through the given seam instead of the module (tests); before CreateFrameWindow.
+    void SetSpeechLoader(std::function<std::unique_ptr<SpeechBackend>(QString&)> loader) {
+        m_speechLoader = std::move(loader);
+    }
 
 private:
+    // Each new roll's summary goes to the screen readers' status line and, when on, to speech.
+    class RollAnnouncer;
+
     std::unique_ptr<MessageBoxes> m_ownBoxes;
     std::unique_ptr<SoundPlayer> m_sounds;
     FormOutputs m_outputs;
@@ -45,4 +59,9 @@ private:
     std::unique_ptr<QtForm> m_form;
     std::unique_ptr<KeyboardTableFilter> m_keys;
     std::unique_ptr<ViewMenu> m_viewMenu;
+    std::unique_ptr<ScreenReaderNotes> m_notes;
+    std::function<std::unique_ptr<SpeechBackend>(QString&)> m_speechLoader;
+    std::unique_ptr<SpokenResults> m_speech;
+    std::unique_ptr<RollAnnouncer> m_announcer;
+    RollLog* m_rollLog = nullptr;
 };

@@ -18,6 +18,8 @@ namespace {
 constexpr std::array kRows{
     ViewMenuRow{"ID_VIEW_ODDS", "Odds", Qt::Key_F2, false, &OpenOddsWindow},
     ViewMenuRow{"ID_VIEW_SESSION_LOG", "Session Log", Qt::Key_F3, false, &OpenSessionLogWindow},
+    // The spoken results listen to the item itself (SpokenResults::Bind).
+    ViewMenuRow{"ID_VIEW_SPEAK_RESULTS", "Speak Results", 0, true, [](ViewMenu&, bool) {}},
 };
 
 // Room between the frame and a companion window.

@@ -456,17 +456,23 @@ TEST_F(WindowFixture, ControlsHaveAccessibleNames) {
         {IDC_PEN_BODY, QStringLiteral("Penetrating Body")},
         {IDC_PEN_STUN, QStringLiteral("Penetrating Stun")},
         {IDC_EXPLOSION_LIST, QStringLiteral("Explosion Results")},
-        {IDC_ROLL, QStringLiteral("Roll")},
-        {IDC_HALF_DIE, QStringLiteral("+\u00BD")},
-        {IDC_KB_OPTIONS, QStringLiteral("KB Options")},
+        // Buttons whose captions are symbols, or that sound alike, say what they do.
+        {IDC_ROLL, QStringLiteral("Roll attack")},
+        {IDC_ROLL_3D6, QStringLiteral("Roll 3D6")},
+        {IDC_CLEAR_DICE, QStringLiteral("Clear number of dice")},
+        {IDC_HALF_DIE, QStringLiteral("Add half die")},
+        {IDC_OCV_UP, QStringLiteral("Raise OCV")},
+        {IDC_OCV_DOWN, QStringLiteral("Lower OCV")},
+        {IDC_KB_OPTIONS, QStringLiteral("Knock Back Options")},
+        {IDC_DIGIT_7, QStringLiteral("7")},
+        {IDC_CLEAR_ALL, QStringLiteral("Clear All")},
         {IDC_USE_HIT_LOCATION, QStringLiteral("Use Optional Hit Location")},
         {IDC_STUNX_PLUS1, QStringLiteral("+1 Multiple")},
     };
     for (const auto& [id, name] : names) {
         EXPECT_EQ(AccessibleName(Control(id)).trimmed(), name) << id;
     }
-    for (const QWidget* widget :
-         Window().FormSurface().findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    for (const QWidget* widget : FormControls(Window().FormSurface())) {
         if (widget->focusPolicy() != Qt::NoFocus) {
             EXPECT_FALSE(AccessibleName(const_cast<QWidget*>(widget)).trimmed().isEmpty())
                 << widget->objectName().toStdString();

@@ -75,6 +75,9 @@ INSTANTIATE_TEST_SUITE_P(Keys, KeyMapping, ::testing::Values(
     MappingCase{"NumpadKeyIsNotTheDigitRow", Qt::Key_End, Qt::KeypadModifier, 87, 0xff9c, 0, "", true, std::nullopt},
     MappingCase{"ElsewhereTheCharacterAlone", Qt::Key_Ampersand, Qt::NoModifier, 10, 0x26, 0, "&", false, std::nullopt},
     MappingCase{"NumpadDigit", Qt::Key_5, Qt::KeypadModifier, 84, 0xffb5, 0x10, "5", true, VirtualKey{vk::Numpad0 + 5, keymod::None}},
+    MappingCase{"NumpadPlus", Qt::Key_Plus, Qt::KeypadModifier, 86, 0xffab, 0, "+", true, VirtualKey{vk::Add, keymod::None}},
+    MappingCase{"NumpadMinus", Qt::Key_Minus, Qt::KeypadModifier, 82, 0xffad, 0, "-", true, VirtualKey{vk::Subtract, keymod::None}},
+    MappingCase{"MainKeyboardMinusIsNoKey", Qt::Key_Minus, Qt::NoModifier, 20, 0x2d, 0, "-", true, std::nullopt},
     MappingCase{"ShiftLetter", Qt::Key_U, Qt::ShiftModifier, 30, 0x55, kShiftState, "U", true, VirtualKey{'U', keymod::Shift}}),
     RowName<MappingCase>);
 // clang-format on

@@ -192,6 +192,33 @@ TEST_F(WindowFixture, ControlKeysRoll) {
     EXPECT_NE(ShownText(IDC_DCV_HIT), "");
 }
 
+// The numeric pad's plus and minus step the OCV as its buttons do, whatever has the focus; the
+// focus stays, and nothing is typed into the OCV field.
+TEST_F(WindowFixture, NumpadPlusAndMinusStepTheOcv) {
+    const UserAction plus = Key(Qt::Key_Plus, Qt::KeypadModifier, vk::Add, keymod::None);
+    const UserAction minus = Key(Qt::Key_Minus, Qt::KeypadModifier, vk::Subtract, keymod::None);
+    Both(Click(IDC_OCV));
+    for (const UserAction& action : {plus, plus, plus, minus}) {
+        Both(action);
+    }
+    ExpectSameAsTwin("after numpad plus and minus");
+    EXPECT_EQ(ShownText(IDC_OCV), "2");
+    EXPECT_EQ(QApplication::focusWidget(), Control(IDC_OCV));
+    // The main keyboard's plus is no step: the field takes it as typed.
+    QTest::keyClick(Window().windowHandle(), Qt::Key_Plus, Qt::NoModifier);
+    EXPECT_EQ(ShownText(IDC_OCV), "2+");
+}
+
+TEST_F(WindowFixture, NumpadPlusDoesNothingInsideAModalWindow) {
+    WhenModalOpens([&](QWidget& box) {
+        QTest::keyClick(box.windowHandle(), Qt::Key_Plus, Qt::KeypadModifier);
+        QTest::keyClick(box.windowHandle(), Qt::Key_Escape);
+    });
+    OnWindow(Menu(ID_APP_ABOUT));
+    EXPECT_TRUE(ModalWasDriven());
+    EXPECT_EQ(ShownText(IDC_OCV), "0");
+}
+
 // Inside a modal window the keys are its own: a digit does not reach the keypad, and Esc
 // closes the box instead of clearing the dice.
 TEST_F(WindowFixture, TableDoesNotApplyInsideAModalWindow) {

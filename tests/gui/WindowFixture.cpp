@@ -5,6 +5,7 @@
 #include "sheet/Text.h"
 #include "shell/MainFrame.h"
 #include "shell/qt/FrameWindow.h"
+#include "shell/qt/SpeechBackend.h"
 #include "view/TarvexView.h"
 
 #include <QAbstractButton>
@@ -56,12 +57,36 @@ QString ControlName(int id, const DialogTemplate& dialogTemplate) {
                    : QString();
 }
 
+namespace {
+
+class RecordingSpeechBackend final : public SpeechBackend {
+public:
+    explicit RecordingSpeechBackend(std::shared_ptr<RecordingSpeech> record)
+        : m_record(std::move(record)) {}
+    QString Engine() const override { return QStringLiteral("recording"); }
+    void Say(const QString& text) override { m_record->calls << QStringLiteral("say ") + text; }
+    void Stop() override { m_record->calls << QStringLiteral("stop"); }
+
+private:
+    std::shared_ptr<RecordingSpeech> m_record;
+};
+
+}  // namespace
+
 void WindowFixture::SetUp() {
     m_frontEnd = std::make_unique<SeededQtFrontEnd>(
         kSeed, Boxes(), [this](const QString& fileName) { m_sounds << fileName; });
     m_twin = std::make_unique<Twin>(kSeed);
     ASSERT_TRUE(m_twin->sheet.Started());
     // The window starts last, so that its view is the main window between actions.
+    m_frontEnd->SetSpeechLoader(
+        [speech = m_speech](QString& whyNot) -> std::unique_ptr<SpeechBackend> {
+            if (!speech->missing.isEmpty()) {
+                whyNot = speech->missing;
+                return nullptr;
+            }
+            return std::make_unique<RecordingSpeechBackend>(speech);
+        });
     m_app = std::make_unique<CTarvexApp>(*m_frontEnd);
     ASSERT_TRUE(m_app->InitInstance());
     ASSERT_NE(m_frontEnd->Window(), nullptr);
@@ -289,13 +314,28 @@ QString ShownCaption(const QWidget& widget) {
 
 }  // namespace
 
+std::vector<QWidget*> FormControls(const QWidget& surface) {
+    std::vector<QWidget*> controls;
+    for (QWidget* widget : surface.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        controls.push_back(widget);
+        if (qobject_cast<QGroupBox*>(widget)) {
+            const std::vector<QWidget*> inside = FormControls(*widget);
+            controls.insert(controls.end(), inside.begin(), inside.end());
+        }
+    }
+    return controls;
+}
+
 void ExpectNothingClipped(const QWidget& surface, const QWidget& window) {
     const QRect area = QRect(surface.mapTo(&window, QPoint(0, 0)), surface.size());
     EXPECT_TRUE(window.rect().contains(area)) << "form " << area.width() << "x" << area.height();
-    for (const QWidget* widget : surface.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    for (const QWidget* widget : FormControls(surface)) {
         SCOPED_TRACE(widget->objectName().toStdString() + " " +
                      ShownCaption(*widget).toStdString());
-        EXPECT_TRUE(surface.rect().contains(widget->geometry()));
+        EXPECT_TRUE(
+            surface.rect().contains(QRect(widget->mapTo(&surface, QPoint(0, 0)), widget->size())));
+        // A control in a group box lies inside the box.
+        EXPECT_TRUE(widget->parentWidget()->rect().contains(widget->geometry()));
         const QFontMetrics metrics(widget->font());
         for (const QString& line : ShownCaption(*widget).split(u'\n')) {
             // A trailing blank is part of some captions and may fall off the edge unseen.

@@ -42,6 +42,13 @@ struct RecordingMessageBoxes final : MessageBoxes {
     }
 };
 
+// Speech recorded instead of spoken: what was said and stopped, in order ("say TEXT", "stop").
+struct RecordingSpeech {
+    QStringList calls;
+    // Empty: an engine is there; otherwise why there is none.
+    QString missing;
+};
+
 // The real window with a fixed clock.
 class SeededQtFrontEnd final : public QtFrontEnd {
 public:
@@ -88,6 +95,8 @@ protected:
     void TearDown() override;
     // The boxes the window shows its messages through: recorded unless a test wants real ones.
     virtual MessageBoxes& Boxes() { return m_boxes; }
+    // Before SetUp: no speech engine, for this reason.
+    void WithoutSpeech(const QString& reason) { m_speech->missing = reason; }
 
     FrameWindow& Window() const;
     CTarvexView& View() const { return *m_app->View(); }
@@ -124,12 +133,16 @@ protected:
     bool ModalWasDriven() const { return *m_modalDriven; }
 
     RecordingMessageBoxes m_boxes;
+    std::shared_ptr<RecordingSpeech> m_speech = std::make_shared<RecordingSpeech>();
     QStringList m_sounds;
     std::unique_ptr<SeededQtFrontEnd> m_frontEnd;
     std::unique_ptr<CTarvexApp> m_app;
     std::unique_ptr<Twin> m_twin;
     std::shared_ptr<bool> m_modalDriven = std::make_shared<bool>(false);
 };
+
+// The widgets of the form's controls: the surface's own, and those of the group boxes on it.
+std::vector<QWidget*> FormControls(const QWidget& surface);
 
 // Every caption shows whole on its control, and every control lies inside its window.
 void ExpectNothingClipped(const QWidget& surface, const QWidget& window);

@@ -27,6 +27,18 @@ TEST(KeyNames, KeysOutsideTheTableAreKnownButSendNothing) {
     }
 }
 
+TEST(KeyNames, NumpadPlusAndMinusAreNamedButStayOutOfTheTable) {
+    const auto plus = FindKey("Num+");
+    const auto minus = FindKey("Num-");
+    ASSERT_TRUE(plus && minus);
+    EXPECT_EQ(plus->key, vk::Add);
+    EXPECT_EQ(minus->key, vk::Subtract);
+    EXPECT_EQ(TranslateAccelerator(plus->key, plus->modifiers), 0);
+    EXPECT_EQ(TranslateAccelerator(minus->key, minus->modifiers), 0);
+    EXPECT_FALSE(FindKey("Num*"));
+    EXPECT_FALSE(FindKey("+"));
+}
+
 TEST(KeyNames, NamesOutsideTheListAreRefused) {
     for (const char* name : {"", "ctrl+r", "Ctrl+r", "Ctrl+A", "Shift+1", "Num10", "10", "Alt+F4",
                              "Esc ", "Backspace", "Tab", "F5", "Shift+Esc", "Ctrl+Shift+R"}) {

@@ -209,6 +209,33 @@ TEST(SheetRun, KeysGoThroughTheKeyboardTableWhateverHasTheFocus) {
     EXPECT_EQ(run.status, ExitAllTaken);
 }
 
+// The numeric pad's plus and minus are the OCV's buttons, without moving the focus; a dialog
+// takes neither.
+TEST(SheetRun, NumpadPlusAndMinusStepTheOcvInTheMainWindowOnly) {
+    struct Row {
+        const char* name;
+        std::string script;
+        std::string ocv;
+    };
+    const std::vector<Row> rows{
+        {"plus twice, minus once", "key Num+\nkey Num+\nkey Num-\n", "1"},
+        {"minus stops at zero", "key Num-\nkey Num-\n", "0"},
+        {"a typed OCV steps from the value last taken",
+         "paste IDC_OCV 9\nfocus IDC_DICE\nfocus IDC_OCV\nkey Num+\n", "10"},
+        {"nothing inside a dialog", "click IDC_KB_OPTIONS\nkey Num+\nkey Num+\nkey Esc\n", "0"},
+    };
+    for (const Row& row : rows) {
+        const Played run = Play("focus IDC_DICE\n" + row.script + "dump\n");
+        const std::string state = run.State();
+        EXPECT_TRUE(Contains(state, R"("IDC_OCV":{"text":")" + row.ocv + R"(","enabled":true})"))
+            << row.name << "\n"
+            << run.out;
+        EXPECT_EQ(run.status, ExitAllTaken) << row.name << "\n" << run.out;
+    }
+    EXPECT_TRUE(
+        Contains(Play("focus IDC_DICE\nkey Num+\ndump\n").State(), R"("focus":"IDC_DICE")"));
+}
+
 TEST(SheetRun, PasteStoresWindows1252AndShowsUtf8) {
     // Half sign and euro sign have single-byte forms; the arrow does not.
     const Played run = Play("paste IDC_DCV_HIT  \xC2\xBD \xE2\x82\xAC \xE2\x86\x92 \"\\\t\ndump\n");

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// What a screen reader is told beyond the toolkit's own accessible interfaces: radio buttons
+// whose exclusivity the form keeps are still radio buttons, and a widget can expose its text as a
+// reader's text, as a plain text or as a status line whose changes are spoken.
+//
+// Installs the interfaces once; every form does so before it makes its widgets.
+void InstallFormAccessibility();
+
+enum class AccessibleText { Plain, Status };
+
+// The widget's accessible text is `text` from now on, with the role `kind` gives; a change is
+// sent to the readers as one: the name and the text changed.
+void SetAccessibleText(QWidget& widget, AccessibleText kind, const QString& text);

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+
+class CTarvexView;
+class QWidget;
+
+// What the window tells a screen reader beyond its controls' own names: on "KB Options" the
+// knockback options in force, which nothing else on the form shows, and after each roll its
+// one-line summary on a status line that readers speak when it changes.
+class ScreenReaderNotes {
+public:
+    // The status line is a child of `window` that paints nothing and lies behind the rest.
+    ScreenReaderNotes(QWidget& window, QWidget* kbOptions);
+    ~ScreenReaderNotes();
+    ScreenReaderNotes(const ScreenReaderNotes&) = delete;
+    ScreenReaderNotes& operator=(const ScreenReaderNotes&) = delete;
+
+    // After every command: the options may have changed.
+    void Update(const CTarvexView& view);
+    void Announce(const QString& summary);
+
+    // Lives as long as the notes do.
+    QWidget* StatusLine() const { return m_status; }
+
+private:
+    QPointer<QWidget> m_status;
+    QPointer<QWidget> m_kbOptions;
+    QString m_shownOptions;
+};
+
+// "Knock back options in force: Double Knock Back, Target in Air", or "...: none"; the options'
+// captions as the dialog shows them, in its order.
+QString KnockBackOptionsText(const CTarvexView& view);

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QMenu;
+class SpeechBackend;
+
+// Folders the speech module is looked for in: the executable's folder, then the installed
+// modules' folder (<prefix>/lib/tarvex beside <prefix>/bin); never the working directory.
+QStringList SpeechBackendDirs(const QString& executableDir);
+QString SpeechBackendFileName();
+
+// The backend of the module at `path` on the first of `engines` that starts; nullptr, with the
+// reason in `whyNot`, when the module cannot be loaded or no engine starts.
+std::unique_ptr<SpeechBackend> LoadSpeechBackend(const QString& path, const QStringList& engines,
+                                                 QString& whyNot);
+
+// "Speak Results": off until the user turns it on; then each roll's summary is spoken, a new one
+// cutting off the one before. The engine is loaded the first time the View menu opens or the
+// item is turned on; without one the item is disabled and its tooltip says why.
+class SpokenResults final {
+public:
+    // Gives the backend, or nullptr with the reason (tests put a recording one here).
+    using Loader = std::function<std::unique_ptr<SpeechBackend>(QString& whyNot)>;
+    // The module beside the executable, or the installed one, on the default engines.
+    static Loader ModuleLoader();
+
+    explicit SpokenResults(Loader loader = ModuleLoader());
+    ~SpokenResults();
+    SpokenResults(const SpokenResults&) = delete;
+    SpokenResults& operator=(const SpokenResults&) = delete;
+
+    // The item that turns speech on and off, in `menu`.
+    void Bind(QMenu& menu, QAction& item);
+    bool IsOn() const { return m_on; }
+    // Speaks when on.
+    void Speak(const QString& text);
+
+private:
+    // Loads the backend once; false when there is none, and the item then says why.
+    bool Ready();
+
+    Loader m_loader;
+    std::unique_ptr<SpeechBackend> m_backend;
+    QPointer<QAction> m_item;
+    bool m_tried = false;
+    bool m_on = false;
+};
