@@ -50,8 +50,22 @@ QString Luck(const QString& name, const QString& value, double worse) {
            QStringLiteral(" % of rolls");
 }
 
+QString OtherSettings(const QString& name, const QString& value) {
+    return QStringLiteral("Last roll: %1 %2, made with other settings than these").arg(name, value);
+}
+
+// The last roll's value as a sample of these odds, or nullopt and why not in `luck`.
+std::optional<std::int64_t> Sample(const QString& name, std::optional<std::int64_t> last,
+                                   bool sameSettings, QString& luck) {
+    if (last && !sameSettings) {
+        luck = OtherSettings(name, QString::number(*last));
+        return std::nullopt;
+    }
+    return last;
+}
+
 OddsChart Chart(const QString& name, const std::optional<Distribution>& distribution,
-                std::optional<std::int64_t> last) {
+                std::optional<std::int64_t> shown, bool sameSettings) {
     OddsChart chart;
     chart.name = name;
     if (!distribution || distribution->Empty()) {
@@ -59,6 +73,7 @@ OddsChart Chart(const QString& name, const std::optional<Distribution>& distribu
     }
     const Distribution& d = *distribution;
     chart.present = true;
+    const std::optional<std::int64_t> last = Sample(name, shown, sameSettings, chart.luck);
     chart.summary =
         QStringLiteral("mean %1, standard deviation %2, range %3 to %4")
             .arg(QString::number(d.Mean(), 'f', 1), QString::number(d.StandardDeviation(), 'f', 1),
@@ -70,6 +85,9 @@ OddsChart Chart(const QString& name, const std::optional<Distribution>& distribu
     }
     for (const ValueChance& entry : d.Entries()) {
         ways += entry.ways;
+        if (last && entry.value == *last) {
+            chart.lastRow = static_cast<int>(chart.rows.size());
+        }
         chart.rows.push_back({QString::number(entry.value), entry.chance, ways / total});
     }
     const std::int64_t span = d.Max() - d.Min() + 1;
@@ -94,7 +112,8 @@ OddsChart Chart(const QString& name, const std::optional<Distribution>& distribu
     return chart;
 }
 
-OddsChart ToHitChart(const SheetOdds& odds, const RollRecord* lastAttack, OddsPage& page) {
+OddsChart ToHitChart(const SheetOdds& odds, const RollRecord* lastAttack, bool sameSettings,
+                     OddsPage& page) {
     OddsChart chart;
     chart.name = QStringLiteral("To hit");
     chart.present = true;
@@ -141,6 +160,15 @@ OddsChart ToHitChart(const SheetOdds& odds, const RollRecord* lastAttack, OddsPa
     if (shown == nullptr) {
         return chart;
     }
+    if (!sameSettings) {
+        chart.luck = OtherSettings(QStringLiteral("DCV hit"), QString::fromStdString(*shown));
+        return chart;
+    }
+    for (std::size_t row = 0; row < odds.dcv.size(); ++row) {
+        if (odds.dcv[row].Text() == *shown) {
+            chart.lastRow = static_cast<int>(row);
+        }
+    }
     // A higher DCV hit is the better roll; "Nat 3" the best and "Nat 18" the worst.
     double worse = 0.0;
     if (*shown == "Nat 3") {
@@ -167,26 +195,34 @@ OddsChart ToHitChart(const SheetOdds& odds, const RollRecord* lastAttack, OddsPa
 
 }  // namespace
 
-OddsPage MakeOddsPage(const SheetOdds& odds, const RollLog* rolls, const QString& effectName) {
+OddsPage MakeOddsPage(const SheetOdds& odds, const RollSettings* current, const RollLog* rolls,
+                      const QString& effectName) {
     OddsPage page;
     page.explosion = odds.explosion;
     const RollRecord* lastAttack = Newest(rolls, {RollKind::Attack, RollKind::Explosion});
     const RollRecord* lastDamage =
         lastAttack && lastAttack->kind == RollKind::Attack ? lastAttack : nullptr;
     const RollRecord* lastEffect = Newest(rolls, {RollKind::Effect});
+    const auto same = [current](const RollRecord* record) {
+        return record != nullptr && current != nullptr && record->settings == *current;
+    };
+    const bool attackSame = same(lastAttack);
+    const bool effectSame = same(lastEffect);
 
-    page.toHit = ToHitChart(odds, lastAttack, page);
-    page.body = Chart(QStringLiteral("Body"), odds.body, NumberOf(lastDamage, IDC_BODY));
-    page.stun = Chart(QStringLiteral("Stun"), odds.stun, NumberOf(lastDamage, IDC_STUN));
-    page.penBody =
-        Chart(QStringLiteral("Penetrating Body"), odds.penBody, NumberOf(lastDamage, IDC_PEN_BODY));
-    page.penStun =
-        Chart(QStringLiteral("Penetrating Stun"), odds.penStun, NumberOf(lastDamage, IDC_PEN_STUN));
-    page.knockback =
-        Chart(QStringLiteral("Knockback"), odds.knockback, NumberOf(lastDamage, IDC_KNOCKBACK));
+    page.toHit = ToHitChart(odds, lastAttack, attackSame, page);
+    page.body =
+        Chart(QStringLiteral("Body"), odds.body, NumberOf(lastDamage, IDC_BODY), attackSame);
+    page.stun =
+        Chart(QStringLiteral("Stun"), odds.stun, NumberOf(lastDamage, IDC_STUN), attackSame);
+    page.penBody = Chart(QStringLiteral("Penetrating Body"), odds.penBody,
+                         NumberOf(lastDamage, IDC_PEN_BODY), attackSame);
+    page.penStun = Chart(QStringLiteral("Penetrating Stun"), odds.penStun,
+                         NumberOf(lastDamage, IDC_PEN_STUN), attackSame);
+    page.knockback = Chart(QStringLiteral("Knockback"), odds.knockback,
+                           NumberOf(lastDamage, IDC_KNOCKBACK), attackSame);
     page.effect =
         Chart(effectName.trimmed().isEmpty() ? QStringLiteral("Effect") : effectName.trimmed(),
-              odds.effect, NumberOf(lastEffect, IDC_EFFECT_RESULT));
+              odds.effect, NumberOf(lastEffect, IDC_EFFECT_RESULT), effectSame);
     if (odds.explosion) {
         page.damageNote = QStringLiteral(
             "\"Explosion \" is checked: the explosion table has no damage odds, only the chance "

@@ -140,14 +140,64 @@ TEST_F(OddsWindowFixture, ChartsAndTablesFollowTheSheetAndTheLastRoll) {
     EXPECT_EQ(Part<QLabel>(*odds, QStringLiteral("odds_dcv_words"))->text(),
               PercentText(engine.ChanceToHit(4)) + QStringLiteral(" % to hit DCV 4"));
 
-    // Normal damage: no penetrating Body; the last roll's Body was of another sheet.
+    // Normal damage: no penetrating Body; the last roll was of another sheet.
     Both(Click(IDC_NORMAL_DAMAGE));
     Settle();
     engine = OddsOf(View());
     EXPECT_FALSE(Part<QGroupBox>(*odds, QStringLiteral("odds_pen_body"))->isVisibleTo(odds));
-    ExpectSection(
-        *odds, QStringLiteral("odds_stun"), *engine.stun,
-        engine.stun->ChanceOf(Shown(IDC_STUN)) > 0 ? std::optional(Shown(IDC_STUN)) : std::nullopt);
+    ExpectSection(*odds, QStringLiteral("odds_stun"), *engine.stun, std::nullopt);
+}
+
+// The last roll is a sample of the odds it was rolled with only: once the sheet differs, its bar
+// is no longer lit and the window says that the roll had other settings; back to the same
+// settings, the luck is back.
+TEST_F(OddsWindowFixture, LuckOnlyWhileTheSheetHasTheLastRollsSettings) {
+    const UserAction escape = Key(Qt::Key_Escape, Qt::NoModifier, vk::Escape, keymod::None);
+    const UserAction plus = Key(Qt::Key_Plus, Qt::KeypadModifier, vk::Add, keymod::None);
+    const UserAction minus = Key(Qt::Key_Minus, Qt::KeypadModifier, vk::Subtract, keymod::None);
+    Both(Click(IDC_KILLING_DAMAGE));
+    Both(Click(IDC_DIGIT_5));
+    QWidget* odds = OpenOdds();
+    ASSERT_NE(odds, nullptr);
+    Both(Key(Qt::Key_R, Qt::ControlModifier, 'R', keymod::Control));
+    Settle();
+    const std::int64_t body = Shown(IDC_BODY);
+    const QString dcvHit = QString::fromStdString(ShownText(IDC_DCV_HIT));
+    ExpectSection(*odds, QStringLiteral("odds_body"), *OddsOf(View()).body, body);
+    auto* bodyLuck = Part<QLabel>(*odds, QStringLiteral("odds_body_luck"));
+    auto* hitLuck = Part<QLabel>(*odds, QStringLiteral("odds_to_hit_luck"));
+    const auto expectOther = [&](const char* when) {
+        SCOPED_TRACE(when);
+        ExpectSection(*odds, QStringLiteral("odds_body"), *OddsOf(View()).body, std::nullopt);
+        EXPECT_EQ(bodyLuck->text(), QStringLiteral("Last roll: Body %1, made with other settings "
+                                                   "than these")
+                                        .arg(body));
+        EXPECT_EQ(hitLuck->text(), QStringLiteral("Last roll: DCV hit %1, made with other "
+                                                  "settings than these")
+                                       .arg(dcvHit));
+        EXPECT_FALSE(hitLuck->text().contains(QStringLiteral("better than")));
+    };
+
+    // One die: a 1-6 chart says nothing of the five dice's Body.
+    OnWindow(escape);
+    OnWindow(Click(IDC_DIGIT_1));
+    Settle();
+    expectOther("one die");
+
+    // The same five dice again: the roll's luck is back.
+    OnWindow(escape);
+    OnWindow(Click(IDC_DIGIT_5));
+    Settle();
+    ExpectSection(*odds, QStringLiteral("odds_body"), *OddsOf(View()).body, body);
+    EXPECT_TRUE(hitLuck->text().startsWith(QStringLiteral("DCV hit ") + dcvHit + u':'));
+
+    // Another OCV moves every DCV hit: the last one's luck is not of these odds.
+    OnWindow(plus);
+    Settle();
+    expectOther("OCV raised");
+    OnWindow(minus);
+    Settle();
+    EXPECT_TRUE(hitLuck->text().startsWith(QStringLiteral("DCV hit ") + dcvHit + u':'));
 }
 
 TEST_F(OddsWindowFixture, EffectRollAndExplosion) {
