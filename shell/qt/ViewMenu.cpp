@@ -1,5 +1,6 @@
 #include "shell/qt/ViewMenu.h"
 
+#include "shell/qt/Accessibility.h"
 #include "shell/qt/FrameWindow.h"
 #include "shell/qt/OddsCompanion.h"
 #include "shell/qt/SessionLogWindow.h"
@@ -71,6 +72,7 @@ QWidget* ViewMenu::ShowCompanion(const std::string& name, const CompanionMaker& 
         // Owned by the frame and kept above it; it goes when the frame goes and never keeps the
         // program running once the frame is closed.
         made->setParent(&m_sheet.frame, Qt::Window);
+        ExposeAsWindow(*made);
         window = made.release();
         m_companions[name] = window;
         // The window's own size stands; one it never set is its size hint.

@@ -68,6 +68,15 @@ protected:
             EXPECT_NEAR(table->item(row, 2)->data(Qt::UserRole).toDouble(), cumulative, 1e-12);
         }
         EXPECT_FALSE(table->accessibleName().isEmpty());
+        // A reader hears each row by its header, hidden or not: the value, not a row number.
+        for (int row = 0; row < table->rowCount(); ++row) {
+            const QString value = table->item(row, 0)->text();
+            EXPECT_EQ(table->model()->headerData(row, Qt::Vertical).toString(), value)
+                << "row " << row;
+            const bool isLast = last && value == QString::number(*last);
+            EXPECT_EQ(table->item(row, 3)->text(), isLast ? QStringLiteral("last roll") : QString())
+                << "row " << row;
+        }
 
         auto* view = Part<QChartView>(odds, name + QStringLiteral("_chart"));
         ASSERT_NE(view, nullptr);
@@ -223,6 +232,52 @@ TEST_F(OddsWindowFixture, EffectRollAndExplosion) {
     EXPECT_TRUE(Part<QLabel>(*odds, QStringLiteral("odds_fine_print"))
                     ->text()
                     .contains(QStringLiteral("fair dice")));
+}
+
+// Every chance in a table reads apart from its neighbours: four places at least, four
+// significant digits for the small ones, and nothing short of certain reads as 100 %.
+TEST_F(OddsWindowFixture, TableChancesHaveTheDigitsToTellThemApart) {
+    Both(Click(IDC_DIGIT_2));
+    Both(Click(IDC_DIGIT_0));
+    QWidget* odds = OpenOdds();
+    ASSERT_NE(odds, nullptr);
+    const SheetOdds engine = OddsOf(View());
+    auto* table = Part<QTableWidget>(*odds, QStringLiteral("odds_stun_table"));
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->rowCount(), static_cast<int>(engine.stun->Entries().size()));
+    const auto percentOf = [](const QString& text) {
+        EXPECT_TRUE(text.endsWith(QStringLiteral(" %"))) << text.toStdString();
+        return text.chopped(2).toDouble();
+    };
+    QString before;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        SCOPED_TRACE(row);
+        const double chance = table->item(row, 1)->data(Qt::UserRole).toDouble();
+        const QString text = table->item(row, 1)->text();
+        const double shown = percentOf(text);
+        EXPECT_NEAR(shown, 100.0 * chance, std::max(5e-5, 100.0 * chance * 5e-4))
+            << text.toStdString();
+        EXPECT_GE(text.chopped(2).section(u'.', 1).size(), 4) << text.toStdString();
+        if (row > 0 && std::abs(chance - table->item(row - 1, 1)->data(Qt::UserRole).toDouble()) >
+                           chance * 1e-3) {
+            EXPECT_NE(text, before);
+        }
+        before = text;
+        const double cumulative = table->item(row, 2)->data(Qt::UserRole).toDouble();
+        if (cumulative < 1.0 - 1e-12) {
+            EXPECT_FALSE(table->item(row, 2)->text().startsWith(QStringLiteral("100")))
+                << table->item(row, 2)->text().toStdString();
+        }
+    }
+    // The 3d6 to-hit table: 25/216 of the rolls show each of two middle numbers.
+    auto* toHit = Part<QTableWidget>(*odds, QStringLiteral("odds_to_hit_table"));
+    ASSERT_NE(toHit, nullptr);
+    QStringList chances;
+    for (int row = 0; row < toHit->rowCount(); ++row) {
+        chances << toHit->item(row, 1)->text();
+    }
+    EXPECT_TRUE(chances.contains(QStringLiteral("0.4630 %"))) << chances.join(u',').toStdString();
+    EXPECT_TRUE(chances.contains(QStringLiteral("11.5741 %"))) << chances.join(u',').toStdString();
 }
 
 // Closed and opened again, the window shows the sheet as it now stands.
