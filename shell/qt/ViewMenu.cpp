@@ -41,8 +41,9 @@ ViewMenu::ViewMenu(ViewSheet sheet)
         action->setCheckable(row.checkable);
         if (row.key != 0) {
             action->setShortcut(QKeySequence(row.key));
-            // The frame's keys act in the frame only, not in a dialog or a companion window.
-            action->setShortcutContext(Qt::WindowShortcut);
+            // In every window of the program, so that F2 and F3 lead from one to the other; a
+            // modal dialog still blocks them.
+            action->setShortcutContext(Qt::ApplicationShortcut);
         }
         QObject::connect(action, &QAction::triggered, m_menu,
                          [this, act = row.act](bool checked) { act(*this, checked); });

@@ -2,6 +2,7 @@
 // empty label, one focused object at a time.
 #include "tests/gui/WindowFixture.h"
 
+#include "resources/Templates.h"
 #include "sheet/Resource.h"
 #include "shell/qt/FrameWindow.h"
 #include "shell/qt/OddsCompanion.h"
@@ -9,9 +10,13 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QKeySequence>
 #include <QSpinBox>
 #include <QTest>
 #include <QTreeView>
+#include "view/TarvexView.h"
 
 #include <string>
 #include <vector>
@@ -98,5 +103,87 @@ INSTANTIATE_TEST_SUITE_P(
                       CompanionCase{"SessionLog", "ID_VIEW_SESSION_LOG", "session-log",
                                     "Tarvex Session Log", "SessionLogTable"}),
     [](const ::testing::TestParamInfo<CompanionCase>& row) { return std::string(row.param.name); });
+
+// The program's keys from the companion windows: F2 and F3 lead from window to window, the
+// keyboard table's commands act on the sheet, and the companion's edits and its own Ctrl+C keep
+// their keys.
+class CompanionKeys : public WindowFixture {
+protected:
+    void SetUp() override {
+        SetOddsModuleFile(QStringLiteral(TARVEX_ODDS_MODULE_PATH));
+        WindowFixture::SetUp();
+    }
+    QWidget* Companion(const char* name) const {
+        return m_frontEnd->GetViewMenu()->Companion(name);
+    }
+    // A key pressed in `window`, as the window system delivers it, then the same command on the
+    // twin when the key is the frame's.
+    void Press(QWidget& window, const UserAction& key, bool frameKey) {
+        QTest::keyClick(window.windowHandle(), key.key, key.modifiers);
+        if (frameKey) {
+            OnTwin(key);
+            ExpectSameAsTwin(
+                QKeySequence(static_cast<int>(key.key) | static_cast<int>(key.modifiers))
+                    .toString()
+                    .toStdString());
+        }
+    }
+    static void Activate(QWidget& window) {
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+};
+
+TEST_F(CompanionKeys, TheProgramsKeysWorkFromTheCompanionWindows) {
+    Activate(Window());
+    QTest::keyClick(Window().windowHandle(), Qt::Key_F2);
+    QWidget* odds = Companion("odds");
+    ASSERT_NE(odds, nullptr);
+    Activate(*odds);
+
+    // Keypad digits away from an edit are the frame's keypad, and so are the table's commands.
+    auto* showTable = odds->findChild<QWidget*>(QStringLiteral("odds_body_show_table"));
+    ASSERT_NE(showTable, nullptr);
+    showTable->setFocus(Qt::OtherFocusReason);
+    Press(*odds, Key(Qt::Key_4, Qt::KeypadModifier, vk::Numpad0 + 4, keymod::None), true);
+    EXPECT_EQ(View().m_nDice, 4);
+    const std::size_t before = m_app->Rolls().Size();
+    Press(*odds, Key(Qt::Key_R, Qt::ControlModifier, 'R', keymod::Control), true);
+    Press(*odds, Key(Qt::Key_H, Qt::ControlModifier, 'H', keymod::Control), true);
+    Press(*odds, Key(Qt::Key_N, Qt::ControlModifier, 'N', keymod::Control), true);
+    EXPECT_EQ(m_app->Rolls().Size(), before + 3);
+    Press(*odds, Key(Qt::Key_Escape, Qt::NoModifier, vk::Escape, keymod::None), true);
+    EXPECT_EQ(View().m_nDice, 0);
+
+    // Digits typed into the target's DCV stay there; Ctrl+R still rolls.
+    auto* dcv = odds->findChild<QSpinBox*>(QStringLiteral("odds_dcv"));
+    ASSERT_NE(dcv, nullptr);
+    dcv->setFocus(Qt::OtherFocusReason);
+    dcv->selectAll();
+    Press(*odds, Key(Qt::Key_7, Qt::KeypadModifier, vk::Numpad0 + 7, keymod::None), false);
+    EXPECT_EQ(dcv->value(), 7);
+    EXPECT_EQ(View().m_nDice, 0);
+    Press(*odds, Key(Qt::Key_R, Qt::ControlModifier, 'R', keymod::Control), true);
+    EXPECT_EQ(m_app->Rolls().Size(), before + 4);
+
+    // F3 from the Odds window opens the Session Log; F2 from there goes back to the Odds.
+    QTest::keyClick(odds->windowHandle(), Qt::Key_F3);
+    QWidget* log = Companion("session-log");
+    ASSERT_NE(log, nullptr);
+    Activate(*log);
+    auto* table = log->findChild<QTreeView*>(QStringLiteral("SessionLogTable"));
+    ASSERT_NE(table, nullptr);
+    table->setFocus(Qt::OtherFocusReason);
+    table->selectAll();
+    // Ctrl+C copies the log's rows, not the form's field.
+    QApplication::clipboard()->clear();
+    Press(*log, Key(Qt::Key_C, Qt::ControlModifier, 'C', keymod::Control), false);
+    EXPECT_TRUE(QApplication::clipboard()->text().contains(u'\t'))
+        << QApplication::clipboard()->text().toStdString();
+    Press(*log, Key(Qt::Key_2, Qt::KeypadModifier, vk::Numpad0 + 2, keymod::None), true);
+    EXPECT_EQ(View().m_nDice, 2);
+    QTest::keyClick(log->windowHandle(), Qt::Key_F2);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(odds));
+}
 
 }  // namespace
