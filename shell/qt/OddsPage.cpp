@@ -45,6 +45,27 @@ std::optional<std::int64_t> NumberOf(const RollRecord* record, int controlId) {
     return value;
 }
 
+// Every bar while the labels fit; else every n-th from the first, n the smallest of 1, 2, 5,
+// 10, 20, 50, ... that keeps within the room.
+std::vector<int> LabelledBars(const std::vector<OddsBar>& bars, bool bands) {
+    const int count = static_cast<int>(bars.size());
+    const int room = bands ? kMostBandLabels : kMostValueLabels;
+    int step = 1;
+    for (int scale = 1; (count + step - 1) / step > room; scale *= 10) {
+        for (const int factor : {1, 2, 5}) {
+            step = factor * scale;
+            if ((count + step - 1) / step <= room) {
+                break;
+            }
+        }
+    }
+    std::vector<int> labelled;
+    for (int bar = 0; bar < count; bar += step) {
+        labelled.push_back(bar);
+    }
+    return labelled;
+}
+
 QString Luck(const QString& name, const QString& value, double worse) {
     return name + u' ' + value + QStringLiteral(": better than ") + PercentText(worse) +
            QStringLiteral(" % of rolls");
@@ -106,6 +127,7 @@ OddsChart Chart(const QString& name, const std::optional<Distribution>& distribu
             {band == 1 ? QString::number(low) : QStringLiteral("%1–%2").arg(low).arg(high),
              chance});
     }
+    chart.labelled = LabelledBars(chart.bars, band > 1);
     if (last) {
         chart.luck = Luck(name, QString::number(*last), d.LuckOf(*last).lower);
     }
@@ -153,6 +175,7 @@ OddsChart ToHitChart(const SheetOdds& odds, const RollRecord* lastAttack, bool s
         page.hitChance.push_back(chance);
         chart.bars.push_back({QString::number(dcv), chance});
     }
+    chart.labelled = LabelledBars(chart.bars, false);
     chart.summary = QStringLiteral("\"Nat 3\" always hits (%1 %), \"Nat 18\" always misses (%2 %)")
                         .arg(PercentText(nat3), PercentText(nat18));
 

@@ -49,6 +49,9 @@ struct OddsChart {
     // other settings than the sheet's; empty without one.
     QString luck;
     std::vector<OddsBar> bars;
+    // The bars whose labels the axis shows: every one while they fit, else every n-th, n a round
+    // step.
+    std::vector<int> labelled;
     int highlighted = -1;  // the bar of the last roll
     std::vector<OddsRow> rows;
     int lastRow = -1;  // the row of the last roll
@@ -88,6 +91,9 @@ struct OddsPage {
 
 // At most this many bars a chart; the text alternative keeps every value.
 inline constexpr int kMostBars = 60;
+// At most this many labels under a chart's bars, fewer for bands ("10–12") than for values.
+inline constexpr int kMostValueLabels = 15;
+inline constexpr int kMostBandLabels = 8;
 
 // The page for the odds of the sheet as it stands, whose settings are `current`. The last attack
 // and effect roll of `rolls` are highlighted, with their luck, while they were made with those

@@ -3,10 +3,10 @@
 // chance. Loaded when the window first opens; nothing else in the program links Qt Charts.
 #include "shell/qt/OddsWindow.h"
 
-#include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QButtonGroup>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QGroupBox>
@@ -37,7 +37,8 @@ struct Section {
     QLabel* luck = nullptr;
     QChartView* view = nullptr;
     QBarSet* bars = nullptr;
-    QBarCategoryAxis* categories = nullptr;
+    // Bars stand at 0, 1, 2, ...; the axis labels a subset of them with their values.
+    QCategoryAxis* categories = nullptr;
     QValueAxis* chances = nullptr;
     QTableWidget* table = nullptr;
     QRadioButton* showChart = nullptr;
@@ -184,7 +185,9 @@ private:
         section.bars->setSelectedColor(QColor(0xC0, 0x30, 0x20));
         series->append(section.bars);
         chart->addSeries(series);
-        section.categories = new QBarCategoryAxis(chart);
+        section.categories = new QCategoryAxis(chart);
+        section.categories->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+        section.categories->setGridLineVisible(false);
         section.chances = new QValueAxis(chart);
         section.chances->setLabelFormat(QStringLiteral("%.0f %%"));
         chart->addAxis(section.categories, Qt::AlignBottom);
@@ -226,20 +229,22 @@ private:
         section.luck->setVisible(!chart.luck.isEmpty());
 
         QList<qreal> values;
-        QStringList labels;
         qreal highest = 0.0;
         for (const OddsBar& bar : chart.bars) {
             values << 100.0 * bar.chance;
-            labels << bar.label;
             highest = std::max<qreal>(highest, 100.0 * bar.chance);
         }
         section.bars->deselectAllBars();
         section.bars->remove(0, section.bars->count());
         section.bars->append(values);
-        section.categories->clear();
-        section.categories->append(labels);
-        // Crowded labels would overlap: every label stays in the table.
-        section.categories->setLabelsVisible(labels.size() <= 24);
+        for (const QString& label : section.categories->categoriesLabels()) {
+            section.categories->remove(label);
+        }
+        section.categories->setStartValue(-0.5);
+        for (const int bar : chart.labelled) {
+            section.categories->append(chart.bars[static_cast<std::size_t>(bar)].label, bar);
+        }
+        section.categories->setRange(-0.5, static_cast<qreal>(chart.bars.size()) - 0.5);
         section.chances->setRange(0.0, std::max<qreal>(1.0, highest));
         section.chances->applyNiceNumbers();
         if (chart.highlighted >= 0) {

@@ -11,6 +11,7 @@
 
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChartView>
 #include <QGroupBox>
 #include <QLabel>
@@ -18,7 +19,9 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -278,6 +281,54 @@ TEST_F(OddsWindowFixture, TableChancesHaveTheDigitsToTellThemApart) {
     }
     EXPECT_TRUE(chances.contains(QStringLiteral("0.4630 %"))) << chances.join(u',').toStdString();
     EXPECT_TRUE(chances.contains(QStringLiteral("11.5741 %"))) << chances.join(u',').toStdString();
+}
+
+// Every chart labels its bars: each bar while few, else a round step of them, never none.
+TEST_F(OddsWindowFixture, EveryChartLabelsItsValues) {
+    struct Case {
+        const char* name;
+        std::vector<int> digits;
+        const char* section;
+    };
+    const Case cases[] = {
+        {"one die, Body", {1}, "odds_body"},
+        {"twelve dice, Stun", {1, 2}, "odds_stun"},
+        {"ninety-nine dice, Body", {9, 9}, "odds_body"},
+        {"ninety-nine dice, Stun", {9, 9}, "odds_stun"},
+    };
+    QWidget* odds = OpenOdds();
+    ASSERT_NE(odds, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OnWindow(Key(Qt::Key_Escape, Qt::NoModifier, vk::Escape, keymod::None));
+        for (const int digit : c.digits) {
+            OnWindow(Click(digit == 0 ? IDC_DIGIT_0 : IDC_DIGIT_1 + digit - 1));
+        }
+        Settle();
+        auto* view = Part<QChartView>(*odds, QString::fromLatin1(c.section) + "_chart");
+        ASSERT_NE(view, nullptr);
+        const QList<QAbstractAxis*> axes = view->chart()->axes(Qt::Horizontal);
+        ASSERT_EQ(axes.size(), 1);
+        auto* axis = qobject_cast<QCategoryAxis*>(axes.front());
+        ASSERT_NE(axis, nullptr);
+        EXPECT_TRUE(axis->isVisible());
+        EXPECT_TRUE(axis->labelsVisible());
+        QBarSet* bars = qobject_cast<QBarSeries*>(view->chart()->series().value(0))->barSets()[0];
+        const QStringList labels = axis->categoriesLabels();
+        if (bars->count() <= kMostValueLabels) {
+            EXPECT_EQ(labels.size(), bars->count());
+        } else {
+            EXPECT_GE(labels.size(), 4);
+            EXPECT_LE(labels.size(), kMostValueLabels);
+        }
+        // Each label stands under its own bar.
+        for (const QString& label : labels) {
+            const qreal at = axis->endValue(label);
+            EXPECT_EQ(at, std::floor(at)) << label.toStdString();
+            EXPECT_GE(at, 0);
+            EXPECT_LT(at, bars->count());
+        }
+    }
 }
 
 // Closed and opened again, the window shows the sheet as it now stands.
