@@ -33,7 +33,7 @@ std::span<const ViewMenuRow> ViewMenuRows() {
 }
 
 ViewMenu::ViewMenu(ViewSheet sheet)
-    : m_sheet(sheet), m_menu(new QMenu(QStringLiteral("View"), &sheet.frame)) {
+    : m_sheet(sheet), m_menu(new QMenu(QStringLiteral("&View"), &sheet.frame)) {
     m_menu->setObjectName(QStringLiteral("IDM_VIEW"));
     for (const ViewMenuRow& row : ViewMenuRows()) {
         QAction* action = m_menu->addAction(QString::fromUtf8(row.caption));
