@@ -247,9 +247,10 @@ OddsPage MakeOddsPage(const SheetOdds& odds, const RollSettings* current, const 
         Chart(effectName.trimmed().isEmpty() ? QStringLiteral("Effect") : effectName.trimmed(),
               odds.effect, NumberOf(lastEffect, IDC_EFFECT_RESULT), effectSame);
     if (odds.explosion) {
+        // The caption's trailing blank stays out of the quotes.
         page.damageNote = QStringLiteral(
-            "\"Explosion \" is checked: the explosion table has no damage odds, only the chance "
-            "to hit.");
+            "\"Explosion\" is checked: the explosion table has no damage odds, only the chance to "
+            "hit.");
     }
     page.finePrint = QStringLiteral(
         "The chances are exact for fair dice: each face of a die 1/6, of the half die 1/3, each "

@@ -231,7 +231,8 @@ TEST_F(OddsWindowFixture, EffectRollAndExplosion) {
     }
     auto* note = Part<QLabel>(*odds, QStringLiteral("odds_damage_note"));
     EXPECT_TRUE(note->isVisibleTo(odds));
-    EXPECT_TRUE(note->text().contains(QStringLiteral("no damage odds")));
+    EXPECT_EQ(note->text(), QStringLiteral("\"Explosion\" is checked: the explosion table has no "
+                                           "damage odds, only the chance to hit."));
     EXPECT_TRUE(Part<QLabel>(*odds, QStringLiteral("odds_fine_print"))
                     ->text()
                     .contains(QStringLiteral("fair dice")));
