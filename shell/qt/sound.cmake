@@ -1,6 +1,6 @@
 # PlaySound for the window, and the two wave files it plays. The playback itself is a module of
-# its own on Qt Multimedia, loaded on the first sound: the window starts without the multimedia
-# libraries, and nothing but the module links them. The wave reader (plain C++) is in both: the
+# its own, a client of the sound server, loaded on the first sound: the window starts without the
+# server's client library, and nothing but the module links it. The wave reader (plain C++) is in both: the
 # player checks a file's headers with it, the module decodes the file with it.
 set(TARVEX_SOUNDS_DIR ${PROJECT_SOURCE_DIR}/resources/assets/sounds
     CACHE INTERNAL "Where the wave files lie in the sources")
@@ -19,7 +19,9 @@ add_library(tarvex_sound_backend MODULE
     ${CMAKE_CURRENT_LIST_DIR}/WaveFile.h)
 set_target_properties(tarvex_sound_backend PROPERTIES PREFIX "")
 target_include_directories(tarvex_sound_backend PRIVATE ${PROJECT_SOURCE_DIR})
-target_link_libraries(tarvex_sound_backend PRIVATE Qt6::Multimedia)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(TARVEX_PULSE REQUIRED IMPORTED_TARGET libpulse)
+target_link_libraries(tarvex_sound_backend PRIVATE Qt6::Core PkgConfig::TARVEX_PULSE)
 target_compile_definitions(tarvex_sound_backend PRIVATE QT_NO_CONTEXTLESS_CONNECT)
 tarvex_target_settings(tarvex_sound_backend)
 
