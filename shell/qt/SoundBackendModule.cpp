@@ -12,8 +12,8 @@
 // stream alive (a stream's callbacks are cleared under that lock before it goes), the backend's
 // destructor ends the connection and its thread, no call on the GUI thread waits for a file or
 // for the server, and a sound that has not started within kStartBoundMs gives up with `failed`.
+#include "shell/WaveFile.h"
 #include "shell/qt/SoundBackend.h"
-#include "shell/qt/WaveFile.h"
 
 #include <QFile>
 #include <QMetaObject>

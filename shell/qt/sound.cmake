@@ -1,7 +1,7 @@
 # PlaySound for the window, and the two wave files it plays. The playback itself is a module of
 # its own, a client of the sound server, loaded on the first sound: the window starts without the
-# server's client library, and nothing but the module links it. The wave reader (plain C++) is in both: the
-# player checks a file's headers with it, the module decodes the file with it.
+# server's client library, and nothing but the module links it. Both link the wave reader
+# (tarvex_wave): the player checks a file's headers with it, the module decodes the file with it.
 set(TARVEX_SOUNDS_DIR ${PROJECT_SOURCE_DIR}/resources/assets/sounds
     CACHE INTERNAL "Where the wave files lie in the sources")
 set(TARVEX_INSTALL_SOUNDSDIR ${CMAKE_INSTALL_DATADIR}/tarvex/sounds
@@ -14,26 +14,22 @@ set(TARVEX_INSTALL_SOUND_BACKENDDIR ${CMAKE_INSTALL_LIBDIR}/tarvex
 # Built next to the executable, where the player looks for it first.
 add_library(tarvex_sound_backend MODULE
     ${CMAKE_CURRENT_LIST_DIR}/SoundBackendModule.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/SoundBackend.h
-    ${CMAKE_CURRENT_LIST_DIR}/WaveFile.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/WaveFile.h)
+    ${CMAKE_CURRENT_LIST_DIR}/SoundBackend.h)
 set_target_properties(tarvex_sound_backend PROPERTIES PREFIX "")
 target_include_directories(tarvex_sound_backend PRIVATE ${PROJECT_SOURCE_DIR})
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(TARVEX_PULSE REQUIRED IMPORTED_TARGET libpulse)
-target_link_libraries(tarvex_sound_backend PRIVATE Qt6::Core PkgConfig::TARVEX_PULSE)
+target_link_libraries(tarvex_sound_backend PRIVATE tarvex_wave Qt6::Core PkgConfig::TARVEX_PULSE)
 target_compile_definitions(tarvex_sound_backend PRIVATE QT_NO_CONTEXTLESS_CONNECT)
 tarvex_target_settings(tarvex_sound_backend)
 
 add_library(tarvex_sound STATIC
     ${CMAKE_CURRENT_LIST_DIR}/SoundPlayer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SoundPlayer.h
-    ${CMAKE_CURRENT_LIST_DIR}/SoundBackend.h
-    ${CMAKE_CURRENT_LIST_DIR}/WaveFile.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/WaveFile.h)
+    ${CMAKE_CURRENT_LIST_DIR}/SoundBackend.h)
 set_target_properties(tarvex_sound PROPERTIES AUTOMOC ON)
 target_include_directories(tarvex_sound PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(tarvex_sound PUBLIC Qt6::Widgets)
+target_link_libraries(tarvex_sound PUBLIC tarvex_wave Qt6::Widgets)
 # Whatever plays sounds needs the module built.
 add_dependencies(tarvex_sound tarvex_sound_backend)
 # Where the installed sounds and the installed module lie as seen from the installed executable.
