@@ -81,7 +81,10 @@ public:
         : m_reader(script), m_output(output), m_out(out), m_options(options) {}
 
     int Run() {
-        MemorySheet sheet({.clock = m_options.seed, .events = &m_output, .modalHost = this});
+        MemorySheet sheet({.clock = m_options.seed,
+                           .events = &m_output,
+                           .modalHost = this,
+                           .localClock = m_options.localClock});
         m_pSheet = &sheet;
         if (sheet.Started()) {
             while (!sheet.QuitAsked() && RunNextLine()) {
@@ -205,6 +208,9 @@ private:
             // The sheet as it stands, an open dialog or not: the view reads the main form.
             case Verb::Odds:
                 m_output.Odds(OddsOf(m_pSheet->View()));
+                return;
+            case Verb::Log:
+                m_output.Log(m_pSheet->App().Rolls());
                 return;
             case Verb::Skip:
                 return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rules/RollRecord.h"
+
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
@@ -16,6 +18,8 @@ struct SheetSnapshot;
 struct SheetOptions {
     std::optional<std::uint32_t> seed;  // the clock when absent
     bool json = false;
+    // The local time of the roll records; the system's when empty.
+    LocalClock localClock;
     // Called after every line with its number and the sheet as it then stands (fuzzers, soak
     // runs). A line that opens a dialog is reported after the dialog's own lines.
     std::function<void(std::int64_t line, const SheetSnapshot&)> afterLine;

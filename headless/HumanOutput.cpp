@@ -2,6 +2,7 @@
 #include "headless/SheetOutput.h"
 
 #include "resources/Templates.h"
+#include "rules/RollRecord.h"
 #include "sheet/Resource.h"
 #include "sheet/Text.h"
 #include "view/TarvexView.h"
@@ -174,6 +175,18 @@ public:
     }
 
     void Odds(const SheetOdds& odds) override { WriteOdds(m_out, odds); }
+    void Log(const RollLog& log) override {
+        if (log.Dropped() != 0) {
+            m_out << "(" << log.Dropped()
+                  << (log.Dropped() == 1 ? " older roll dropped)\n" : " older rolls dropped)\n");
+        }
+        if (log.Empty()) {
+            m_out << "(no rolls)\n";
+        }
+        for (const RollRecord& record : log.Records()) {
+            m_out << Printable(RollSummary(record)) << "\n";
+        }
+    }
 
 private:
     std::ostream& m_out;

@@ -79,6 +79,7 @@ public:
     }
     void State(const SheetSnapshot& snapshot) override { Write(StateJson(snapshot)); }
     void Odds(const SheetOdds& odds) override { Write(OddsJson(odds)); }
+    void Log(const RollLog& log) override { Write(LogJson(log)); }
 
 private:
     void Write(const std::string& line) { m_out << line << '\n'; }

@@ -39,6 +39,7 @@ constexpr std::array kVerbs{
     VerbName{"menu", ScriptCommand::Verb::Menu, "a menu command"},
     VerbName{"dump", ScriptCommand::Verb::Dump, ""},
     VerbName{"odds", ScriptCommand::Verb::Odds, ""},
+    VerbName{"log", ScriptCommand::Verb::Log, ""},
 };
 
 constexpr auto kVerbNames = [] {
@@ -70,17 +71,6 @@ std::string Quote(std::string_view word) {
         --cut;
     }
     return std::string(word.substr(0, cut)) + "...";
-}
-
-std::optional<std::uint32_t> ParseSeed(std::string_view text) {
-    // Digits only: an unsigned reading takes no sign.
-    std::uint32_t value = 0;
-    const char* const end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (error != std::errc() || stop != end) {
-        return std::nullopt;
-    }
-    return value;
 }
 
 ParsedLine ParseScriptLine(std::string_view line) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/SeedText.h"
+
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -9,7 +11,7 @@
 // One line of a script, split into its command and arguments. Names are looked up later, against
 // the form that the line addresses.
 struct ScriptCommand {
-    enum class Verb { Skip, Seed, Click, Focus, Paste, Key, Menu, Dump, Odds };
+    enum class Verb { Skip, Seed, Click, Focus, Paste, Key, Menu, Dump, Odds, Log };
     Verb verb = Verb::Skip;
     std::string name;  // control, key or menu command
     std::string text;  // paste: everything after the blank that follows the name
@@ -26,9 +28,6 @@ std::span<const std::string_view> ScriptCommandNames();
 
 // Blank and comment lines give Verb::Skip.
 ParsedLine ParseScriptLine(std::string_view line);
-
-// A decimal number 0..4294967295: digits only.
-std::optional<std::uint32_t> ParseSeed(std::string_view text);
 
 // A word of the script as it may appear in an error message: cut when very long.
 std::string Quote(std::string_view word);

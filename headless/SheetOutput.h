@@ -9,6 +9,7 @@
 #include <string_view>
 
 class CTarvexView;
+class RollLog;
 struct SheetOdds;
 
 // What a dump shows: the main form, the view's fields and the open dialog, if any.
@@ -25,6 +26,8 @@ public:
     virtual void Refused(std::int64_t line, std::string_view text) = 0;
     virtual void State(const SheetSnapshot& snapshot) = 0;
     virtual void Odds(const SheetOdds& odds) = 0;
+    // The `log` command: the session's rolls.
+    virtual void Log(const RollLog& log) = 0;
 };
 
 // JSON Lines, one object per event, on `out`.
@@ -43,3 +46,4 @@ std::string OddsJson(const SheetOdds& odds);
 // The odds for people: the DCV hit and the chance to hit each DCV, then each result's mean,
 // spread, range and a short table.
 void WriteOdds(std::ostream& out, const SheetOdds& odds);
+std::string LogJson(const RollLog& log);

@@ -39,17 +39,13 @@ constexpr std::array<std::string_view, 4> kStunMultiples{"Base Multiple", "+1 Mu
                                                          "+2 Multiple", "+3 Multiple"};
 
 // The Knock Back Options' captions, in the order of KnockbackOptions.
-struct KnockbackCaption {
-    bool KnockbackOptions::*option;
-    std::string_view caption;
-};
-constexpr std::array<KnockbackCaption, 6> kKnockbackCaptions{{
-    {&KnockbackOptions::inAir, "Target in Air"},
-    {&KnockbackOptions::clinging, "Target has Clinging"},
-    {&KnockbackOptions::martialArts, "Martial Arts Attack"},
-    {&KnockbackOptions::rolledWithPunch, "Target Rolled w/Punch"},
-    {&KnockbackOptions::underwater, "Target is Underwater"},
-    {&KnockbackOptions::doubled, "Double Knock Back"},
+constexpr std::array<KnockbackOptionName, 6> kKnockbackCaptions{{
+    {&KnockbackOptions::inAir, "Target in Air", "in_air"},
+    {&KnockbackOptions::clinging, "Target has Clinging", "clinging"},
+    {&KnockbackOptions::martialArts, "Martial Arts Attack", "martial_arts"},
+    {&KnockbackOptions::rolledWithPunch, "Target Rolled w/Punch", "rolled_with_punch"},
+    {&KnockbackOptions::underwater, "Target is Underwater", "underwater"},
+    {&KnockbackOptions::doubled, "Double Knock Back", "double"},
 }};
 
 std::string_view TrimBlanks(std::string_view text) {
@@ -89,22 +85,8 @@ private:
     std::string m_text;
 };
 
-std::string_view DamageWord(DamageType damage) {
-    switch (damage) {
-        case DamageType::Normal:
-            return "normal";
-        case DamageType::Killing:
-            return "killing";
-        case DamageType::None:
-            break;
-    }
-    return {};
-}
-
 std::string HitLocationText(const RollSettings& settings, bool withPenalty) {
-    const auto mode = static_cast<std::size_t>(settings.hitLocation);
-    std::string text(mode < kHitLocationOptions.size() ? kHitLocationOptions[mode]
-                                                       : kHitLocationOptions.front());
+    std::string text(HitLocationOptionName(settings.hitLocation));
     if (withPenalty && settings.locationPenalty != 0) {
         text += " -" + std::to_string(settings.locationPenalty) + " OCV";
     }
@@ -113,7 +95,7 @@ std::string HitLocationText(const RollSettings& settings, bool withPenalty) {
 
 std::string KnockbackText(const KnockbackOptions& options) {
     std::string text;
-    for (const KnockbackCaption& caption : kKnockbackCaptions) {
+    for (const KnockbackOptionName& caption : kKnockbackCaptions) {
         if (options.*caption.option) {
             text += text.empty() ? "KB: " : ", ";
             text += caption.caption;
@@ -130,7 +112,7 @@ std::string SettingsText(const RollRecord& record, bool full) {
         case RollKind::Attack:
         case RollKind::Explosion: {
             std::string dice = DiceText(settings);
-            if (const std::string_view word = DamageWord(settings.damage); !word.empty()) {
+            if (const std::string_view word = DamageName(settings.damage); !word.empty()) {
                 dice += ' ';
                 dice += word;
             }
@@ -138,10 +120,9 @@ std::string SettingsText(const RollRecord& record, bool full) {
                 dice += " explosion";
             }
             parts.Add(dice);
-            const auto multiple = static_cast<std::size_t>(settings.stunMultiple);
-            if (settings.damage == DamageType::Killing && multiple > 0 &&
-                multiple < kStunMultiples.size()) {
-                parts.Add(kStunMultiples[multiple]);
+            if (settings.damage == DamageType::Killing &&
+                settings.stunMultiple != StunMultiple::Base) {
+                parts.Add(StunMultipleName(settings.stunMultiple));
             }
             parts.Add("OCV " + std::to_string(settings.ocv));
             if (record.kind == RollKind::Attack) {
@@ -222,6 +203,33 @@ std::string ResultsText(const RollRecord& record) {
 
 }  // namespace
 
+std::string_view HitLocationOptionName(int mode) {
+    const auto index = static_cast<std::size_t>(mode);
+    return index < kHitLocationOptions.size() ? kHitLocationOptions[index]
+                                              : kHitLocationOptions.front();
+}
+
+std::string_view StunMultipleName(StunMultiple multiple) {
+    const auto index = static_cast<std::size_t>(multiple);
+    return index < kStunMultiples.size() ? kStunMultiples[index] : std::string_view{};
+}
+
+std::string_view DamageName(DamageType damage) {
+    switch (damage) {
+        case DamageType::Normal:
+            return "normal";
+        case DamageType::Killing:
+            return "killing";
+        case DamageType::None:
+            break;
+    }
+    return {};
+}
+
+std::span<const KnockbackOptionName> KnockbackOptionNames() {
+    return kKnockbackCaptions;
+}
+
 std::string_view RollKindName(RollKind kind) {
     switch (kind) {
         case RollKind::Attack:
@@ -253,6 +261,55 @@ LocalTime SystemLocalTime() {
             local.tm_hour,        local.tm_min,     local.tm_sec};
 }
 
+TextRows::TextRows(std::initializer_list<std::string_view> rows) {
+    for (std::string_view row : rows) {
+        push_back(row);
+    }
+}
+
+std::string_view TextRows::operator[](std::size_t index) const {
+    const std::size_t begin = index == 0 ? 0 : m_ends[index - 1];
+    return std::string_view(m_text).substr(begin, m_ends[index] - begin);
+}
+
+void TextRows::clear() {
+    m_text.clear();
+    m_ends.clear();
+}
+
+void TextRows::push_back(std::string_view row) {
+    m_text += row;
+    m_ends.push_back(static_cast<std::uint32_t>(m_text.size()));
+}
+
+void TextRows::insert(std::size_t index, std::string_view row) {
+    if (index >= size()) {
+        push_back(row);
+        return;
+    }
+    const std::size_t at = index == 0 ? 0 : m_ends[index - 1];
+    m_text.insert(at, row);
+    m_ends.insert(m_ends.begin() + static_cast<std::ptrdiff_t>(index),
+                  static_cast<std::uint32_t>(at));
+    for (std::size_t i = index; i < m_ends.size(); ++i) {
+        m_ends[i] += static_cast<std::uint32_t>(row.size());
+    }
+}
+
+void TextRows::shrink_to_fit() {
+    m_text.shrink_to_fit();
+    m_ends.shrink_to_fit();
+}
+
+std::vector<std::string> TextRows::ToVector() const {
+    std::vector<std::string> rows;
+    rows.reserve(size());
+    for (std::string_view row : *this) {
+        rows.emplace_back(row);
+    }
+    return rows;
+}
+
 const std::string* RollRecord::Result(int controlId) const {
     const auto found = std::ranges::find(results, controlId, &std::pair<int, std::string>::first);
     return found != results.end() ? &found->second : nullptr;
@@ -262,10 +319,13 @@ std::span<const ResultControl> ResultControls() {
     return kResultControls;
 }
 
+std::string_view PartialDieName(int partialDie) {
+    const auto index = static_cast<std::size_t>(partialDie);
+    return index < kPartialDie.size() ? kPartialDie[index] : std::string_view{};
+}
+
 std::string DiceText(const RollSettings& settings) {
-    const auto partial = static_cast<std::size_t>(settings.partialDie);
-    return std::to_string(settings.dice) + "d6" +
-           std::string(partial < kPartialDie.size() ? kPartialDie[partial] : "");
+    return std::to_string(settings.dice) + "d6" + std::string(PartialDieName(settings.partialDie));
 }
 
 std::string RollSettingsText(const RollRecord& record) {
@@ -273,7 +333,10 @@ std::string RollSettingsText(const RollRecord& record) {
 }
 
 std::string RollSummary(const RollRecord& record) {
-    std::string summary = "#" + std::to_string(record.number);
+    // Appended, not "#" + std::string: the release build's GCC 12 takes that for an overlapping
+    // copy (-Wrestrict) and stops.
+    std::string summary = "#";
+    summary += std::to_string(record.number);
     const std::string settings = SettingsText(record, false);
     if (!settings.empty()) {
         summary += ' ';
@@ -289,30 +352,44 @@ std::string RollSummary(const RollRecord& record) {
 
 RollLog::RollLog(std::size_t capacity) : m_capacity(std::max<std::size_t>(capacity, 1)) {}
 
-const RollRecord& RollLog::Add(RollRecord record) {
+RollLog::~RollLog() {
+    const std::vector<RollLogObserver*> observers = std::move(m_observers);
+    m_observers.clear();
+    for (RollLogObserver* observer : observers) {
+        observer->RollLogDestroyed();
+    }
+}
+
+template <typename Tell>
+void RollLog::Notify(Tell tell) {
+    // An observer may remove itself, or another, while it is told.
     const std::vector<RollLogObserver*> observers = m_observers;
+    for (RollLogObserver* observer : observers) {
+        if (std::ranges::find(m_observers, observer) != m_observers.end()) {
+            tell(*observer);
+        }
+    }
+}
+
+const RollRecord& RollLog::Add(RollRecord record) {
     if (m_records.size() == m_capacity) {
+        Notify([](RollLogObserver& observer) { observer.RollsDropping(1); });
         m_records.pop_front();
         ++m_dropped;
-        for (RollLogObserver* observer : observers) {
-            observer->RollsDropped(1);
-        }
+        Notify([](RollLogObserver& observer) { observer.RollsDropped(1); });
     }
     record.number = m_next++;
     m_records.push_back(std::move(record));
-    for (RollLogObserver* observer : observers) {
-        observer->RollAdded(m_records.back());
-    }
+    Notify([this](RollLogObserver& observer) { observer.RollAdded(m_records.back()); });
     return m_records.back();
 }
 
 void RollLog::Clear() {
-    m_records.clear();
+    Notify([](RollLogObserver& observer) { observer.RollLogClearing(); });
+    // Gives back the deque's map too, which clear() would keep at its largest.
+    std::deque<RollRecord>().swap(m_records);
     m_dropped = 0;
-    const std::vector<RollLogObserver*> observers = m_observers;
-    for (RollLogObserver* observer : observers) {
-        observer->RollLogCleared();
-    }
+    Notify([](RollLogObserver& observer) { observer.RollLogCleared(); });
 }
 
 void RollLog::AddObserver(RollLogObserver* observer) {

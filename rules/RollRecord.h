@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -73,6 +74,50 @@ struct RollSettings {
     bool operator==(const RollSettings&) const = default;
 };
 
+// Rows of text in one buffer: a few bytes a row beside its characters, where a string a row
+// would cost an allocation and its bookkeeping each. A full log of the largest explosions stays a
+// quarter of the size.
+class TextRows {
+public:
+    TextRows() = default;
+    TextRows(std::initializer_list<std::string_view> rows);
+
+    std::size_t size() const { return m_ends.size(); }
+    bool empty() const { return m_ends.empty(); }
+    std::string_view operator[](std::size_t index) const;
+    std::string_view front() const { return (*this)[0]; }
+
+    void clear();
+    void push_back(std::string_view row);
+    // Before the row at `index`; at size() it appends.
+    void insert(std::size_t index, std::string_view row);
+    void shrink_to_fit();
+
+    std::vector<std::string> ToVector() const;
+    bool operator==(const TextRows&) const = default;
+
+    class const_iterator {
+    public:
+        const_iterator(const TextRows& rows, std::size_t index) : m_rows(&rows), m_index(index) {}
+        std::string_view operator*() const { return (*m_rows)[m_index]; }
+        const_iterator& operator++() {
+            ++m_index;
+            return *this;
+        }
+        bool operator==(const const_iterator& other) const { return m_index == other.m_index; }
+
+    private:
+        const TextRows* m_rows;
+        std::size_t m_index;
+    };
+    const_iterator begin() const { return {*this, 0}; }
+    const_iterator end() const { return {*this, size()}; }
+
+private:
+    std::string m_text;
+    std::vector<std::uint32_t> m_ends;  // where each row ends in m_text
+};
+
 // One roll command.
 struct RollRecord {
     std::uint64_t number = 0;  // 1 for the session's first roll
@@ -83,7 +128,7 @@ struct RollRecord {
     // of ResultControls(); the explosion list is in `explosionRows` instead.
     std::vector<std::pair<int, std::string>> results;
     bool wroteExplosionList = false;
-    std::vector<std::string> explosionRows;
+    TextRows explosionRows;
 
     // The control's text, or nullptr when the roll did not write it.
     const std::string* Result(int controlId) const;
@@ -96,6 +141,20 @@ struct ResultControl {
 // The result controls of the form in the order records and tables list them: DCV hit, location,
 // Body, Stun, penetrating Body and Stun, knockback, explosion list, effect, 3d6.
 std::span<const ResultControl> ResultControls();
+
+// The names the texts use: "Head Shot", "Placed Vitals", "Hit Location" for the rolled option;
+// the Stun Multiple and Knock Back Options captions; "normal", "killing". Empty for None.
+std::string_view HitLocationOptionName(int mode);
+std::string_view StunMultipleName(StunMultiple multiple);
+std::string_view DamageName(DamageType damage);
+// The partial die's marker without its blanks: "+\xBD", "+1", "-1", or empty.
+std::string_view PartialDieName(int partialDie);
+struct KnockbackOptionName {
+    bool KnockbackOptions::*option;
+    std::string_view caption;  // "Target in Air"
+    std::string_view key;      // "in_air"
+};
+std::span<const KnockbackOptionName> KnockbackOptionNames();
 
 // The dice as the form shows them with the partial die: "12d6+\xBD", "3d6-1", "4d6".
 std::string DiceText(const RollSettings& settings);
@@ -112,11 +171,16 @@ std::string RollSummary(const RollRecord& record);
 class RollLogObserver {
 public:
     virtual ~RollLogObserver() = default;
-    // The oldest `count` records are gone (the log was full); called before RollAdded.
+    // The oldest `count` records are about to go (the log is full), and then are gone; both come
+    // before the RollAdded of the record that made room for itself.
+    virtual void RollsDropping(std::size_t /*count*/) {}
     virtual void RollsDropped(std::size_t /*count*/) {}
     // `record` is now the newest.
     virtual void RollAdded(const RollRecord& /*record*/) {}
+    virtual void RollLogClearing() {}
     virtual void RollLogCleared() {}
+    // The log is going away; the observer is no longer registered.
+    virtual void RollLogDestroyed() {}
 };
 
 // The session log: the newest records, at most Capacity() of them; older ones are dropped and
@@ -126,6 +190,11 @@ public:
     static constexpr std::size_t kDefaultCapacity = 10'000;
 
     explicit RollLog(std::size_t capacity = kDefaultCapacity);
+    ~RollLog();
+    RollLog(const RollLog&) = delete;
+    RollLog& operator=(const RollLog&) = delete;
+    RollLog(RollLog&&) = default;
+    RollLog& operator=(RollLog&&) = default;
 
     // Numbers the record (its number field is replaced), keeps it and tells the observers.
     const RollRecord& Add(RollRecord record);
@@ -149,6 +218,9 @@ public:
     void RemoveObserver(RollLogObserver* observer);
 
 private:
+    template <typename Tell>
+    void Notify(Tell tell);
+
     std::size_t m_capacity;
     std::deque<RollRecord> m_records;
     std::uint64_t m_dropped = 0;

@@ -130,6 +130,7 @@ void RollRecorder::EndCommand() {
             }
         }
         record.results = std::move(ordered);
+        record.explosionRows.shrink_to_fit();
         m_log.Add(std::move(record));
     }
 }
@@ -164,27 +165,28 @@ void RollRecorder::AddString(int id, std::string_view row) {
     m_pForm->AddString(id, row);
     if (m_pending && id == IDC_EXPLOSION_LIST) {
         static const bool kSorted = ExplosionListIsSorted();
-        auto& rows = m_pending->explosionRows;
+        TextRows& rows = m_pending->explosionRows;
         m_pending->wroteExplosionList = true;
-        const auto at =
-            kSorted ? std::ranges::upper_bound(
-                          rows, row,
-                          [](std::string_view a, std::string_view b) { return RowLess(a, b); },
-                          [](const std::string& element) { return std::string_view(element); })
-                    : rows.end();
-        rows.emplace(at, row);
+        std::size_t at = rows.size();
+        if (kSorted) {
+            // After the last row that does not sort after it, as the list puts it.
+            while (at > 0 && RowLess(row, rows[at - 1])) {
+                --at;
+            }
+        }
+        rows.insert(at, row);
     }
 }
 
 void RollRecorder::InsertString(int id, int index, std::string_view row) {
     m_pForm->InsertString(id, index, row);
     if (m_pending && id == IDC_EXPLOSION_LIST) {
-        auto& rows = m_pending->explosionRows;
+        TextRows& rows = m_pending->explosionRows;
         m_pending->wroteExplosionList = true;
         if (index < 0) {
-            rows.emplace_back(row);
+            rows.push_back(row);
         } else if (static_cast<std::size_t>(index) <= rows.size()) {
-            rows.emplace(rows.begin() + index, row);
+            rows.insert(static_cast<std::size_t>(index), row);
         }
     }
 }

@@ -26,6 +26,10 @@ std::uint32_t MemorySheet::CurrentTimeSeconds() {
         std::chrono::duration_cast<std::chrono::seconds>(now).count());
 }
 
+LocalTime MemorySheet::LocalTimeNow() {
+    return m_setup.localClock ? m_setup.localClock() : SystemLocalTime();
+}
+
 CForm& MemorySheet::CreateFrameWindow(CMainFrame& /*frame*/, const CREATESTRUCT& /*cs*/,
                                       CTarvexView& view) {
     m_form = std::make_unique<MemoryForm>(TarvexFormTemplate());

@@ -22,6 +22,7 @@ public:
         DiceSource* dice = nullptr;          // the application's own source when absent
         FormEvents* events = nullptr;        // sounds and message boxes go nowhere when absent
         ModalHost* modalHost = nullptr;      // a dialog is cancelled as it opens when absent
+        LocalClock localClock = {};          // the roll records' time; the system's when empty
     };
 
     explicit MemorySheet(const Setup& setup);
@@ -41,6 +42,7 @@ public:
 
     // ---- FrontEnd ----
     std::uint32_t CurrentTimeSeconds() override;
+    LocalTime LocalTimeNow() override;
     CForm& CreateFrameWindow(CMainFrame& frame, const CREATESTRUCT& cs, CTarvexView& view) override;
     void ShowFrame() override {}
     void Quit() override { m_quitAsked = true; }

@@ -22,7 +22,7 @@ CTarvexApp::~CTarvexApp() {
 bool CTarvexApp::InitInstance(const CCommandLineInfo& cmdInfo) {
     m_frontEnd.Enable3dControlsStatic();
     // The profile settings are the toolkit's own; the program stores nothing anywhere.
-    const std::uint32_t seed = m_frontEnd.CurrentTimeSeconds();
+    const std::uint32_t seed = cmdInfo.m_seed ? *cmdInfo.m_seed : m_frontEnd.CurrentTimeSeconds();
     m_dice.SeedDice(seed);
     m_rollLog.SetStartSeed(seed);
     return ProcessShellCommand(cmdInfo);

@@ -3,7 +3,9 @@
 #include "rules/RollRecord.h"
 #include "sheet/DiceSource.h"
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 class CMainFrame;
 class CTarvexDoc;
@@ -11,10 +13,11 @@ class CTarvexView;
 class FrontEnd;
 class RollRecorder;
 
-// What the command line asks for. The program adds no options of its own, so every start opens
-// the one new document.
+// What the command line asks for: every start opens the one new document, its dice seeded from
+// the clock unless a seed was given.
 struct CCommandLineInfo {
     enum Command { FileNew } m_nShellCommand = FileNew;
+    std::optional<std::uint32_t> m_seed;
 };
 
 // The application: starts the run on a front end, owns the dice source, the session's roll log

@@ -1,5 +1,6 @@
 #include "shell/WindowCommandLine.h"
 
+#include "shell/SeedText.h"
 #include "shell/Version.h"
 
 #include <ostream>
@@ -46,6 +47,20 @@ WindowCommandLine ParseWindowCommandLine(std::span<const std::string_view> args,
             commandLine.action = WindowCommandLine::Action::Version;
             return commandLine;
         }
+        if (arg == "--seed") {
+            // Checked before the toolkit starts as well: a bad seed needs no display to say so.
+            if (i + 1 == args.size()) {
+                return Usage("--seed needs a number.");
+            }
+            const std::string_view value = args[++i];
+            const std::optional<std::uint32_t> seed = ParseSeed(value);
+            if (!seed) {
+                return Usage("--seed needs a decimal number 0..4294967295, not '" +
+                             std::string(value) + "'.");
+            }
+            commandLine.options.seed = seed;
+            continue;
+        }
         if (!IsOption(arg)) {
             // The window opens no file; a stray word has always been passed over.
             continue;
@@ -68,6 +83,9 @@ std::string WindowHelp() {
            "Options:\n"
            "  -h, --help        show this help and exit\n"
            "  -v, --version     show the version and exit\n"
+           "  --seed N          start the dice from N (0..4294967295) instead of the clock; the\n"
+           "                    same seed and the same actions give the same rolls, here and\n"
+           "                    in tarvex-sheet --seed N\n"
            "  -platform NAME    the window system (xcb, wayland, offscreen); this and the\n"
            "                    toolkit's other options, such as -style NAME, are taken too\n";
 }

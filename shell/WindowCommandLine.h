@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <iosfwd>
 #include <optional>
 #include <span>
@@ -10,7 +11,10 @@
 // starts, so that --help and --version answer without a display, and once after the toolkit has
 // taken its own options (-platform NAME, -style NAME, ...) from what is left.
 
-struct WindowOptions {};
+struct WindowOptions {
+    // --seed N: the dice start from N instead of the clock.
+    std::optional<std::uint32_t> seed;
+};
 
 struct WindowCommandLine {
     enum class Action { Run, Help, Version, UsageError };

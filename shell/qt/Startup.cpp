@@ -25,14 +25,17 @@ int RunTarvex(QApplication& application) {
         words.push_back(arguments[i].toStdString());
     }
     const std::vector<std::string_view> args(words.begin(), words.end());
-    if (const std::optional<int> exitCode = AnswerWithoutWindow(
-            ParseWindowCommandLine(args, ToolkitOptions::Taken), std::cout, std::cerr)) {
+    const WindowCommandLine commandLine = ParseWindowCommandLine(args, ToolkitOptions::Taken);
+    if (const std::optional<int> exitCode =
+            AnswerWithoutWindow(commandLine, std::cout, std::cerr)) {
         return *exitCode;
     }
 
     QtFrontEnd frontEnd;
     CTarvexApp app(frontEnd);
-    if (!app.InitInstance()) {
+    CCommandLineInfo cmdInfo;
+    cmdInfo.m_seed = commandLine.options.seed;
+    if (!app.InitInstance(cmdInfo)) {
         return 1;
     }
     return QApplication::exec();

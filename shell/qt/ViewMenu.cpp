@@ -2,6 +2,7 @@
 
 #include "shell/qt/FrameWindow.h"
 #include "shell/qt/OddsCompanion.h"
+#include "shell/qt/SessionLogWindow.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -16,6 +17,7 @@ namespace {
 
 constexpr std::array kRows{
     ViewMenuRow{"ID_VIEW_ODDS", "Odds", Qt::Key_F2, false, &OpenOddsWindow},
+    ViewMenuRow{"ID_VIEW_SESSION_LOG", "Session Log", Qt::Key_F3, false, &OpenSessionLogWindow},
     // The spoken results listen to the item itself (SpokenResults::Bind).
     ViewMenuRow{"ID_VIEW_SPEAK_RESULTS", "Speak Results", 0, true, [](ViewMenu&, bool) {}},
 };

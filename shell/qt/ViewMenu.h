@@ -19,6 +19,7 @@ class CTarvexView;
 class FrameWindow;
 class RollLog;
 class QAction;
+class RollLog;
 class SheetChangedHook;
 class ViewMenu;
 
@@ -30,7 +31,8 @@ struct ViewSheet {
     CTarvexView& view;
     const CForm& form;
     SheetChangedHook& sheetChanged;
-    const RollLog* rolls = nullptr;
+    // The session's rolls: read by the companions, cleared by the Session Log window.
+    RollLog* rolls = nullptr;
 };
 
 // One item of the View menu. The menu is the window's own, beside the frame's menu table: the

@@ -118,6 +118,55 @@ TEST(WindowCommandLine, TheWindowStartsWhenNothingIsAsked) {
     EXPECT_EQ(answer.err, "");
 }
 
+TEST(WindowCommandLine, SeedTakesTheNextWordAsADecimalNumber) {
+    struct Case {
+        const char* name;
+        std::vector<std::string_view> args;
+        std::optional<std::uint32_t> seed;
+        std::string err;  // empty: the window starts
+    };
+    const std::vector<Case> rows{
+        {"no seed", {}, std::nullopt, ""},
+        {"a seed", {"--seed", "42"}, 42u, ""},
+        {"the lowest", {"--seed", "0"}, 0u, ""},
+        {"the highest", {"--seed", "4294967295"}, 4294967295u, ""},
+        {"the last one counts", {"--seed", "1", "--seed", "2"}, 2u, ""},
+        {"missing", {"--seed"}, std::nullopt, "Tarvex: --seed needs a number.\n"},
+        {"too large",
+         {"--seed", "4294967296"},
+         std::nullopt,
+         "Tarvex: --seed needs a decimal number 0..4294967295, not '4294967296'.\n"},
+        {"negative",
+         {"--seed", "-1"},
+         std::nullopt,
+         "Tarvex: --seed needs a decimal number 0..4294967295, not '-1'.\n"},
+        {"not a number",
+         {"--seed", "12ab"},
+         std::nullopt,
+         "Tarvex: --seed needs a decimal number 0..4294967295, not '12ab'.\n"},
+    };
+    for (const Case& row : rows) {
+        for (const ToolkitOptions toolkit : {ToolkitOptions::StillThere, ToolkitOptions::Taken}) {
+            SCOPED_TRACE(row.name);
+            const WindowCommandLine parsed = ParseWindowCommandLine(row.args, toolkit);
+            std::ostringstream out, err;
+            const std::optional<int> exitCode = AnswerWithoutWindow(parsed, out, err);
+            EXPECT_EQ(err.str(), row.err);
+            EXPECT_EQ(exitCode, row.err.empty() ? std::nullopt : std::optional<int>(1));
+            if (row.err.empty()) {
+                EXPECT_EQ(parsed.options.seed, row.seed);
+            }
+        }
+    }
+    // Before the toolkit has taken its own options they stand beside it.
+    EXPECT_EQ(ParseWindowCommandLine(
+                  std::vector<std::string_view>{"-platform", "offscreen", "--seed", "7"},
+                  ToolkitOptions::StillThere)
+                  .options.seed,
+              7u);
+    EXPECT_NE(WindowHelp().find("\n  --seed N          start the dice from N"), std::string::npos);
+}
+
 TEST(Version, IsTheReleaseNumber) {
     EXPECT_EQ(TarvexVersion(), "2.0");
 }

@@ -1,9 +1,9 @@
 #include "rules/RollRecord.h"
-#include "rules/RollRecorder.h"
 #include "tests/support/SheetFixture.h"
 
 #include <algorithm>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -11,24 +11,9 @@ namespace {
 
 constexpr LocalTime kFixedTime{2026, 12, 24, 21, 5, 9};
 
-// The view of SheetFixture, but with its form operations passing through a recorder.
+// The application on the in-memory form, as SheetFixture has it, with a fixed clock for the
+// records; its view's form operations pass through the application's recorder.
 struct RecordedSheet {
-    RecordedSheet()
-        : form(TarvexFormTemplate()),
-          recorder(log, [] { return kFixedTime; }),
-          view(dice, recorder) {
-        recorder.Wrap(form);
-        form.SetTarget(&view);
-        form.SetEvents(&events);
-        form.SetModalHost(&modal);
-        view.Attach(&recorder);
-        AfxSetMainWnd(&view);
-        view.OnInitialUpdate();
-    }
-    ~RecordedSheet() { AfxSetMainWnd(nullptr); }
-    RecordedSheet(const RecordedSheet&) = delete;
-    RecordedSheet& operator=(const RecordedSheet&) = delete;
-
     void Command(int id) { view.OnCmdMsg(id, BN_CLICKED); }
     void Click(int id) { form.Click(id); }
     void Digits(std::string_view digits) {
@@ -45,10 +30,13 @@ struct RecordedSheet {
     ScriptedDice dice;
     RecordedEvents events;
     CallbackModalHost modal;
-    MemoryForm form;
-    RollLog log;
-    RollRecorder recorder;
-    CRecordedView view;
+    MemorySheet sheet{
+        {.clock = 1, .dice = &dice, .events = &events, .modalHost = &modal, .localClock = [] {
+             return kFixedTime;
+         }}};
+    MemoryForm& form = sheet.Form();
+    CTarvexView& view = sheet.View();
+    const RollLog& log = sheet.App().Rolls();
 };
 
 struct RecordCase {
@@ -61,6 +49,11 @@ struct RecordCase {
     const char* settings;
     const char* summary;
 };
+
+// ctest names a row by this, not by its bytes.
+void PrintTo(const RecordCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class RollRecordCase : public ::testing::TestWithParam<RecordCase> {
 protected:
@@ -96,7 +89,7 @@ TEST_P(RollRecordCase, RecordsTheRollAsTheFormShowsIt) {
     }
     if (record.wroteExplosionList) {
         written.push_back(IDC_EXPLOSION_LIST);
-        EXPECT_EQ(record.explosionRows, s.form.Rows(IDC_EXPLOSION_LIST));
+        EXPECT_EQ(record.explosionRows.ToVector(), s.form.Rows(IDC_EXPLOSION_LIST));
     }
     std::vector<int> expected = c.written;
     std::ranges::sort(expected);
@@ -260,9 +253,21 @@ TEST_F(RecordedSheetTest, OnlyRollCommandsThatRanLeaveRecords) {
 // Notes what the log tells.
 struct CountingObserver : RollLogObserver {
     std::vector<std::uint64_t> added;
+    std::size_t dropping = 0;
     std::size_t dropped = 0;
+    int clearing = 0;
     int cleared = 0;
+    RollLog* log = nullptr;
+    // Told before the drop, the oldest is still there.
+    void RollsDropping(std::size_t count) override {
+        dropping += count;
+        EXPECT_EQ(log->Size(), log->Capacity());
+    }
     void RollsDropped(std::size_t count) override { dropped += count; }
+    void RollLogClearing() override {
+        ++clearing;
+        EXPECT_FALSE(log->Empty());
+    }
     void RollAdded(const RollRecord& record) override { added.push_back(record.number); }
     void RollLogCleared() override { ++cleared; }
 };
@@ -270,6 +275,7 @@ struct CountingObserver : RollLogObserver {
 TEST(RollLog, KeepsTheNewestAndCountsTheDropped) {
     RollLog log(3);
     CountingObserver observer;
+    observer.log = &log;
     log.AddObserver(&observer);
     for (int i = 0; i < 5; ++i) {
         log.Add({});
@@ -278,12 +284,14 @@ TEST(RollLog, KeepsTheNewestAndCountsTheDropped) {
     EXPECT_EQ(log.Records().front().number, 3u);
     EXPECT_EQ(log.Records().back().number, 5u);
     EXPECT_EQ(log.Dropped(), 2u);
+    EXPECT_EQ(observer.dropping, 2u);
     EXPECT_EQ(observer.dropped, 2u);
     EXPECT_EQ(observer.added, (std::vector<std::uint64_t>{1, 2, 3, 4, 5}));
 
     log.Clear();
     EXPECT_TRUE(log.Empty());
     EXPECT_EQ(log.Dropped(), 0u);
+    EXPECT_EQ(observer.clearing, 1);
     EXPECT_EQ(observer.cleared, 1);
     EXPECT_EQ(log.Add({}).number, 6u);  // numbers go on through a clear
 

@@ -2,7 +2,8 @@
 // seeded random user (clicks on every control, keys of the keyboard table and others, every menu
 // command, focus moves, pastes of any bytes up to 64 KiB, both dialogs driven at random while
 // open). The sheet's invariants are checked after every command and every action inside a
-// dialog; the heap in use must be as large after the last command as after the warm-up.
+// dialog; the heap in use must be as large after the last command as after the warm-up, and the
+// session log must hold no more than its capacity, the older rolls dropped and counted.
 //
 //   tarvex_soak [COMMANDS [SEED]]     (default 1000000 commands, seed 1)
 //
@@ -99,17 +100,23 @@ public:
         m_pSheet = &sheet;
         const long warmUp = std::min<long>(100'000, commands / 10);
         std::optional<std::size_t> heapAfterWarmUp;
+        std::uint64_t firstRollAfterWarmUp = 1;
         const auto start = std::chrono::steady_clock::now();
         for (m_command = 1; m_command <= commands; ++m_command) {
             PlayOneCommand();
             CheckSheet("");
             if (m_command == warmUp) {
                 heapAfterWarmUp = SettledHeap();
+                firstRollAfterWarmUp = sheet.App().Rolls().NextNumber();
             }
             if (m_verbose && m_command % 100'000 == 0) {
                 std::printf("  %ld commands: heap %zu bytes\n", m_command, SettledHeap());
             }
         }
+        const RollLog& log = sheet.App().Rolls();
+        const std::uint64_t rolls = log.NextNumber() - firstRollAfterWarmUp;
+        const std::uint64_t dropped = log.Dropped();
+        const std::size_t kept = log.Size();
         const std::size_t heapAtEnd = SettledHeap();
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -125,6 +132,18 @@ public:
             "heap in use after %ld commands: %zu bytes; after the last: %zu bytes "
             "(%+lld); resident %zu KiB\n",
             warmUp, heapAfterWarmUp.value_or(0), heapAtEnd, growth, ResidentKiB());
+        // Cleared at the end of the warm-up, so these count the rolls since.
+        std::printf("session log: %zu rolls kept in %zu bytes, %llu older dropped (capacity %zu)\n",
+                    kept, m_logBytes, static_cast<unsigned long long>(dropped), log.Capacity());
+        if (kept != std::min<std::uint64_t>(rolls, log.Capacity()) || kept + dropped != rolls) {
+            std::fprintf(stderr, "FAIL: the session log does not keep the newest rolls\n");
+            return 1;
+        }
+        if (m_logBytes > kLogBytesLimit) {
+            std::fprintf(stderr, "FAIL: the session log holds %zu bytes (limit %zu)\n", m_logBytes,
+                         kLogBytesLimit);
+            return 1;
+        }
         if (m_faults) {
             return 1;
         }
@@ -181,6 +200,8 @@ public:
 
 private:
     static constexpr long long kHeapTolerance = 64 * 1024;
+    // A full log of the soak's mix of rolls holds about 1 KiB a record.
+    static constexpr std::size_t kLogBytesLimit = RollLog::kDefaultCapacity * 4 * 1024;
 
     int Uniform(int low, int high) {
         return std::uniform_int_distribution<int>(low, high)(m_random);
@@ -301,13 +322,19 @@ private:
     // The heap with the sheet brought to one state, so that only what the commands left behind
     // differs: the explosion list emptied, short texts in the editable edits (their buffers keep
     // the capacity of the longest text they have held, which the warm-up reaches).
+    // The session log's records differ in size (an explosion keeps its rows), so what it holds is
+    // measured apart: the bytes its clearing gives back.
     std::size_t SettledHeap() {
         m_pSheet->Frame().OnCmdMsg(IDC_CLEAR_ALL);
         for (int id : {IDC_DICE, IDC_OCV, IDC_DCV_HIT}) {
             m_pSheet->Form().SetDlgItemText(id, "0");
         }
         m_pSheet->View().UpdateData(false);
-        return HeapInUse();
+        const std::size_t withLog = HeapInUse();
+        m_pSheet->App().Rolls().Clear();
+        const std::size_t heap = HeapInUse();
+        m_logBytes = withLog > heap ? withLog - heap : 0;
+        return heap;
     }
 
     std::mt19937 m_random;
@@ -315,6 +342,7 @@ private:
     const std::span<const int> m_menuCommands = MainMenuCommands();
     std::vector<int> m_allNumbers;
     MemorySheet* m_pSheet = nullptr;  // while Run runs
+    std::size_t m_logBytes = 0;
     SheetWatch m_watch;
     std::array<Step, 24> m_recent{};
     std::size_t m_recentNext = 0;

@@ -1,0 +1,275 @@
+#include "shell/qt/SessionLogWindow.h"
+
+#include "rules/RollLogTable.h"
+#include "rules/RollRecord.h"
+#include "shell/qt/QtText.h"
+#include "shell/qt/SessionLogModel.h"
+#include "shell/qt/ViewMenu.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace {
+
+const QString kTitle = QStringLiteral("Tarvex Session Log");
+
+class DesktopPrompts final : public SessionLogPrompts {
+public:
+    QString AskSaveFileName(QWidget* owner) override {
+        QFileDialog dialog(owner, QStringLiteral("Save Session Log"), QDir::homePath(),
+                           QStringLiteral("CSV files (*.csv);;All files (*)"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setDefaultSuffix(QStringLiteral("csv"));
+        dialog.selectFile(QStringLiteral("tarvex-session.csv"));
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+            return {};
+        }
+        return dialog.selectedFiles().front();
+    }
+    bool ConfirmClear(QWidget* owner, std::size_t rolls) override {
+        return QMessageBox::question(
+                   owner, kTitle,
+                   QStringLiteral("Clear the session log? Its %1 rolls will be gone.").arg(rolls),
+                   QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+    }
+    void ShowSaveError(QWidget* owner, const QString& text) override {
+        QMessageBox::warning(owner, kTitle, text);
+    }
+};
+
+}  // namespace
+
+SessionLogWindow::SessionLogWindow(RollLog& log, QWidget* parent)
+    : QWidget(parent),
+      m_model(new SessionLogModel(log, this)),
+      m_table(new QTreeView(this)),
+      m_seed(new QLabel(this)),
+      m_dropped(new QLabel(this)),
+      m_copyLast(new QPushButton(QStringLiteral("Copy Last Roll"), this)),
+      m_saveAs(new QPushButton(QStringLiteral("Save As\u2026"), this)),
+      m_clear(new QPushButton(QStringLiteral("Clear"), this)) {
+    setObjectName(QStringLiteral("SessionLogWindow"));
+    setWindowTitle(kTitle);
+    m_table->setObjectName(QStringLiteral("SessionLogTable"));
+    m_seed->setObjectName(QStringLiteral("SessionLogSeed"));
+    m_dropped->setObjectName(QStringLiteral("SessionLogDropped"));
+    m_copyLast->setObjectName(QStringLiteral("SessionLogCopyLast"));
+    m_saveAs->setObjectName(QStringLiteral("SessionLogSaveAs"));
+    m_clear->setObjectName(QStringLiteral("SessionLogClear"));
+
+    m_table->setModel(m_model);
+    m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setAlternatingRowColors(true);
+    m_table->setUniformRowHeights(true);
+    m_table->setAllColumnsShowFocus(true);
+    // Widths by the header and a typical roll, not by every row: measuring ten thousand rows
+    // at each new roll would make a long session slow.
+    m_table->header()->setStretchLastSection(false);
+    m_table->header()->setSectionResizeMode(QHeaderView::Interactive);
+    const QFontMetrics metrics = m_table->fontMetrics();
+    constexpr std::array<const char*, kShownLogColumns> kTypical{
+        "10000",     "2026-12-24 21:05:09",
+        "explosion", "12d6+\xBD killing, +1 Multiple, OCV 10, Head Shot -4 OCV",
+        "Nat 18",    "Right Shoulder",
+        "100",       "1000",
+        "100",       "1000",
+        "100",       "100",
+        "18"};
+    for (std::size_t column = 0; column < kShownLogColumns; ++column) {
+        const int header = metrics.horizontalAdvance(
+            m_model->headerData(static_cast<int>(column), Qt::Horizontal).toString());
+        const int typical = metrics.horizontalAdvance(ToQString(kTypical[column]));
+        m_table->header()->resizeSection(
+            static_cast<int>(column), std::max(header, typical) + 3 * metrics.averageCharWidth());
+    }
+    m_table->setAccessibleName(QStringLiteral("Session log"));
+
+    // Selectable text: the seed is what a replay needs.
+    m_seed->setText(QStringLiteral("Seed the dice started from: %1").arg(log.StartSeed()));
+    m_seed->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_copyLast);
+    buttons->addWidget(m_saveAs);
+    buttons->addStretch();
+    buttons->addWidget(m_clear);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_seed);
+    layout->addWidget(m_dropped);
+    layout->addWidget(m_table, 1);
+    layout->addLayout(buttons);
+
+    auto* copy = new QAction(QStringLiteral("Copy"), this);
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setShortcutContext(Qt::WindowShortcut);
+    addAction(copy);
+    connect(copy, &QAction::triggered, this, &SessionLogWindow::CopySelection);
+    connect(m_copyLast, &QPushButton::clicked, this, &SessionLogWindow::CopyLastRoll);
+    connect(m_saveAs, &QPushButton::clicked, this, &SessionLogWindow::SaveAs);
+    connect(m_clear, &QPushButton::clicked, this, &SessionLogWindow::ClearAfterAsking);
+
+    // An explosion row's one cell spans the whole row.
+    connect(m_model, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex& parentIndex, int first, int last) {
+                if (parentIndex.isValid()) {
+                    return;
+                }
+                for (int row = first; row <= last; ++row) {
+                    const QModelIndex roll = m_model->index(row, 0);
+                    for (int child = 0; child < m_model->rowCount(roll); ++child) {
+                        m_table->setFirstColumnSpanned(child, roll, true);
+                    }
+                }
+                m_table->scrollToBottom();
+                RollsChanged();
+            });
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &SessionLogWindow::RollsChanged);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &SessionLogWindow::RollsChanged);
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        const QModelIndex roll = m_model->index(row, 0);
+        for (int child = 0; child < m_model->rowCount(roll); ++child) {
+            m_table->setFirstColumnSpanned(child, roll, true);
+        }
+    }
+    RollsChanged();
+    m_table->scrollToBottom();
+    resize(sizeHint());
+}
+
+QSize SessionLogWindow::sizeHint() const {
+    const QSize layout = QWidget::sizeHint();
+    const int columns =
+        m_table->header()->length() + m_table->frameWidth() * 2 + m_table->indentation() + 24;
+    const int rows = m_table->fontMetrics().height() * 16;
+    return {std::max(layout.width(), columns), std::max(layout.height(), rows)};
+}
+
+SessionLogWindow::~SessionLogWindow() = default;
+
+void SessionLogWindow::SetPrompts(SessionLogPrompts* prompts) {
+    m_prompts = prompts;
+}
+
+SessionLogPrompts& SessionLogWindow::Prompts() {
+    static DesktopPrompts desktop;
+    return m_prompts != nullptr ? *m_prompts : desktop;
+}
+
+void SessionLogWindow::RollsChanged() {
+    const RollLog* log = m_model->Log();
+    const bool any = log != nullptr && !log->Empty();
+    m_copyLast->setEnabled(any);
+    m_saveAs->setEnabled(any);
+    m_clear->setEnabled(any);
+    const std::uint64_t count = log != nullptr ? log->Dropped() : 0;
+    m_dropped->setVisible(count != 0);
+    if (count != 0) {
+        const QString dropped = count == 1
+                                    ? QStringLiteral("1 older roll was dropped")
+                                    : QStringLiteral("%1 older rolls were dropped").arg(count);
+        m_dropped->setText(dropped +
+                           QStringLiteral("; the log keeps the newest %1.").arg(log->Capacity()));
+    }
+}
+
+void SessionLogWindow::CopySelection() {
+    // Each selected roll once, in the order of the log, also when only its explosion rows are
+    // selected.
+    std::set<std::uint64_t> numbers;
+    for (const QModelIndex& index : m_table->selectionModel()->selectedIndexes()) {
+        if (const RollRecord* record = m_model->RecordAt(index)) {
+            numbers.insert(record->number);
+        }
+    }
+    const RollLog* log = m_model->Log();
+    if (numbers.empty() || log == nullptr) {
+        return;
+    }
+    std::vector<const RollRecord*> records;
+    for (const RollRecord& record : log->Records()) {
+        if (numbers.contains(record.number)) {
+            records.push_back(&record);
+        }
+    }
+    QApplication::clipboard()->setText(QString::fromStdString(LogTsv(records)));
+}
+
+void SessionLogWindow::CopyLastRoll() {
+    const RollLog* log = m_model->Log();
+    if (log == nullptr || log->Empty()) {
+        return;
+    }
+    QApplication::clipboard()->setText(ToQString(RollSummary(log->Records().back())));
+}
+
+void SessionLogWindow::SaveAs() {
+    const QString fileName = Prompts().AskSaveFileName(this);
+    if (!fileName.isEmpty()) {
+        SaveTo(fileName);
+    }
+}
+
+bool SessionLogWindow::SaveTo(const QString& fileName) {
+    const RollLog* log = m_model->Log();
+    if (log == nullptr) {
+        return false;
+    }
+    const std::string csv = LogCsv(*log);
+    QSaveFile file(fileName);
+    QString reason;
+    if (!file.open(QIODevice::WriteOnly)) {
+        reason = file.errorString();
+    } else if (file.write(csv.data(), static_cast<qint64>(csv.size())) !=
+               static_cast<qint64>(csv.size())) {
+        reason = file.errorString();
+        file.cancelWriting();
+    } else if (!file.commit()) {
+        reason = file.errorString();
+    }
+    if (reason.isEmpty()) {
+        return true;
+    }
+    Prompts().ShowSaveError(this, QStringLiteral("The session log could not be saved to "
+                                                 "%1.\n\n%2\n\nThe log keeps all its rolls.")
+                                      .arg(QDir::toNativeSeparators(fileName), reason));
+    return false;
+}
+
+void SessionLogWindow::ClearAfterAsking() {
+    RollLog* log = m_model->Log();
+    if (log == nullptr || log->Empty() || !Prompts().ConfirmClear(this, log->Size())) {
+        return;
+    }
+    log->Clear();
+}
+
+void OpenSessionLogWindow(ViewMenu& menu, bool /*checked*/) {
+    menu.ShowCompanion("session-log", [](ViewMenu& owner) -> std::unique_ptr<QWidget> {
+        RollLog* log = owner.Sheet().rolls;
+        if (log == nullptr) {
+            return nullptr;
+        }
+        return std::make_unique<SessionLogWindow>(*log);
+    });
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <cstddef>
+
+class QLabel;
+class QPushButton;
+class QTreeView;
+class RollLog;
+class SessionLogModel;
+class ViewMenu;
+
+// The seam in front of the window's modal questions, so that a test can answer them.
+class SessionLogPrompts {
+public:
+    virtual ~SessionLogPrompts() = default;
+    // The file to save to, from the standard file dialog; empty when the user cancelled.
+    virtual QString AskSaveFileName(QWidget* owner) = 0;
+    virtual bool ConfirmClear(QWidget* owner, std::size_t rolls) = 0;
+    virtual void ShowSaveError(QWidget* owner, const QString& text) = 0;
+};
+
+// "Tarvex Session Log": every roll of the session in a table, newest last and scrolled to, an
+// explosion's rows under its roll; the seed the dice started from and how many older rolls were
+// dropped. Ctrl+C copies the selected rolls as tab-separated text with a header line, "Copy Last
+// Roll" the newest roll's summary, "Save As..." writes the whole log as CSV, "Clear" empties it
+// after asking.
+class SessionLogWindow final : public QWidget {
+public:
+    explicit SessionLogWindow(RollLog& log, QWidget* parent = nullptr);
+    ~SessionLogWindow() override;
+
+    // nullptr: the real dialogs and boxes.
+    void SetPrompts(SessionLogPrompts* prompts);
+
+    // Room for the columns of a typical roll and a dozen rows.
+    QSize sizeHint() const override;
+
+    QTreeView& Table() const { return *m_table; }
+    SessionLogModel& Model() const { return *m_model; }
+
+    void CopySelection();
+    void CopyLastRoll();
+    // Asks for a file, then saves to it.
+    void SaveAs();
+    // The whole log as CSV into `fileName` by way of a temporary file renamed into place; a
+    // failure is shown with the file and the reason and leaves the log as it was.
+    bool SaveTo(const QString& fileName);
+    void ClearAfterAsking();
+
+private:
+    SessionLogPrompts& Prompts();
+    void RollsChanged();
+
+    SessionLogModel* m_model;
+    QTreeView* m_table;
+    QLabel* m_seed;
+    QLabel* m_dropped;
+    QPushButton* m_copyLast;
+    QPushButton* m_saveAs;
+    QPushButton* m_clear;
+    SessionLogPrompts* m_prompts = nullptr;
+};
+
+// The View menu's "Session Log": opens the window beside the frame, or raises it.
+void OpenSessionLogWindow(ViewMenu& menu, bool checked);
