@@ -6,7 +6,9 @@ TARVEX_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 TARVEX_PACKAGES=(
     cmake ninja-build g++ pkg-config
     libgtest-dev libgmock-dev libbenchmark-dev
-    qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libgl-dev qt6-qpa-plugins
+    qt6-base-dev qt6-base-dev-tools libgl-dev qt6-qpa-plugins
+    # the sound module's client of the sound server
+    libpulse-dev
     # the Odds window's charts, in a module loaded when it first opens
     qt6-charts-dev
     fonts-liberation

@@ -30,9 +30,6 @@ public:
                                      CTarvexView& view) = 0;
     virtual void ShowFrame() = 0;
 
-    // The session's roll log from the window's creation on, nullptr once the application goes.
-    virtual void AttachRollLog(RollLog* /*log*/) {}
-
     // ID_APP_EXIT: the frame closes and the run ends.
     virtual void Quit() = 0;
 };

@@ -13,7 +13,6 @@ CTarvexApp::CTarvexApp(FrontEnd& frontEnd) : m_frontEnd(frontEnd), m_dice(m_ownD
 CTarvexApp::CTarvexApp(FrontEnd& frontEnd, DiceSource& dice) : m_frontEnd(frontEnd), m_dice(dice) {}
 
 CTarvexApp::~CTarvexApp() {
-    m_frontEnd.AttachRollLog(nullptr);
     if (AfxGetMainWnd() == m_pView.get()) {
         AfxSetMainWnd(nullptr);
     }
@@ -57,7 +56,6 @@ bool CTarvexApp::OnFileNew() {
     // The view's form operations pass through the recorder on their way to the window's form.
     m_pRecorder->Wrap(m_frontEnd.CreateFrameWindow(*m_pFrame, cs, *m_pView));
     m_pView->Attach(m_pRecorder.get());
-    m_frontEnd.AttachRollLog(&m_rollLog);
     AfxSetMainWnd(m_pView.get());
     m_pView->OnInitialUpdate();
     m_frontEnd.ShowFrame();

@@ -4,14 +4,13 @@
 #include "rules/RollRecorder.h"
 #include "sheet/Resource.h"
 #include "sheet/Text.h"
+#include "shell/qt/ModuleFiles.h"
 #include "shell/qt/OddsWindow.h"
 #include "shell/qt/SheetChanged.h"
 #include "shell/qt/ViewMenu.h"
 #include "view/TarvexView.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLibrary>
 #include <QTimer>
@@ -32,13 +31,8 @@ QString FindModule() {
     if (!FixedModuleFile().isEmpty()) {
         return FixedModuleFile();
     }
-    for (const QString& dir : OddsModuleDirs(QCoreApplication::applicationDirPath())) {
-        const QString path = QDir(dir).filePath(OddsModuleFileName());
-        if (QFileInfo(path).isFile()) {
-            return path;
-        }
-    }
-    return {};
+    return FindFileInDirs(OddsModuleFileName(),
+                          OddsModuleDirs(QCoreApplication::applicationDirPath()));
 }
 
 // The window from its module; on failure, why, and nullptr.
@@ -116,9 +110,7 @@ private:
 }  // namespace
 
 QStringList OddsModuleDirs(const QString& executableDir) {
-    return {
-        executableDir,
-        QDir::cleanPath(QDir(executableDir).filePath(QStringLiteral(TARVEX_ODDS_MODULE_FROM_BIN)))};
+    return ModuleDirs(executableDir, QStringLiteral(TARVEX_ODDS_MODULE_FROM_BIN));
 }
 
 QString OddsModuleFileName() {

@@ -35,23 +35,38 @@ QtFrontEnd::QtFrontEnd(MessageBoxes& messageBoxes, std::function<void(const QStr
     m_outputs.playSound = std::move(playSound);
 }
 
+// Observes the log until the log or the announcer goes, whichever is first: the application, and
+// its log with it, ends before the front end.
 class QtFrontEnd::RollAnnouncer final : public RollLogObserver {
 public:
-    RollAnnouncer(ScreenReaderNotes& notes, SpokenResults& speech)
-        : m_notes(notes), m_speech(speech) {}
+    RollAnnouncer(RollLog& log, ScreenReaderNotes& notes, SpokenResults& speech)
+        : m_log(&log), m_notes(notes), m_speech(speech) {
+        m_log->AddObserver(this);
+    }
+    ~RollAnnouncer() override {
+        if (m_log != nullptr) {
+            m_log->RemoveObserver(this);
+        }
+    }
+    RollAnnouncer(const RollAnnouncer&) = delete;
+    RollAnnouncer& operator=(const RollAnnouncer&) = delete;
+
     void RollAdded(const RollRecord& record) override {
         const QString summary = ToQString(RollSummary(record));
         m_notes.Announce(summary);
         m_speech.Speak(summary);
     }
+    void RollLogDestroyed() override { m_log = nullptr; }
 
 private:
+    RollLog* m_log;
     ScreenReaderNotes& m_notes;
     SpokenResults& m_speech;
 };
 
 QtFrontEnd::~QtFrontEnd() {
-    AttachRollLog(nullptr);
+    // The announcer speaks through the status line and speech, so it goes before them.
+    m_announcer.reset();
     // The companion windows read the view and the form, so they and their menu go before them.
     m_viewMenu.reset();
     // The form goes first: the view it sends commands to may already be gone, and the window's
@@ -83,8 +98,10 @@ CForm& QtFrontEnd::CreateFrameWindow(CMainFrame& frame, const CREATESTRUCT& cs, 
     m_form->SetTarget(&view);
     FrameWindow* window = m_window.get();
     m_form->SetAfterCommand([window] { window->SheetChanged().Raise(); });
+    // The session's rolls, for the companions and the announcer alike.
+    RollLog& rolls = frame.App().Rolls();
     m_viewMenu = std::make_unique<ViewMenu>(
-        ViewSheet{*window, view, *m_form, window->SheetChanged(), &frame.App().Rolls()});
+        ViewSheet{*window, view, *m_form, window->SheetChanged(), &rolls});
     m_window->FitForm(m_form->PixelSize());
     m_notes = std::make_unique<ScreenReaderNotes>(*window, m_form->Widget(IDC_KB_OPTIONS));
     m_notes->Update(view);
@@ -95,21 +112,11 @@ CForm& QtFrontEnd::CreateFrameWindow(CMainFrame& frame, const CREATESTRUCT& cs, 
     if (QAction* speak = m_viewMenu->Action("ID_VIEW_SPEAK_RESULTS")) {
         m_speech->Bind(m_viewMenu->Menu(), *speak);
     }
-    m_announcer = std::make_unique<RollAnnouncer>(*m_notes, *m_speech);
+    m_announcer = std::make_unique<RollAnnouncer>(rolls, *m_notes, *m_speech);
     m_keys = std::make_unique<KeyboardTableFilter>(frame, *m_window,
                                                    [window] { window->SheetChanged().Raise(); });
     qApp->installEventFilter(m_keys.get());
     return *m_form;
-}
-
-void QtFrontEnd::AttachRollLog(RollLog* log) {
-    if (m_rollLog && m_announcer) {
-        m_rollLog->RemoveObserver(m_announcer.get());
-    }
-    m_rollLog = log;
-    if (m_rollLog && m_announcer) {
-        m_rollLog->AddObserver(m_announcer.get());
-    }
 }
 
 void QtFrontEnd::ShowFrame() {

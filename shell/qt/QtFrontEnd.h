@@ -34,7 +34,6 @@ public:
     CForm& CreateFrameWindow(CMainFrame& frame, const CREATESTRUCT& cs, CTarvexView& view) override;
     void ShowFrame() override;
     void Quit() override;
-    void AttachRollLog(RollLog* log) override;
 
     // nullptr until CreateFrameWindow has run.
     FrameWindow* Window() const { return m_window.get(); }
@@ -63,5 +62,4 @@ private:
     std::function<std::unique_ptr<SpeechBackend>(QString&)> m_speechLoader;
     std::unique_ptr<SpokenResults> m_speech;
     std::unique_ptr<RollAnnouncer> m_announcer;
-    RollLog* m_rollLog = nullptr;
 };

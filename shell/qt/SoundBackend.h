@@ -5,8 +5,8 @@
 #include <functional>
 
 // Playback of checked wave files, one at a time. It lives in a module of its own that the player
-// loads on the first sound it has to play, so that the window starts without the multimedia
-// libraries and the sound server's client.
+// loads on the first sound it has to play, so that the window starts without the sound server's
+// client library.
 class SoundBackend {
 public:
     SoundBackend() = default;

@@ -1,23 +1,28 @@
-// The sound module: the file decoded here, on a thread of its own, and its samples played on Qt
-// Multimedia's audio output. Loaded by the player on its first sound; nothing else in the program
-// links the multimedia libraries.
+// The sound module: the file decoded here, on a thread of its own, and its samples played on the
+// sound server through a connection the module owns. Loaded by the player on its first sound;
+// nothing else in the program links the sound server's client library.
 //
 // Why not the multimedia sound effect: its sample cache waits for ever on a file its decoder
-// cannot finish, and the effect's destructor then blocks the GUI thread on that wait. Here no
-// call on the GUI thread waits for a file, a decode that has not led to a playing sound within
-// kStartBoundMs gives up with `failed`, and nothing is waited for at exit.
+// cannot finish, and the effect's destructor then blocks the GUI thread on that wait.
+// Why not the multimedia audio output either (Qt 6.4): its connection to the server is a
+// process-wide object, destroyed among the static destructors at exit without the lock its event
+// thread works under, so a server event at that moment aborts or crashes the program; and an
+// output stopped just as its stream ran dry is called back after its deletion.
+// Here every call into the client library holds the connection's lock, every callback finds its
+// stream alive (a stream's callbacks are cleared under that lock before it goes), the backend's
+// destructor ends the connection and its thread, no call on the GUI thread waits for a file or
+// for the server, and a sound that has not started within kStartBoundMs gives up with `failed`.
+#include "shell/WaveFile.h"
 #include "shell/qt/SoundBackend.h"
-#include "shell/qt/WaveFile.h"
 
-#include <QAudioDevice>
-#include <QAudioFormat>
-#include <QAudioSink>
-#include <QBuffer>
 #include <QFile>
-#include <QMediaDevices>
+#include <QMetaObject>
 #include <QObject>
 #include <QTimer>
 
+#include <pulse/pulseaudio.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -26,10 +31,11 @@
 #include <system_error>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace {
 
-// From Play to the first samples reaching the output; a decode of the largest file allowed takes
+// From Play to the stream being ready on the server; a decode of the largest file allowed takes
 // a small part of it.
 constexpr int kStartBoundMs = 2000;
 
@@ -44,31 +50,51 @@ std::optional<WavePcm> DecodeFile(const QString& path) {
                                 static_cast<std::size_t>(bytes.size())));
 }
 
-QAudioFormat OutputFormat(const WavePcm& pcm) {
-    QAudioFormat format;
-    format.setChannelCount(pcm.channels);
-    format.setSampleRate(static_cast<int>(pcm.sampleRate));
-    format.setSampleFormat(pcm.bitsPerSample == 8    ? QAudioFormat::UInt8
-                           : pcm.bitsPerSample == 16 ? QAudioFormat::Int16
-                                                     : QAudioFormat::Int32);
-    return format;
+pa_sample_spec SampleSpec(const WavePcm& pcm) {
+    pa_sample_spec spec{};
+    spec.format = pcm.bitsPerSample == 8    ? PA_SAMPLE_U8
+                  : pcm.bitsPerSample == 16 ? PA_SAMPLE_S16LE
+                                            : PA_SAMPLE_S32LE;
+    spec.rate = pcm.sampleRate;
+    spec.channels = static_cast<std::uint8_t>(pcm.channels);
+    return spec;
 }
 
-class SinkBackend final : public SoundBackend {
+// Holds the lock of the connection's event thread, as every call into the client library must.
+class LoopLock {
 public:
-    SinkBackend() {
+    explicit LoopLock(pa_threaded_mainloop* loop) : m_loop(loop) {
+        pa_threaded_mainloop_lock(loop);
+    }
+    ~LoopLock() { pa_threaded_mainloop_unlock(m_loop); }
+    LoopLock(const LoopLock&) = delete;
+    LoopLock& operator=(const LoopLock&) = delete;
+
+private:
+    pa_threaded_mainloop* m_loop;
+};
+
+class PulseBackend final : public SoundBackend {
+public:
+    PulseBackend() {
         m_deadline.setSingleShot(true);
         m_deadline.setInterval(kStartBoundMs);
         QObject::connect(&m_deadline, &QTimer::timeout, &m_owner, [this] { Fail(); });
         m_pMailbox->receiver = &m_owner;
     }
 
-    ~SinkBackend() override {
+    ~PulseBackend() override {
         {
             const std::lock_guard lock(m_pMailbox->mutex);
             m_pMailbox->receiver = nullptr;
         }
         Stop();
+        Disconnect();
+        if (m_pLoop != nullptr) {
+            // Unlocked: the thread ends under the lock. No callback runs after this.
+            pa_threaded_mainloop_stop(m_pLoop);
+            pa_threaded_mainloop_free(m_pLoop);
+        }
     }
 
     void Play(const QString& path, std::function<void()> started,
@@ -101,7 +127,8 @@ public:
         m_deadline.stop();
         m_started = nullptr;
         m_failed = nullptr;
-        ReleaseSink();
+        m_waiting.reset();
+        CloseStream();
     }
 
 private:
@@ -109,6 +136,16 @@ private:
     struct Mailbox {
         std::mutex mutex;
         QObject* receiver = nullptr;
+    };
+
+    // The sound on the server. Its callbacks run on the connection's thread, under its lock.
+    struct Stream {
+        PulseBackend* backend = nullptr;
+        std::uint64_t sound = 0;
+        pa_stream* stream = nullptr;
+        pa_operation* drain = nullptr;
+        std::vector<std::uint8_t> samples;
+        std::size_t written = 0;
     };
 
     void Decoded(std::uint64_t sound, std::optional<WavePcm> pcm) {
@@ -119,39 +156,220 @@ private:
             Fail();
             return;
         }
-        const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-        if (device.isNull()) {
-            // No output to hear it on: the file was good, so no alert, as ever without a server.
-            Started();
-            return;
+        m_waiting = std::move(pcm);
+        Connect();
+    }
+
+    // Opens the connection unless it is open or opening; the sound waiting for it goes out once
+    // it is ready.
+    void Connect() {
+        if (m_pLoop == nullptr) {
+            m_pLoop = pa_threaded_mainloop_new();
+            if (m_pLoop == nullptr || pa_threaded_mainloop_start(m_pLoop) < 0) {
+                if (m_pLoop != nullptr) {
+                    pa_threaded_mainloop_free(m_pLoop);
+                    m_pLoop = nullptr;
+                }
+                NoOutput();
+                return;
+            }
         }
-        QByteArray samples(reinterpret_cast<const char*>(pcm->samples.data()),
-                           static_cast<qsizetype>(pcm->samples.size()));
-        m_pSink = new QAudioSink(device, OutputFormat(*pcm), &m_owner);
-        // The samples go with the output that reads them.
-        auto* buffer = new QBuffer(m_pSink);
-        buffer->setData(std::move(samples));
-        buffer->open(QIODevice::ReadOnly);
-        QObject::connect(m_pSink, &QAudioSink::stateChanged, &m_owner,
-                         [this, sink = m_pSink](QAudio::State state) {
-                             if (sink == m_pSink) {
-                                 SinkState(state);
-                             }
-                         });
-        m_pSink->start(buffer);
-        if (m_pSink != nullptr) {
-            SinkState(m_pSink->state());
+        pa_context_state_t state = PA_CONTEXT_UNCONNECTED;
+        {
+            const LoopLock lock(m_pLoop);
+            if (m_pContext == nullptr) {
+                m_pContext = pa_context_new(pa_threaded_mainloop_get_api(m_pLoop), "Tarvex");
+                if (m_pContext == nullptr) {
+                    state = PA_CONTEXT_FAILED;
+                } else {
+                    pa_context_set_state_callback(m_pContext, &PulseBackend::ContextChanged, this);
+                    // Starting a server would wait for it here, on the GUI thread.
+                    if (pa_context_connect(m_pContext, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) <
+                        0) {
+                        state = PA_CONTEXT_FAILED;
+                    }
+                }
+            }
+            if (state != PA_CONTEXT_FAILED) {
+                state = pa_context_get_state(m_pContext);
+            }
+        }
+        if (state == PA_CONTEXT_READY) {
+            OpenStream();
+        } else if (!PA_CONTEXT_IS_GOOD(state)) {
+            Disconnect();
+            NoOutput();
+        }
+        // Otherwise the connection is on its way: ContextChanged goes on from there.
+    }
+
+    // On the connection's thread. The GUI thread reads the state itself when the news arrives,
+    // so that news of a connection since replaced finds the current one.
+    static void ContextChanged(pa_context* context, void* userdata) {
+        auto* self = static_cast<PulseBackend*>(userdata);
+        const pa_context_state_t state = pa_context_get_state(context);
+        if (state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state)) {
+            QMetaObject::invokeMethod(
+                &self->m_owner, [self] { self->ContextNews(); }, Qt::QueuedConnection);
         }
     }
 
-    void SinkState(QAudio::State state) {
-        if (m_pSink->error() != QAudio::NoError && m_started) {
-            Fail();
-        } else if (state == QAudio::ActiveState && m_started) {
-            Started();
-        } else if (state == QAudio::IdleState || m_pSink->error() != QAudio::NoError) {
-            ReleaseSink();  // played to the end: the stream closes
+    void ContextNews() {
+        if (m_pContext == nullptr) {
+            return;
         }
+        pa_context_state_t state = PA_CONTEXT_UNCONNECTED;
+        {
+            const LoopLock lock(m_pLoop);
+            state = pa_context_get_state(m_pContext);
+        }
+        if (state == PA_CONTEXT_READY) {
+            if (m_waiting && !m_pStream) {
+                OpenStream();
+            }
+        } else if (!PA_CONTEXT_IS_GOOD(state)) {
+            // Gone, or never there: the next sound connects anew.
+            CloseStream();
+            Disconnect();
+            if (m_waiting) {
+                NoOutput();
+            }
+        }
+    }
+
+    void OpenStream() {
+        if (!m_waiting) {
+            return;
+        }
+        auto pending = std::make_unique<Stream>();
+        pending->backend = this;
+        pending->sound = m_sound;
+        const pa_sample_spec spec = SampleSpec(*m_waiting);
+        pending->samples = std::move(m_waiting->samples);
+        m_waiting.reset();
+        if (pa_sample_spec_valid(&spec) == 0) {
+            Fail();  // a rate or channel count no output takes
+            return;
+        }
+        bool opened = false;
+        {
+            const LoopLock lock(m_pLoop);
+            pending->stream = pa_stream_new(m_pContext, "Tarvex sound", &spec, nullptr);
+            if (pending->stream != nullptr) {
+                pa_stream_set_state_callback(pending->stream, &PulseBackend::StreamChanged,
+                                             pending.get());
+                pa_stream_set_write_callback(pending->stream, &PulseBackend::StreamWants,
+                                             pending.get());
+                opened = pa_stream_connect_playback(pending->stream, nullptr, nullptr,
+                                                    PA_STREAM_NOFLAGS, nullptr, nullptr) >= 0;
+            }
+            m_pStream = std::move(pending);
+        }
+        if (!opened) {
+            Fail();
+        }
+        // Otherwise StreamChanged reports it ready, or failed.
+    }
+
+    // On the connection's thread, for a stream that is still the backend's.
+    static void StreamChanged(pa_stream* stream, void* userdata) {
+        auto* self = static_cast<Stream*>(userdata);
+        const pa_stream_state_t state = pa_stream_get_state(stream);
+        if (state != PA_STREAM_READY && PA_STREAM_IS_GOOD(state)) {
+            return;
+        }
+        const int error =
+            state == PA_STREAM_READY ? PA_OK : pa_context_errno(pa_stream_get_context(stream));
+        PulseBackend* backend = self->backend;
+        const std::uint64_t sound = self->sound;
+        QMetaObject::invokeMethod(
+            &backend->m_owner,
+            [backend, sound, ready = state == PA_STREAM_READY, error] {
+                backend->StreamState(sound, ready, error);
+            },
+            Qt::QueuedConnection);
+    }
+
+    // On the connection's thread: the server takes `bytes` more. Once all samples are written, the
+    // drain starts playback of a sound shorter than the server's buffer and tells its end.
+    static void StreamWants(pa_stream* stream, std::size_t bytes, void* userdata) {
+        auto* self = static_cast<Stream*>(userdata);
+        const std::size_t count = std::min(bytes, self->samples.size() - self->written);
+        if (count > 0 && pa_stream_write(stream, self->samples.data() + self->written, count,
+                                         nullptr, 0, PA_SEEK_RELATIVE) == 0) {
+            self->written += count;
+        }
+        if (self->written == self->samples.size() && self->drain == nullptr) {
+            self->drain = pa_stream_drain(stream, &PulseBackend::StreamDrained, self);
+        }
+    }
+
+    static void StreamDrained(pa_stream*, int, void* userdata) {
+        auto* self = static_cast<Stream*>(userdata);
+        PulseBackend* backend = self->backend;
+        const std::uint64_t sound = self->sound;
+        QMetaObject::invokeMethod(
+            &backend->m_owner, [backend, sound] { backend->StreamEnded(sound); },
+            Qt::QueuedConnection);
+    }
+
+    void StreamState(std::uint64_t sound, bool ready, int error) {
+        if (sound != m_sound || !m_pStream) {
+            return;  // cut off meanwhile
+        }
+        if (ready) {
+            Started();
+        } else if (error == PA_ERR_NOENTITY && m_started) {
+            CloseStream();
+            NoOutput();  // a server without a sink
+        } else if (m_started) {
+            Fail();
+        } else {
+            CloseStream();
+        }
+    }
+
+    void StreamEnded(std::uint64_t sound) {
+        if (sound == m_sound) {
+            CloseStream();  // played to the end: the stream closes
+        }
+    }
+
+    void CloseStream() {
+        if (!m_pStream) {
+            return;
+        }
+        const std::unique_ptr<Stream> stream = std::move(m_pStream);
+        const LoopLock lock(m_pLoop);
+        if (stream->drain != nullptr) {
+            if (pa_operation_get_state(stream->drain) == PA_OPERATION_RUNNING) {
+                pa_operation_cancel(stream->drain);
+            }
+            pa_operation_unref(stream->drain);
+        }
+        if (stream->stream != nullptr) {
+            pa_stream_set_state_callback(stream->stream, nullptr, nullptr);
+            pa_stream_set_write_callback(stream->stream, nullptr, nullptr);
+            pa_stream_disconnect(stream->stream);
+            pa_stream_unref(stream->stream);
+        }
+    }
+
+    void Disconnect() {
+        if (m_pContext == nullptr) {
+            return;
+        }
+        const LoopLock lock(m_pLoop);
+        pa_context_set_state_callback(m_pContext, nullptr, nullptr);
+        pa_context_disconnect(m_pContext);
+        pa_context_unref(m_pContext);
+        m_pContext = nullptr;
+    }
+
+    // No output to hear it on: the file was good, so no alert, as ever without a server.
+    void NoOutput() {
+        m_waiting.reset();
+        Started();
     }
 
     void Started() {
@@ -170,25 +388,18 @@ private:
         }
     }
 
-    void ReleaseSink() {
-        if (m_pSink == nullptr) {
-            return;
-        }
-        QAudioSink* sink = std::exchange(m_pSink, nullptr);
-        sink->disconnect(&m_owner);
-        sink->stop();
-        // Later: this may run inside the output's own signal.
-        sink->deleteLater();
-    }
-
-    // Parent of the outputs, so that those still waiting for their deletion go with the backend;
-    // receiver of the decode threads' results.
+    // Receiver of the decode threads' results and of the connection's news.
     QObject m_owner;
     QTimer m_deadline;
     std::shared_ptr<Mailbox> m_pMailbox = std::make_shared<Mailbox>();
     // Counts the sounds asked for, so that a result for one cut off is known as such.
     std::uint64_t m_sound = 0;
-    QAudioSink* m_pSink = nullptr;
+    // Made on the first sound there is to play, kept until the backend goes.
+    pa_threaded_mainloop* m_pLoop = nullptr;
+    pa_context* m_pContext = nullptr;
+    // Decoded, waiting for the connection.
+    std::optional<WavePcm> m_waiting;
+    std::unique_ptr<Stream> m_pStream;
     // Set while the current sound has not started yet.
     std::function<void()> m_started;
     std::function<void()> m_failed;
@@ -197,7 +408,7 @@ private:
 }  // namespace
 
 extern "C" Q_DECL_EXPORT SoundBackend* TarvexCreateSoundBackend() {
-    return new SinkBackend;
+    return new PulseBackend;
 }
 
 // The player calls it through this type.

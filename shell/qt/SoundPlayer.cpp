@@ -1,7 +1,7 @@
 #include "shell/qt/SoundPlayer.h"
 
+#include "shell/WaveFile.h"
 #include "shell/qt/SoundBackend.h"
-#include "shell/qt/WaveFile.h"
 
 #include <QApplication>
 #include <QDir>

@@ -22,8 +22,8 @@ QStringList SoundBackendDirs(const QString& executableDir);
 QString SoundBackendFileName();
 
 // The backend of the module at `path`; nullptr, with a warning, when the file cannot be loaded,
-// exports no factory, or the factory gives none. The module stays loaded for good: the multimedia
-// libraries keep state of their own until the process ends.
+// exports no factory, or the factory gives none. The module stays loaded for good: the sound
+// server's client library keeps state of its own until the process ends.
 std::unique_ptr<SoundBackend> LoadSoundBackend(const QString& path);
 
 // The first regular file that `fileName` names in `dirs`; empty when there is none. An absolute

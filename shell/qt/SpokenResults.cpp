@@ -1,18 +1,15 @@
 #include "shell/qt/SpokenResults.h"
 
+#include "shell/qt/ModuleFiles.h"
 #include "shell/qt/SpeechBackend.h"
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QLibrary>
 #include <QMenu>
 
 QStringList SpeechBackendDirs(const QString& executableDir) {
-    return {executableDir,
-            QDir::cleanPath(
-                QDir(executableDir).filePath(QStringLiteral(TARVEX_SPEECH_BACKEND_FROM_BIN)))};
+    return ModuleDirs(executableDir, QStringLiteral(TARVEX_SPEECH_BACKEND_FROM_BIN));
 }
 
 QString SpeechBackendFileName() {
@@ -44,14 +41,8 @@ std::unique_ptr<SpeechBackend> LoadSpeechBackend(const QString& path, const QStr
 
 SpokenResults::Loader SpokenResults::ModuleLoader() {
     return [](QString& whyNot) {
-        QString path;
-        for (const QString& dir : SpeechBackendDirs(QCoreApplication::applicationDirPath())) {
-            const QString candidate = QDir(dir).filePath(SpeechBackendFileName());
-            if (QFileInfo(candidate).isFile()) {
-                path = candidate;
-                break;
-            }
-        }
+        const QString path = FindFileInDirs(
+            SpeechBackendFileName(), SpeechBackendDirs(QCoreApplication::applicationDirPath()));
         return LoadSpeechBackend(path, kSpeechEngines, whyNot);
     };
 }

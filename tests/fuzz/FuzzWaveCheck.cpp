@@ -2,7 +2,7 @@
 // and the decoder rely on: a format it can play, data of whole frames inside the file under a
 // data chunk's header, read without touching the samples; and a file cut short inside its samples
 // must be refused.
-#include "shell/qt/WaveFile.h"
+#include "shell/WaveFile.h"
 #include "tests/fuzz/FuzzCheck.h"
 
 #include <algorithm>

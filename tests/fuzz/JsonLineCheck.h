@@ -158,11 +158,31 @@ private:
             m_at = start;
             return Fail("no value");
         }
-        // The program writes integers only.
-        if (Peek() == '.' || Peek() == 'e' || Peek() == 'E') {
-            return Fail("a number that is no integer");
+        // Chances of the odds are fractions, written with an exponent when small.
+        if (Peek() == '.') {
+            ++m_at;
+            if (!Digits()) {
+                return Fail("no digit after the decimal point");
+            }
+        }
+        if (Peek() == 'e' || Peek() == 'E') {
+            ++m_at;
+            if (Peek() == '+' || Peek() == '-') {
+                ++m_at;
+            }
+            if (!Digits()) {
+                return Fail("no digit in the exponent");
+            }
         }
         return true;
+    }
+
+    bool Digits() {
+        const std::size_t start = m_at;
+        while (Peek() >= '0' && Peek() <= '9') {
+            ++m_at;
+        }
+        return m_at != start;
     }
 
     bool String() {

@@ -396,7 +396,6 @@ TEST(SessionLogReplay, TheSameSeedAndActionsGiveTheSameLogInTheWindowAndTheSheet
     CCommandLineInfo cmdInfo;
     cmdInfo.m_seed = kReplaySeed;
     ASSERT_TRUE(app->InitInstance(cmdInfo));
-    AfxSetMainWnd(app->View());
     FrameWindow& window = *frontEnd->Window();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -453,7 +452,6 @@ TEST(SessionLogReplay, TheSameSeedAndActionsGiveTheSameLogInTheWindowAndTheSheet
     ASSERT_TRUE(sheetLog.starts_with(R"({"type":"log","seed":31337,)")) << sheetLog;
     EXPECT_EQ(WithoutTimes(LogJson(windowLog)), WithoutTimes(sheetLog));
 
-    AfxSetMainWnd(nullptr);
     app.reset();
     frontEnd.reset();
 }

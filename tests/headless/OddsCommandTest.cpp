@@ -1,11 +1,10 @@
 // The `odds` command of the headless sheet: what it prints, and that it changes nothing else.
 #include "headless/HeadlessSheet.h"
 #include "headless/SheetOutput.h"
-#include "resources/Templates.h"
 #include "rules/Odds.h"
-#include "sheet/DiceSource.h"
 #include "sheet/MemoryForm.h"
 #include "sheet/Resource.h"
+#include "shell/MemorySheet.h"
 #include "view/TarvexView.h"
 
 #include <gtest/gtest.h>
@@ -38,22 +37,16 @@ const std::string kSheet =
 
 // The same sheet on an in-memory form, read by the engine directly.
 SheetOdds EngineOddsOfTheSheet() {
-    DiceSource dice;
-    MemoryForm form(TarvexFormTemplate());
-    CTarvexView view(dice);
-    form.SetTarget(&view);
-    view.Attach(&form);
-    AfxSetMainWnd(&view);
-    view.OnInitialUpdate();
+    MemorySheet sheet({.clock = 1});
+    MemoryForm& form = sheet.Form();
+    CTarvexView& view = sheet.View();
     for (const int id :
          {IDC_KILLING_DAMAGE, IDC_DIGIT_3, IDC_HALF_DIE, IDC_STUNX_PLUS1, IDC_USE_HIT_LOCATION}) {
         form.Click(id);
     }
     view.OnCmdMsg(ID_LOCATION_HEAD_SHOT, BN_CLICKED);
     view.OnCmdMsg(ID_POWER_ENTANGLE, BN_CLICKED);
-    SheetOdds odds = OddsOf(view);
-    AfxSetMainWnd(nullptr);
-    return odds;
+    return OddsOf(view);
 }
 
 TEST(OddsCommand, JsonIsTheEngineWithSeventeenDigits) {

@@ -152,14 +152,11 @@ TEST_F(Invariants, NameEachBrokenRule) {
         SCOPED_TRACE(row.name);
         ScriptedDice freshDice;
         RecordedEvents freshEvents;
-        MemoryForm freshForm(TarvexFormTemplate());
-        CTarvexView freshView(freshDice);
-        freshForm.SetTarget(&freshView);
-        freshForm.SetEvents(&freshEvents);
-        freshView.Attach(&freshForm);
-        freshView.OnInitialUpdate();
-        row.breakIt(freshView, freshForm);
-        EXPECT_THAT(CheckSheetInvariants(freshView, freshForm), Contains(row.fault));
+        // The fixture's view is the main window again once the fresh sheet has gone.
+        const MainWndScope fixtureMain(&view);
+        MemorySheet fresh({.clock = 1, .dice = &freshDice, .events = &freshEvents});
+        row.breakIt(fresh.View(), fresh.Form());
+        EXPECT_THAT(CheckSheetInvariants(fresh.View(), fresh.Form()), Contains(row.fault));
     }
 }
 

@@ -1,10 +1,10 @@
 // The odds against the real roll routines: for small sheets, every sequence of faces is rolled
 // and the shown results counted; the engine's chances must be those frequencies to the bit.
-#include "resources/Templates.h"
 #include "rules/Odds.h"
 #include "sheet/DiceSource.h"
 #include "sheet/MemoryForm.h"
 #include "sheet/Resource.h"
+#include "shell/MemorySheet.h"
 #include "view/TarvexView.h"
 
 #include <gtest/gtest.h>
@@ -81,14 +81,6 @@ std::uint64_t Power6(std::size_t n) {
 
 class CountedOutcomes : public ::testing::TestWithParam<SmallSheet> {
 protected:
-    CountedOutcomes() : form(TarvexFormTemplate()), view(dice) {
-        form.SetTarget(&view);
-        view.Attach(&form);
-        AfxSetMainWnd(&view);
-        view.OnInitialUpdate();
-    }
-    ~CountedOutcomes() override { AfxSetMainWnd(nullptr); }
-
     void SetUpSheet(const SmallSheet& sheet) {
         // The dice would be cleared after every effect roll.
         form.CheckDlgButton(IDC_AUTO_CLEAR, 0);
@@ -139,8 +131,9 @@ protected:
     }
 
     EveryFaceSequence dice;
-    MemoryForm form;
-    CTarvexView view;
+    MemorySheet program{{.clock = 1, .dice = &dice}};
+    MemoryForm& form = program.Form();
+    CTarvexView& view = program.View();
 };
 
 std::int64_t Number(const std::string& text) {

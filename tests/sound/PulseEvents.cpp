@@ -1,14 +1,18 @@
 #include "tests/sound/PulseEvents.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QTest>
+
+#include <signal.h>
+#include <sys/prctl.h>
 
 namespace {
 
 constexpr int kCommandTimeoutMs = 5000;
 
 // Runs pactl to its end; the error text, or empty when it succeeded.
-QString RunPactl(const QStringList& arguments) {
+QString RunPactl(const QStringList& arguments, QByteArray* output = nullptr) {
     QProcess pactl;
     pactl.start(QStringLiteral("pactl"), arguments);
     if (!pactl.waitForStarted(kCommandTimeoutMs)) {
@@ -22,6 +26,9 @@ QString RunPactl(const QStringList& arguments) {
     if (pactl.exitStatus() != QProcess::NormalExit || pactl.exitCode() != 0) {
         return QStringLiteral("no PulseAudio server is reachable: ") +
                QString::fromLocal8Bit(pactl.readAllStandardError()).trimmed();
+    }
+    if (output != nullptr) {
+        *output = pactl.readAllStandardOutput();
     }
     return {};
 }
@@ -39,6 +46,8 @@ QString PulseEvents::Start() {
     if (QString error = RunPactl({QStringLiteral("info")}); !error.isEmpty()) {
         return error;
     }
+    // A test that crashes or is killed takes its watch with it.
+    m_subscribe.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
     m_subscribe.start(QStringLiteral("pactl"), {QStringLiteral("subscribe")});
     if (!m_subscribe.waitForStarted(kCommandTimeoutMs)) {
         return QStringLiteral("pactl subscribe did not start");
@@ -62,11 +71,36 @@ int PulseEvents::WaitForNewStream(int timeoutMs) {
     const bool opened = QTest::qWaitFor(
         [&] {
             ReadEvents();
-            index = Take("new", "sink-input");
-            return index >= 0;
+            while ((index = Take("new", "sink-input")) >= 0) {
+                if (!OwnedElsewhere(index)) {
+                    return true;
+                }
+            }
+            return false;
         },
         timeoutMs);
     return opened ? index : -1;
+}
+
+bool PulseEvents::OwnedElsewhere(int streamIndex) const {
+    QByteArray listing;
+    if (!RunPactl({QStringLiteral("list"), QStringLiteral("sink-inputs")}, &listing).isEmpty()) {
+        return false;
+    }
+    static const QRegularExpression kProcess(
+        QStringLiteral("^\\s*application\\.process\\.id = \"(\\d+)\"$"));
+    const QString header = QStringLiteral("Sink Input #%1").arg(streamIndex);
+    bool inStream = false;
+    for (const QByteArray& raw : listing.split('\n')) {
+        const QString line = QString::fromLocal8Bit(raw);
+        if (line.startsWith(QStringLiteral("Sink Input #"))) {
+            inStream = line.trimmed() == header;
+        } else if (const QRegularExpressionMatch match = kProcess.match(line);
+                   inStream && match.hasMatch()) {
+            return match.captured(1).toLongLong() != QCoreApplication::applicationPid();
+        }
+    }
+    return false;
 }
 
 bool PulseEvents::WaitForStreamClosed(int index, int timeoutMs) {

@@ -17,7 +17,9 @@ public:
     // Empty once the watch is on; otherwise why there is no server to watch.
     QString Start();
 
-    // The index of the next playback stream opened within the time; -1 when none is.
+    // The index of the next playback stream of this process opened within the time; -1 when none
+    // is. The server may be shared: another process's stream still playing when it is looked up
+    // is passed over; one already gone by then cannot be told, and is taken for this process's.
     int WaitForNewStream(int timeoutMs);
     // True when the stream closes within the time.
     bool WaitForStreamClosed(int index, int timeoutMs);
@@ -30,6 +32,7 @@ private:
     };
 
     void ReadEvents();
+    bool OwnedElsewhere(int streamIndex) const;
     // Removes and returns the first event that matches, or -1.
     int Take(const QString& kind, const QString& facility, int index = -1);
 

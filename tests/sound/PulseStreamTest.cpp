@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -13,8 +14,10 @@
 namespace {
 
 constexpr int kStreamTimeoutMs = 5000;
-// BOOM.wav lasts 1.5 s: a stream of it that closes well before has been cut off.
-constexpr int kCutOffWithinMs = 700;
+// A stream of a sound this long that closes within kCutOffWithinMs has been cut off, however
+// late a loaded machine reports the close.
+constexpr int kLongSoundFrames = 8000 * 10;  // 10 s at 8000 Hz
+constexpr int kCutOffWithinMs = 5000;
 
 // Sounds reach a real sound server: CI starts one with a null sink (scripts/pulse-null-sink.sh).
 class PulseStream : public ::testing::Test {
@@ -39,14 +42,20 @@ TEST_F(PulseStream, ClickOpensAPlaybackStream) {
 }
 
 TEST_F(PulseStream, NewSoundCutsOffTheOneBefore) {
-    m_player.Play(QStringLiteral("BOOM.wav"));
-    const int boom = m_events.WaitForNewStream(kStreamTimeoutMs);
-    ASSERT_GE(boom, 0);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(WriteFile(QDir(dir.path()).filePath(QStringLiteral("long.wav")),
+                          Riff(Chunk("fmt ", FormatOf(16, 1, 8000, 8)) +
+                               Chunk("data", Samples(1, 8, kLongSoundFrames)))));
+    m_player.SetSearchDirs({dir.path(), QStringLiteral(TARVEX_TEST_SOUNDS_DIR)});
+    m_player.Play(QStringLiteral("long.wav"));
+    const int first = m_events.WaitForNewStream(kStreamTimeoutMs);
+    ASSERT_GE(first, 0);
     m_player.Play(QStringLiteral("click.wav"));
-    EXPECT_TRUE(m_events.WaitForStreamClosed(boom, kCutOffWithinMs));
+    EXPECT_TRUE(m_events.WaitForStreamClosed(first, kCutOffWithinMs));
     const int click = m_events.WaitForNewStream(kStreamTimeoutMs);
     EXPECT_GE(click, 0);
-    EXPECT_NE(click, boom);
+    EXPECT_NE(click, first);
 }
 
 // Each valid variant, as a user's own click.wav, is heard: a stream opens and no alert stands in.
@@ -62,6 +71,8 @@ TEST_P(PulseStreamOfVariant, OpensAPlaybackStream) {
     QSignalSpy started(&m_player, &SoundPlayer::started);
     m_player.Play(QStringLiteral("click.wav"));
     EXPECT_GE(m_events.WaitForNewStream(kStreamTimeoutMs), 0);
+    // Reported from the event loop once the server has the stream ready.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return started.count() > 0; }, kStreamTimeoutMs));
     EXPECT_EQ(started.count(), 1);
     EXPECT_EQ(m_alerted.count(), 0);
 }

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,14 @@
 namespace {
 
 constexpr int kDecodeTimeoutMs = 5000;
+// A detached decode thread ends on its own once it has handed its result over.
+constexpr int kThreadEndTimeoutMs = 5000;
+
+qsizetype ThreadCount() {
+    return QDir(QStringLiteral("/proc/self/task"))
+        .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+        .size();
+}
 
 // What stands in for a sound the player cannot play, and what it plays when it can. No sound
 // server is needed: decoding happens whether or not a device takes the samples.
@@ -77,5 +86,20 @@ TEST_P(SoundPlayerBrokenFile, GivesTheAlertAndTheNextSoundPlays) {
 
 INSTANTIATE_TEST_SUITE_P(Corpus, SoundPlayerBrokenFile, ::testing::ValuesIn(BrokenWaves()),
                          RowName<WaveVariant>);
+
+// Whatever the sound module runs (its connection to the server and the thread that serves it)
+// goes with the player, so that nothing of it is left running while the process exits.
+TEST(SoundPlayerEnd, LeavesNoThreadBehind) {
+    const qsizetype before = ThreadCount();
+    {
+        SoundPlayer player;
+        player.SetSearchDirs({QStringLiteral(TARVEX_TEST_SOUNDS_DIR)});
+        QSignalSpy started(&player, &SoundPlayer::started);
+        player.Play(QStringLiteral("click.wav"));
+        ASSERT_TRUE(started.count() == 1 || started.wait(kDecodeTimeoutMs));
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ThreadCount() <= before; }, kThreadEndTimeoutMs))
+        << ThreadCount() << " threads, " << before << " before the player";
+}
 
 }  // namespace

@@ -60,14 +60,18 @@ TEST_P(WindowWithBrokenSound, ShowsTheAlertAndTakesTheNextKey) {
     ASSERT_EQ(alerted.count(), 1);
     EXPECT_EQ(alerted.at(0).at(0).toString(), QStringLiteral("BOOM.wav"));
     QTest::mouseClick(explosion, Qt::LeftButton);
+    // The first roll's click may have started while the keys were handled, before the broken
+    // sound cut it off.
+    const qsizetype startedBefore = started.count();
     key(Qt::Key_R, Qt::ControlModifier);
     const QString before = dice->text();
     key(Qt::Key_7);
     EXPECT_EQ(dice->text(), before + QStringLiteral("7"));
     EXPECT_EQ(alerted.count(), 1);
     // The last roll's click plays as ever.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return started.count() == 1; }, kDecodeTimeoutMs));
-    EXPECT_TRUE(started.at(0).at(0).toString().endsWith(QStringLiteral("click.wav")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return started.count() > startedBefore; }, kDecodeTimeoutMs));
+    EXPECT_EQ(started.count(), startedBefore + 1);
+    EXPECT_TRUE(started.last().at(0).toString().endsWith(QStringLiteral("click.wav")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, WindowWithBrokenSound, ::testing::ValuesIn(BrokenWaves()),

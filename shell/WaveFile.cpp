@@ -1,4 +1,4 @@
-#include "shell/qt/WaveFile.h"
+#include "shell/WaveFile.h"
 
 #include <algorithm>
 #include <array>
