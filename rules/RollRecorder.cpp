@@ -63,7 +63,7 @@ RollRecorder::RollRecorder(RollLog& log, LocalClock clock)
       m_power(TemplateCaption(IDC_EFFECT_ROLL)),
       m_unit(TemplateCaption(IDC_EFFECT_UNIT)) {}
 
-RollSettings RollRecorder::ReadSettings(const CTarvexView& view) const {
+RollSettings RollRecorder::CurrentSettings(const CTarvexView& view) const {
     RollSettings settings;
     settings.dice = view.m_nDice;
     settings.partialDie = view.m_nPartialDie;
@@ -111,7 +111,7 @@ void RollRecorder::BeginCommand(const CTarvexView& view, int id, int code) {
     RollRecord record;
     record.time = m_clock();
     record.kind = kind;
-    record.settings = ReadSettings(view);
+    record.settings = CurrentSettings(view);
     m_pending = std::move(record);
 }
 
@@ -189,4 +189,11 @@ void RollRecorder::InsertString(int id, int index, std::string_view row) {
             rows.insert(static_cast<std::size_t>(index), row);
         }
     }
+}
+
+std::optional<RollSettings> CurrentRollSettings(const CTarvexView& view) {
+    if (const auto* recorder = dynamic_cast<const RollRecorder*>(view.GetForm())) {
+        return recorder->CurrentSettings(view);
+    }
+    return std::nullopt;
 }

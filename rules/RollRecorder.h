@@ -24,6 +24,9 @@ public:
     void BeginCommand(const CTarvexView& view, int id, int code);
     void EndCommand();
 
+    // What a roll that started now would record as its settings.
+    RollSettings CurrentSettings(const CTarvexView& view) const;
+
     // ---- The form operations ----
     void SetDlgItemText(int id, std::string_view text) override;
     std::string GetDlgItemText(int id) const override { return m_pForm->GetDlgItemText(id); }
@@ -43,8 +46,6 @@ public:
     int RunModal(CDialog& dialog) override { return m_pForm->RunModal(dialog); }
 
 private:
-    RollSettings ReadSettings(const CTarvexView& view) const;
-
     RollLog& m_log;
     LocalClock m_clock;
     CForm* m_pForm = nullptr;
@@ -71,3 +72,7 @@ public:
 private:
     RollRecorder& m_recorder;
 };
+
+// The settings a roll of `view` would record if it started now, read by the recorder its
+// commands pass through; nullopt for a view whose form is no recorder.
+std::optional<RollSettings> CurrentRollSettings(const CTarvexView& view);

@@ -15,6 +15,7 @@ namespace {
 // Where a widget keeps the text and the role its accessible interface reads.
 constexpr char kTextProperty[] = "tarvexAccessibleText";
 constexpr char kKindProperty[] = "tarvexAccessibleKind";
+constexpr char kWindowProperty[] = "tarvexAccessibleWindow";
 
 // The toolkit calls a button that is not exclusive by itself a check box; the form keeps the
 // radio groups, so the widget is a radio button whatever that flag says.
@@ -115,11 +116,26 @@ private:
     QString Text() const { return widget()->property(kTextProperty).toString(); }
 };
 
+class WindowAccessible final : public QAccessibleWidget {
+public:
+    explicit WindowAccessible(QWidget* window) : QAccessibleWidget(window, QAccessible::Window) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty()) {
+            return widget()->windowTitle();
+        }
+        return QAccessibleWidget::text(t);
+    }
+};
+
 QAccessibleInterface* FormAccessibleFactory(const QString& className, QObject* object) {
     if (!object || !object->isWidgetType()) {
         return nullptr;
     }
     auto* widget = static_cast<QWidget*>(object);
+    if (widget->isWindow() && widget->property(kWindowProperty).toBool()) {
+        return new WindowAccessible(widget);
+    }
     const QVariant kind = widget->property(kKindProperty);
     if (kind.isValid()) {
         return new TextAccessible(widget, kind.toInt() == static_cast<int>(AccessibleText::Status)
@@ -156,5 +172,15 @@ void SetAccessibleText(QWidget& widget, AccessibleText kind, const QString& text
     if (widget.accessibleName().isEmpty()) {
         QAccessibleEvent nameEvent(&widget, QAccessible::NameChanged);
         QAccessible::updateAccessibility(&nameEvent);
+    }
+}
+
+void ExposeAsWindow(QWidget& window) {
+    InstallFormAccessibility();
+    window.setProperty(kWindowProperty, true);
+    // An interface made before the mark (a title set while a reader listened) is made anew.
+    if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(&window);
+        made != nullptr && made->role() != QAccessible::Window) {
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
     }
 }

@@ -16,3 +16,7 @@ enum class AccessibleText { Plain, Status };
 // The widget's accessible text is `text` from now on, with the role `kind` gives; a change is
 // sent to the readers as one: the name and the text changed.
 void SetAccessibleText(QWidget& widget, AccessibleText kind, const QString& text);
+
+// A top-level window that the toolkit would call a plain client area: readers are told it is a
+// window, named by its title. Call before it first shows.
+void ExposeAsWindow(QWidget& window);

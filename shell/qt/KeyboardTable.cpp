@@ -3,10 +3,16 @@
 #include "resources/Templates.h"
 #include "shell/MainFrame.h"
 
+#include "sheet/Resource.h"
+
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QWidget>
 
 #include <algorithm>
@@ -19,6 +25,31 @@ constexpr quint32 kX11Level3 = 0x80;
 bool TypesADigit(const QKeyEvent& event) {
     const QString typed = event.text();
     return std::any_of(typed.begin(), typed.end(), [](QChar c) { return c.isDigit(); });
+}
+
+// A window of its own that the frame owns and that blocks nothing: a companion such as the Odds
+// window, not a dialog.
+bool IsCompanionOf(const QWidget& window, const QWidget& frame) {
+    return window.parentWidget() == &frame && window.windowType() == Qt::Window &&
+           !window.isModal();
+}
+
+bool IsEditCommand(int command) {
+    return command == ID_EDIT_COPY || command == ID_EDIT_CUT || command == ID_EDIT_PASTE ||
+           command == ID_EDIT_UNDO;
+}
+
+bool EditsText(const QWidget& widget) {
+    return qobject_cast<const QLineEdit*>(&widget) ||
+           qobject_cast<const QAbstractSpinBox*>(&widget) ||
+           qobject_cast<const QTextEdit*>(&widget) || qobject_cast<const QPlainTextEdit*>(&widget);
+}
+
+// A key that types a character: an edit keeps it.
+bool TypesText(const QKeyEvent& event) {
+    const QString typed = event.text();
+    return !(event.modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && !typed.isEmpty() &&
+           typed.at(0).isPrint();
 }
 
 }  // namespace
@@ -101,12 +132,28 @@ bool KeyboardTableFilter::eventFilter(QObject* watched, QEvent* event) {
     // A key the table takes stops at the focused widget; one it lacks travels on unchanged.
     const auto* widget = static_cast<QWidget*>(watched);
     // The menu bar holds the focus only while the user walks it with the keyboard.
-    if (widget->window() != &m_window || qobject_cast<const QMenuBar*>(widget) ||
+    const bool inCompanion = IsCompanionOf(*widget->window(), m_window);
+    if ((widget->window() != &m_window && !inCompanion) || qobject_cast<const QMenuBar*>(widget) ||
         QApplication::activeModalWidget() || QApplication::activePopupWidget()) {
         return QObject::eventFilter(watched, event);
     }
     const auto& keyEvent = *static_cast<QKeyEvent*>(event);
     const auto key = ToVirtualKey(keyEvent, m_x11Keycodes);
+    // In a companion window the frame's commands act as in the frame, so that the user never has
+    // to go back to it; its edit keys and what its edits type stay the companion's.
+    if (inCompanion) {
+        if (!key || IsEditCommand(::TranslateAccelerator(key->key, key->modifiers)) ||
+            (EditsText(*widget) && TypesText(keyEvent))) {
+            return QObject::eventFilter(watched, event);
+        }
+        if (!m_frame.TranslateAccelerator(key->key, key->modifiers)) {
+            return QObject::eventFilter(watched, event);
+        }
+        if (m_afterCommand) {
+            m_afterCommand();
+        }
+        return true;
+    }
     if (key && m_frame.TranslateAccelerator(key->key, key->modifiers)) {
         if (m_afterCommand) {
             m_afterCommand();

@@ -1,6 +1,7 @@
 #include "shell/qt/OddsCompanion.h"
 
 #include "rules/Odds.h"
+#include "rules/RollRecorder.h"
 #include "sheet/Resource.h"
 #include "sheet/Text.h"
 #include "shell/qt/ModuleFiles.h"
@@ -17,6 +18,7 @@
 #include <QtDebug>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -86,7 +88,9 @@ public:
     void Refresh() {
         m_pending = false;
         const std::string caption = m_sheet.view.GetDlgItemText(IDC_EFFECT_ROLL);
-        m_window.ShowPage(MakeOddsPage(OddsOf(m_sheet.view), m_sheet.rolls,
+        const std::optional<RollSettings> current = CurrentRollSettings(m_sheet.view);
+        m_window.ShowPage(MakeOddsPage(OddsOf(m_sheet.view), current ? &*current : nullptr,
+                                       m_sheet.rolls,
                                        QString::fromStdString(Cp1252ToUtf8(caption))));
     }
 

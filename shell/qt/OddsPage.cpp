@@ -45,13 +45,48 @@ std::optional<std::int64_t> NumberOf(const RollRecord* record, int controlId) {
     return value;
 }
 
+// Every bar while the labels fit; else every n-th from the first, n the smallest of 1, 2, 5,
+// 10, 20, 50, ... that keeps within the room.
+std::vector<int> LabelledBars(const std::vector<OddsBar>& bars, bool bands) {
+    const int count = static_cast<int>(bars.size());
+    const int room = bands ? kMostBandLabels : kMostValueLabels;
+    int step = 1;
+    for (int scale = 1; (count + step - 1) / step > room; scale *= 10) {
+        for (const int factor : {1, 2, 5}) {
+            step = factor * scale;
+            if ((count + step - 1) / step <= room) {
+                break;
+            }
+        }
+    }
+    std::vector<int> labelled;
+    for (int bar = 0; bar < count; bar += step) {
+        labelled.push_back(bar);
+    }
+    return labelled;
+}
+
 QString Luck(const QString& name, const QString& value, double worse) {
     return name + u' ' + value + QStringLiteral(": better than ") + PercentText(worse) +
            QStringLiteral(" % of rolls");
 }
 
+QString OtherSettings(const QString& name, const QString& value) {
+    return QStringLiteral("Last roll: %1 %2, made with other settings than these").arg(name, value);
+}
+
+// The last roll's value as a sample of these odds, or nullopt and why not in `luck`.
+std::optional<std::int64_t> Sample(const QString& name, std::optional<std::int64_t> last,
+                                   bool sameSettings, QString& luck) {
+    if (last && !sameSettings) {
+        luck = OtherSettings(name, QString::number(*last));
+        return std::nullopt;
+    }
+    return last;
+}
+
 OddsChart Chart(const QString& name, const std::optional<Distribution>& distribution,
-                std::optional<std::int64_t> last) {
+                std::optional<std::int64_t> shown, bool sameSettings) {
     OddsChart chart;
     chart.name = name;
     if (!distribution || distribution->Empty()) {
@@ -59,6 +94,7 @@ OddsChart Chart(const QString& name, const std::optional<Distribution>& distribu
     }
     const Distribution& d = *distribution;
     chart.present = true;
+    const std::optional<std::int64_t> last = Sample(name, shown, sameSettings, chart.luck);
     chart.summary =
         QStringLiteral("mean %1, standard deviation %2, range %3 to %4")
             .arg(QString::number(d.Mean(), 'f', 1), QString::number(d.StandardDeviation(), 'f', 1),
@@ -70,6 +106,9 @@ OddsChart Chart(const QString& name, const std::optional<Distribution>& distribu
     }
     for (const ValueChance& entry : d.Entries()) {
         ways += entry.ways;
+        if (last && entry.value == *last) {
+            chart.lastRow = static_cast<int>(chart.rows.size());
+        }
         chart.rows.push_back({QString::number(entry.value), entry.chance, ways / total});
     }
     const std::int64_t span = d.Max() - d.Min() + 1;
@@ -88,13 +127,15 @@ OddsChart Chart(const QString& name, const std::optional<Distribution>& distribu
             {band == 1 ? QString::number(low) : QStringLiteral("%1–%2").arg(low).arg(high),
              chance});
     }
+    chart.labelled = LabelledBars(chart.bars, band > 1);
     if (last) {
         chart.luck = Luck(name, QString::number(*last), d.LuckOf(*last).lower);
     }
     return chart;
 }
 
-OddsChart ToHitChart(const SheetOdds& odds, const RollRecord* lastAttack, OddsPage& page) {
+OddsChart ToHitChart(const SheetOdds& odds, const RollRecord* lastAttack, bool sameSettings,
+                     OddsPage& page) {
     OddsChart chart;
     chart.name = QStringLiteral("To hit");
     chart.present = true;
@@ -134,12 +175,22 @@ OddsChart ToHitChart(const SheetOdds& odds, const RollRecord* lastAttack, OddsPa
         page.hitChance.push_back(chance);
         chart.bars.push_back({QString::number(dcv), chance});
     }
+    chart.labelled = LabelledBars(chart.bars, false);
     chart.summary = QStringLiteral("\"Nat 3\" always hits (%1 %), \"Nat 18\" always misses (%2 %)")
                         .arg(PercentText(nat3), PercentText(nat18));
 
     const std::string* shown = lastAttack ? lastAttack->Result(IDC_DCV_HIT) : nullptr;
     if (shown == nullptr) {
         return chart;
+    }
+    if (!sameSettings) {
+        chart.luck = OtherSettings(QStringLiteral("DCV hit"), QString::fromStdString(*shown));
+        return chart;
+    }
+    for (std::size_t row = 0; row < odds.dcv.size(); ++row) {
+        if (odds.dcv[row].Text() == *shown) {
+            chart.lastRow = static_cast<int>(row);
+        }
     }
     // A higher DCV hit is the better roll; "Nat 3" the best and "Nat 18" the worst.
     double worse = 0.0;
@@ -167,30 +218,39 @@ OddsChart ToHitChart(const SheetOdds& odds, const RollRecord* lastAttack, OddsPa
 
 }  // namespace
 
-OddsPage MakeOddsPage(const SheetOdds& odds, const RollLog* rolls, const QString& effectName) {
+OddsPage MakeOddsPage(const SheetOdds& odds, const RollSettings* current, const RollLog* rolls,
+                      const QString& effectName) {
     OddsPage page;
     page.explosion = odds.explosion;
     const RollRecord* lastAttack = Newest(rolls, {RollKind::Attack, RollKind::Explosion});
     const RollRecord* lastDamage =
         lastAttack && lastAttack->kind == RollKind::Attack ? lastAttack : nullptr;
     const RollRecord* lastEffect = Newest(rolls, {RollKind::Effect});
+    const auto same = [current](const RollRecord* record) {
+        return record != nullptr && current != nullptr && record->settings == *current;
+    };
+    const bool attackSame = same(lastAttack);
+    const bool effectSame = same(lastEffect);
 
-    page.toHit = ToHitChart(odds, lastAttack, page);
-    page.body = Chart(QStringLiteral("Body"), odds.body, NumberOf(lastDamage, IDC_BODY));
-    page.stun = Chart(QStringLiteral("Stun"), odds.stun, NumberOf(lastDamage, IDC_STUN));
-    page.penBody =
-        Chart(QStringLiteral("Penetrating Body"), odds.penBody, NumberOf(lastDamage, IDC_PEN_BODY));
-    page.penStun =
-        Chart(QStringLiteral("Penetrating Stun"), odds.penStun, NumberOf(lastDamage, IDC_PEN_STUN));
-    page.knockback =
-        Chart(QStringLiteral("Knockback"), odds.knockback, NumberOf(lastDamage, IDC_KNOCKBACK));
+    page.toHit = ToHitChart(odds, lastAttack, attackSame, page);
+    page.body =
+        Chart(QStringLiteral("Body"), odds.body, NumberOf(lastDamage, IDC_BODY), attackSame);
+    page.stun =
+        Chart(QStringLiteral("Stun"), odds.stun, NumberOf(lastDamage, IDC_STUN), attackSame);
+    page.penBody = Chart(QStringLiteral("Penetrating Body"), odds.penBody,
+                         NumberOf(lastDamage, IDC_PEN_BODY), attackSame);
+    page.penStun = Chart(QStringLiteral("Penetrating Stun"), odds.penStun,
+                         NumberOf(lastDamage, IDC_PEN_STUN), attackSame);
+    page.knockback = Chart(QStringLiteral("Knockback"), odds.knockback,
+                           NumberOf(lastDamage, IDC_KNOCKBACK), attackSame);
     page.effect =
         Chart(effectName.trimmed().isEmpty() ? QStringLiteral("Effect") : effectName.trimmed(),
-              odds.effect, NumberOf(lastEffect, IDC_EFFECT_RESULT));
+              odds.effect, NumberOf(lastEffect, IDC_EFFECT_RESULT), effectSame);
     if (odds.explosion) {
+        // The caption's trailing blank stays out of the quotes.
         page.damageNote = QStringLiteral(
-            "\"Explosion \" is checked: the explosion table has no damage odds, only the chance "
-            "to hit.");
+            "\"Explosion\" is checked: the explosion table has no damage odds, only the chance to "
+            "hit.");
     }
     page.finePrint = QStringLiteral(
         "The chances are exact for fair dice: each face of a die 1/6, of the half die 1/3, each "

@@ -9,6 +9,7 @@
 #include <vector>
 
 class RollLog;
+struct RollSettings;
 struct SheetOdds;
 
 // "62.5", "50", "< 0.1", "> 99.9": a chance in per cent, to one place, for people.
@@ -44,11 +45,16 @@ struct OddsChart {
     bool present = false;  // false: the roll leaves the field blank, or there are no damage odds
     QString name;          // "Body"
     QString summary;       // "mean 35.0, range 10 to 60"
-    // The last roll in words ("Stun 41: better than 83 % of rolls"); empty without one.
+    // The last roll in words ("Stun 41: better than 83 % of rolls"), or that it was made with
+    // other settings than the sheet's; empty without one.
     QString luck;
     std::vector<OddsBar> bars;
+    // The bars whose labels the axis shows: every one while they fit, else every n-th, n a round
+    // step.
+    std::vector<int> labelled;
     int highlighted = -1;  // the bar of the last roll
     std::vector<OddsRow> rows;
+    int lastRow = -1;  // the row of the last roll
 };
 
 struct OddsPage {
@@ -85,7 +91,13 @@ struct OddsPage {
 
 // At most this many bars a chart; the text alternative keeps every value.
 inline constexpr int kMostBars = 60;
+// At most this many labels under a chart's bars, fewer for bands ("10–12") than for values.
+inline constexpr int kMostValueLabels = 15;
+inline constexpr int kMostBandLabels = 8;
 
-// The page for the odds of the sheet as it stands; the last attack and effect roll of `rolls`
-// are highlighted. `effectName` names the power on the effect button.
-OddsPage MakeOddsPage(const SheetOdds& odds, const RollLog* rolls, const QString& effectName);
+// The page for the odds of the sheet as it stands, whose settings are `current`. The last attack
+// and effect roll of `rolls` are highlighted, with their luck, while they were made with those
+// same settings: a roll of other settings is no sample of these odds. `effectName` names the
+// power on the effect button.
+OddsPage MakeOddsPage(const SheetOdds& odds, const RollSettings* current, const RollLog* rolls,
+                      const QString& effectName);

@@ -3,24 +3,28 @@
 // chance. Loaded when the window first opens; nothing else in the program links Qt Charts.
 #include "shell/qt/OddsWindow.h"
 
-#include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QButtonGroup>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPointer>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QSpinBox>
-#include <QTabWidget>
+#include <QStackedWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <QValueAxis>
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace {
 
@@ -33,13 +37,37 @@ struct Section {
     QLabel* luck = nullptr;
     QChartView* view = nullptr;
     QBarSet* bars = nullptr;
-    QBarCategoryAxis* categories = nullptr;
+    // Bars stand at 0, 1, 2, ...; the axis labels a subset of them with their values.
+    QCategoryAxis* categories = nullptr;
     QValueAxis* chances = nullptr;
     QTableWidget* table = nullptr;
+    QRadioButton* showChart = nullptr;
+    QRadioButton* showTable = nullptr;
 };
 
+// Value, chance, cumulative chance, and the mark of the last roll's row.
+constexpr int kColumns = 4;
+
+// At least four places and four significant digits, so that neighbouring chances read apart;
+// a chance short of certainty never reads as 100 %, and none above 0 as 0.
 QString TableChance(double chance) {
-    return QString::number(100.0 * chance, 'g', 6) + QStringLiteral(" %");
+    const double percent = 100.0 * chance;
+    constexpr int kMostPlaces = 12;
+    if (percent > 0.0 && percent < std::pow(10.0, -kMostPlaces + 3)) {
+        return QString::number(percent, 'e', 3) + QStringLiteral(" %");
+    }
+    int places = 4;
+    if (percent > 0.0 && percent < 0.1) {
+        places = std::max(places, 3 - static_cast<int>(std::floor(std::log10(percent))));
+    }
+    QString text = QString::number(percent, 'f', places);
+    while (chance < 1.0 && text.startsWith(QStringLiteral("100")) && places < kMostPlaces) {
+        text = QString::number(percent, 'f', ++places);
+    }
+    if (chance < 1.0 && text.startsWith(QStringLiteral("100"))) {
+        text = QStringLiteral("> 99.") + QString(kMostPlaces, u'9');
+    }
+    return text + QStringLiteral(" %");
 }
 
 class ChartsOddsWindow final : public OddsWindow {
@@ -71,10 +99,7 @@ public:
         static_cast<QVBoxLayout*>(m_toHit.box->layout())->insertLayout(0, target);
         connect(m_dcv, &QSpinBox::valueChanged, this, [this] { ShowHitWords(); });
 
-        m_note = new QLabel(content);
-        m_note->setObjectName(QStringLiteral("odds_damage_note"));
-        m_note->setWordWrap(true);
-        layout->addWidget(m_note);
+        m_layout = layout;
         const std::array<std::pair<const char*, const char*>, 5> damage{{
             {"odds_body", "Body"},
             {"odds_stun", "Stun"},
@@ -103,8 +128,7 @@ public:
         m_page = page;
         Fill(m_toHit, page.toHit, page.toHit.name);
         ShowHitWords();
-        m_note->setText(page.damageNote);
-        m_note->setVisible(!page.damageNote.isEmpty());
+        ShowNote(page.damageNote);
         const std::array<const OddsChart*, 5> damage{&page.body, &page.stun, &page.penBody,
                                                      &page.penStun, &page.knockback};
         for (std::size_t i = 0; i < damage.size(); ++i) {
@@ -128,7 +152,31 @@ private:
         inner->addWidget(section.summary);
         inner->addWidget(section.luck);
 
-        auto* tabs = new QTabWidget(section.box);
+        // The chart or its table, picked by a pair of radio buttons: a tab bar would tell a
+        // reader that the current tab of every section has the focus at once.
+        auto* pick = new QHBoxLayout;
+        auto* showChart = new QRadioButton(QStringLiteral("Chart"), section.box);
+        auto* showTable = new QRadioButton(QStringLiteral("Table"), section.box);
+        showChart->setObjectName(name + QStringLiteral("_show_chart"));
+        showTable->setObjectName(name + QStringLiteral("_show_table"));
+        showChart->setAccessibleName(title + QStringLiteral(" as a chart"));
+        showTable->setAccessibleName(title + QStringLiteral(" as a table"));
+        section.showChart = showChart;
+        section.showTable = showTable;
+        auto* group = new QButtonGroup(section.box);
+        group->addButton(showChart, 0);
+        group->addButton(showTable, 1);
+        showChart->setChecked(true);
+        pick->addWidget(showChart);
+        pick->addWidget(showTable);
+        pick->addStretch(1);
+        inner->addLayout(pick);
+        auto* pages = new QStackedWidget(section.box);
+        connect(group, &QButtonGroup::idToggled, pages, [pages](int id, bool checked) {
+            if (checked) {
+                pages->setCurrentIndex(id);
+            }
+        });
         auto* chart = new QChart;
         chart->legend()->hide();
         chart->setMargins(QMargins(2, 2, 2, 2));
@@ -137,7 +185,9 @@ private:
         section.bars->setSelectedColor(QColor(0xC0, 0x30, 0x20));
         series->append(section.bars);
         chart->addSeries(series);
-        section.categories = new QBarCategoryAxis(chart);
+        section.categories = new QCategoryAxis(chart);
+        section.categories->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+        section.categories->setGridLineVisible(false);
         section.chances = new QValueAxis(chart);
         section.chances->setLabelFormat(QStringLiteral("%.0f %%"));
         chart->addAxis(section.categories, Qt::AlignBottom);
@@ -148,20 +198,22 @@ private:
         section.view->setObjectName(name + QStringLiteral("_chart"));
         section.view->setMinimumHeight(kChartHeight);
         section.view->setRenderHint(QPainter::Antialiasing, false);
-        tabs->addTab(section.view, QStringLiteral("Chart"));
+        pages->addWidget(section.view);
 
-        section.table = new QTableWidget(0, 3);
+        section.table = new QTableWidget(0, kColumns);
         section.table->setObjectName(name + QStringLiteral("_table"));
-        section.table->setHorizontalHeaderLabels(
-            {title, QStringLiteral("Chance"), QStringLiteral("Cumulative chance")});
+        section.table->setHorizontalHeaderLabels({title, QStringLiteral("Chance"),
+                                                  QStringLiteral("Cumulative chance"),
+                                                  QStringLiteral("Last roll")});
         section.table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        section.table->setSelectionBehavior(QAbstractItemView::SelectRows);
         section.table->verticalHeader()->hide();
         section.table->horizontalHeader()->setStretchLastSection(true);
         section.table->setMinimumHeight(kChartHeight);
-        tabs->addTab(section.table, QStringLiteral("Table"));
+        pages->addWidget(section.table);
         // Each chart keeps a height of its own, so that the window scrolls from one to the next.
-        tabs->setFixedHeight(kChartHeight + 60);
-        inner->addWidget(tabs);
+        pages->setFixedHeight(kChartHeight + 30);
+        inner->addWidget(pages);
         layout.addWidget(section.box);
         return section;
     }
@@ -177,20 +229,22 @@ private:
         section.luck->setVisible(!chart.luck.isEmpty());
 
         QList<qreal> values;
-        QStringList labels;
         qreal highest = 0.0;
         for (const OddsBar& bar : chart.bars) {
             values << 100.0 * bar.chance;
-            labels << bar.label;
             highest = std::max<qreal>(highest, 100.0 * bar.chance);
         }
         section.bars->deselectAllBars();
         section.bars->remove(0, section.bars->count());
         section.bars->append(values);
-        section.categories->clear();
-        section.categories->append(labels);
-        // Crowded labels would overlap: every label stays in the table.
-        section.categories->setLabelsVisible(labels.size() <= 24);
+        for (const QString& label : section.categories->categoriesLabels()) {
+            section.categories->remove(label);
+        }
+        section.categories->setStartValue(-0.5);
+        for (const int bar : chart.labelled) {
+            section.categories->append(chart.bars[static_cast<std::size_t>(bar)].label, bar);
+        }
+        section.categories->setRange(-0.5, static_cast<qreal>(chart.bars.size()) - 0.5);
         section.chances->setRange(0.0, std::max<qreal>(1.0, highest));
         section.chances->applyNiceNumbers();
         if (chart.highlighted >= 0) {
@@ -206,21 +260,52 @@ private:
         section.table->setAccessibleName(title +
                                          QStringLiteral(": value, chance and cumulative chance"));
 
-        section.table->setRowCount(static_cast<int>(chart.rows.size()));
-        for (int row = 0; row < static_cast<int>(chart.rows.size()); ++row) {
+        const int rows = static_cast<int>(chart.rows.size());
+        section.table->setRowCount(rows);
+        // A reader names a row by its header even while the header is hidden: the value, not
+        // the row's number.
+        QStringList rowNames;
+        for (const OddsRow& line : chart.rows) {
+            rowNames << line.value;
+        }
+        section.table->setVerticalHeaderLabels(rowNames);
+        for (int row = 0; row < rows; ++row) {
             const OddsRow& line = chart.rows[static_cast<std::size_t>(row)];
-            const std::array<std::pair<QString, double>, 3> cells{{
+            const bool last = row == chart.lastRow;
+            const std::array<std::pair<QString, double>, kColumns> cells{{
                 {line.value, 0.0},
                 {TableChance(line.chance), line.chance},
                 {TableChance(line.cumulative), line.cumulative},
+                {last ? QStringLiteral("last roll") : QString(), 0.0},
             }};
-            for (int column = 0; column < 3; ++column) {
+            for (int column = 0; column < kColumns; ++column) {
                 auto* item = new QTableWidgetItem(cells[static_cast<std::size_t>(column)].first);
                 // The exact chance, for whoever reads the table rather than its text.
                 item->setData(Qt::UserRole, cells[static_cast<std::size_t>(column)].second);
+                if (last) {
+                    QFont bold = item->font();
+                    bold.setBold(true);
+                    item->setFont(bold);
+                }
                 section.table->setItem(row, column, item);
             }
         }
+    }
+
+    // The note about the missing damage odds exists only while there is one, so that no empty
+    // label stands between the sections.
+    void ShowNote(const QString& text) {
+        if (text.isEmpty()) {
+            delete m_note;
+            return;
+        }
+        if (m_note == nullptr) {
+            m_note = new QLabel;
+            m_note->setObjectName(QStringLiteral("odds_damage_note"));
+            m_note->setWordWrap(true);
+            m_layout->insertWidget(m_layout->indexOf(m_toHit.box) + 1, m_note);
+        }
+        m_note->setText(text);
     }
 
     void ShowHitWords() { m_hitWords->setText(m_page.HitInWords(m_dcv->value())); }
@@ -231,7 +316,8 @@ private:
     Section m_effect;
     QSpinBox* m_dcv = nullptr;
     QLabel* m_hitWords = nullptr;
-    QLabel* m_note = nullptr;
+    QVBoxLayout* m_layout = nullptr;
+    QPointer<QLabel> m_note;
     QLabel* m_finePrint = nullptr;
 };
 

@@ -183,6 +183,7 @@ void SessionLogWindow::RollsChanged() {
     m_saveAs->setEnabled(any);
     m_clear->setEnabled(any);
     const std::uint64_t count = log != nullptr ? log->Dropped() : 0;
+    // Hidden without drops, yet never an empty label for a reader that lists hidden ones.
     m_dropped->setVisible(count != 0);
     if (count != 0) {
         const QString dropped = count == 1
@@ -190,6 +191,8 @@ void SessionLogWindow::RollsChanged() {
                                     : QStringLiteral("%1 older rolls were dropped").arg(count);
         m_dropped->setText(dropped +
                            QStringLiteral("; the log keeps the newest %1.").arg(log->Capacity()));
+    } else {
+        m_dropped->setText(QStringLiteral("No older rolls were dropped."));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "shell/qt/ViewMenu.h"
 
+#include "shell/qt/Accessibility.h"
 #include "shell/qt/FrameWindow.h"
 #include "shell/qt/OddsCompanion.h"
 #include "shell/qt/SessionLogWindow.h"
@@ -32,7 +33,7 @@ std::span<const ViewMenuRow> ViewMenuRows() {
 }
 
 ViewMenu::ViewMenu(ViewSheet sheet)
-    : m_sheet(sheet), m_menu(new QMenu(QStringLiteral("View"), &sheet.frame)) {
+    : m_sheet(sheet), m_menu(new QMenu(QStringLiteral("&View"), &sheet.frame)) {
     m_menu->setObjectName(QStringLiteral("IDM_VIEW"));
     for (const ViewMenuRow& row : ViewMenuRows()) {
         QAction* action = m_menu->addAction(QString::fromUtf8(row.caption));
@@ -40,8 +41,9 @@ ViewMenu::ViewMenu(ViewSheet sheet)
         action->setCheckable(row.checkable);
         if (row.key != 0) {
             action->setShortcut(QKeySequence(row.key));
-            // The frame's keys act in the frame only, not in a dialog or a companion window.
-            action->setShortcutContext(Qt::WindowShortcut);
+            // In every window of the program, so that F2 and F3 lead from one to the other; a
+            // modal dialog still blocks them.
+            action->setShortcutContext(Qt::ApplicationShortcut);
         }
         QObject::connect(action, &QAction::triggered, m_menu,
                          [this, act = row.act](bool checked) { act(*this, checked); });
@@ -71,6 +73,7 @@ QWidget* ViewMenu::ShowCompanion(const std::string& name, const CompanionMaker& 
         // Owned by the frame and kept above it; it goes when the frame goes and never keeps the
         // program running once the frame is closed.
         made->setParent(&m_sheet.frame, Qt::Window);
+        ExposeAsWindow(*made);
         window = made.release();
         m_companions[name] = window;
         // The window's own size stands; one it never set is its size hint.

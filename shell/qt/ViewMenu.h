@@ -49,7 +49,7 @@ struct ViewMenuRow {
 // The rows, in menu order.
 std::span<const ViewMenuRow> ViewMenuRows();
 
-// The top-level "View" menu, built from its rows and placed by the frame between "Attack
+// The top-level "&View" menu (Alt+V), built from its rows and placed by the frame between "Attack
 // Options" and "&Help". Its items exist from the start, so that their keys work before the menu
 // was ever opened.
 class ViewMenu final {

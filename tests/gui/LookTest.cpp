@@ -155,6 +155,15 @@ protected:
             ASSERT_NE(dialog.windowHandle(), nullptr) << what;
             EXPECT_EQ(dialog.windowHandle()->transientParent(), Window().windowHandle()) << what;
             EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize()) << what;
+            // What the window system is told: the native window's own flags and its size hints
+            // (min = max, so that a window manager offers no maximize), in place once it shows.
+            const QWindow& native = *dialog.windowHandle();
+            EXPECT_EQ(native.type(), Qt::Dialog) << what;
+            EXPECT_FALSE(native.flags() & Qt::WindowMinimizeButtonHint) << what;
+            EXPECT_FALSE(native.flags() & Qt::WindowMaximizeButtonHint) << what;
+            EXPECT_EQ(native.modality(), Qt::ApplicationModal) << what;
+            EXPECT_EQ(native.minimumSize(), native.maximumSize()) << what;
+            EXPECT_EQ(native.minimumSize(), native.size()) << what;
             if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
                 box->button(QMessageBox::Ok)->click();
             } else {

@@ -11,6 +11,7 @@
 
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChartView>
 #include <QGroupBox>
 #include <QLabel>
@@ -18,7 +19,9 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -68,6 +71,15 @@ protected:
             EXPECT_NEAR(table->item(row, 2)->data(Qt::UserRole).toDouble(), cumulative, 1e-12);
         }
         EXPECT_FALSE(table->accessibleName().isEmpty());
+        // A reader hears each row by its header, hidden or not: the value, not a row number.
+        for (int row = 0; row < table->rowCount(); ++row) {
+            const QString value = table->item(row, 0)->text();
+            EXPECT_EQ(table->model()->headerData(row, Qt::Vertical).toString(), value)
+                << "row " << row;
+            const bool isLast = last && value == QString::number(*last);
+            EXPECT_EQ(table->item(row, 3)->text(), isLast ? QStringLiteral("last roll") : QString())
+                << "row " << row;
+        }
 
         auto* view = Part<QChartView>(odds, name + QStringLiteral("_chart"));
         ASSERT_NE(view, nullptr);
@@ -140,14 +152,64 @@ TEST_F(OddsWindowFixture, ChartsAndTablesFollowTheSheetAndTheLastRoll) {
     EXPECT_EQ(Part<QLabel>(*odds, QStringLiteral("odds_dcv_words"))->text(),
               PercentText(engine.ChanceToHit(4)) + QStringLiteral(" % to hit DCV 4"));
 
-    // Normal damage: no penetrating Body; the last roll's Body was of another sheet.
+    // Normal damage: no penetrating Body; the last roll was of another sheet.
     Both(Click(IDC_NORMAL_DAMAGE));
     Settle();
     engine = OddsOf(View());
     EXPECT_FALSE(Part<QGroupBox>(*odds, QStringLiteral("odds_pen_body"))->isVisibleTo(odds));
-    ExpectSection(
-        *odds, QStringLiteral("odds_stun"), *engine.stun,
-        engine.stun->ChanceOf(Shown(IDC_STUN)) > 0 ? std::optional(Shown(IDC_STUN)) : std::nullopt);
+    ExpectSection(*odds, QStringLiteral("odds_stun"), *engine.stun, std::nullopt);
+}
+
+// The last roll is a sample of the odds it was rolled with only: once the sheet differs, its bar
+// is no longer lit and the window says that the roll had other settings; back to the same
+// settings, the luck is back.
+TEST_F(OddsWindowFixture, LuckOnlyWhileTheSheetHasTheLastRollsSettings) {
+    const UserAction escape = Key(Qt::Key_Escape, Qt::NoModifier, vk::Escape, keymod::None);
+    const UserAction plus = Key(Qt::Key_Plus, Qt::KeypadModifier, vk::Add, keymod::None);
+    const UserAction minus = Key(Qt::Key_Minus, Qt::KeypadModifier, vk::Subtract, keymod::None);
+    Both(Click(IDC_KILLING_DAMAGE));
+    Both(Click(IDC_DIGIT_5));
+    QWidget* odds = OpenOdds();
+    ASSERT_NE(odds, nullptr);
+    Both(Key(Qt::Key_R, Qt::ControlModifier, 'R', keymod::Control));
+    Settle();
+    const std::int64_t body = Shown(IDC_BODY);
+    const QString dcvHit = QString::fromStdString(ShownText(IDC_DCV_HIT));
+    ExpectSection(*odds, QStringLiteral("odds_body"), *OddsOf(View()).body, body);
+    auto* bodyLuck = Part<QLabel>(*odds, QStringLiteral("odds_body_luck"));
+    auto* hitLuck = Part<QLabel>(*odds, QStringLiteral("odds_to_hit_luck"));
+    const auto expectOther = [&](const char* when) {
+        SCOPED_TRACE(when);
+        ExpectSection(*odds, QStringLiteral("odds_body"), *OddsOf(View()).body, std::nullopt);
+        EXPECT_EQ(bodyLuck->text(), QStringLiteral("Last roll: Body %1, made with other settings "
+                                                   "than these")
+                                        .arg(body));
+        EXPECT_EQ(hitLuck->text(), QStringLiteral("Last roll: DCV hit %1, made with other "
+                                                  "settings than these")
+                                       .arg(dcvHit));
+        EXPECT_FALSE(hitLuck->text().contains(QStringLiteral("better than")));
+    };
+
+    // One die: a 1-6 chart says nothing of the five dice's Body.
+    OnWindow(escape);
+    OnWindow(Click(IDC_DIGIT_1));
+    Settle();
+    expectOther("one die");
+
+    // The same five dice again: the roll's luck is back.
+    OnWindow(escape);
+    OnWindow(Click(IDC_DIGIT_5));
+    Settle();
+    ExpectSection(*odds, QStringLiteral("odds_body"), *OddsOf(View()).body, body);
+    EXPECT_TRUE(hitLuck->text().startsWith(QStringLiteral("DCV hit ") + dcvHit + u':'));
+
+    // Another OCV moves every DCV hit: the last one's luck is not of these odds.
+    OnWindow(plus);
+    Settle();
+    expectOther("OCV raised");
+    OnWindow(minus);
+    Settle();
+    EXPECT_TRUE(hitLuck->text().startsWith(QStringLiteral("DCV hit ") + dcvHit + u':'));
 }
 
 TEST_F(OddsWindowFixture, EffectRollAndExplosion) {
@@ -169,10 +231,105 @@ TEST_F(OddsWindowFixture, EffectRollAndExplosion) {
     }
     auto* note = Part<QLabel>(*odds, QStringLiteral("odds_damage_note"));
     EXPECT_TRUE(note->isVisibleTo(odds));
-    EXPECT_TRUE(note->text().contains(QStringLiteral("no damage odds")));
+    EXPECT_EQ(note->text(), QStringLiteral("\"Explosion\" is checked: the explosion table has no "
+                                           "damage odds, only the chance to hit."));
     EXPECT_TRUE(Part<QLabel>(*odds, QStringLiteral("odds_fine_print"))
                     ->text()
                     .contains(QStringLiteral("fair dice")));
+}
+
+// Every chance in a table reads apart from its neighbours: four places at least, four
+// significant digits for the small ones, and nothing short of certain reads as 100 %.
+TEST_F(OddsWindowFixture, TableChancesHaveTheDigitsToTellThemApart) {
+    Both(Click(IDC_DIGIT_2));
+    Both(Click(IDC_DIGIT_0));
+    QWidget* odds = OpenOdds();
+    ASSERT_NE(odds, nullptr);
+    const SheetOdds engine = OddsOf(View());
+    auto* table = Part<QTableWidget>(*odds, QStringLiteral("odds_stun_table"));
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->rowCount(), static_cast<int>(engine.stun->Entries().size()));
+    const auto percentOf = [](const QString& text) {
+        EXPECT_TRUE(text.endsWith(QStringLiteral(" %"))) << text.toStdString();
+        return text.chopped(2).toDouble();
+    };
+    QString before;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        SCOPED_TRACE(row);
+        const double chance = table->item(row, 1)->data(Qt::UserRole).toDouble();
+        const QString text = table->item(row, 1)->text();
+        const double shown = percentOf(text);
+        EXPECT_NEAR(shown, 100.0 * chance, std::max(5e-5, 100.0 * chance * 5e-4))
+            << text.toStdString();
+        EXPECT_GE(text.chopped(2).section(u'.', 1).size(), 4) << text.toStdString();
+        if (row > 0 && std::abs(chance - table->item(row - 1, 1)->data(Qt::UserRole).toDouble()) >
+                           chance * 1e-3) {
+            EXPECT_NE(text, before);
+        }
+        before = text;
+        const double cumulative = table->item(row, 2)->data(Qt::UserRole).toDouble();
+        if (cumulative < 1.0 - 1e-12) {
+            EXPECT_FALSE(table->item(row, 2)->text().startsWith(QStringLiteral("100")))
+                << table->item(row, 2)->text().toStdString();
+        }
+    }
+    // The 3d6 to-hit table: 25/216 of the rolls show each of two middle numbers.
+    auto* toHit = Part<QTableWidget>(*odds, QStringLiteral("odds_to_hit_table"));
+    ASSERT_NE(toHit, nullptr);
+    QStringList chances;
+    for (int row = 0; row < toHit->rowCount(); ++row) {
+        chances << toHit->item(row, 1)->text();
+    }
+    EXPECT_TRUE(chances.contains(QStringLiteral("0.4630 %"))) << chances.join(u',').toStdString();
+    EXPECT_TRUE(chances.contains(QStringLiteral("11.5741 %"))) << chances.join(u',').toStdString();
+}
+
+// Every chart labels its bars: each bar while few, else a round step of them, never none.
+TEST_F(OddsWindowFixture, EveryChartLabelsItsValues) {
+    struct Case {
+        const char* name;
+        std::vector<int> digits;
+        const char* section;
+    };
+    const Case cases[] = {
+        {"one die, Body", {1}, "odds_body"},
+        {"twelve dice, Stun", {1, 2}, "odds_stun"},
+        {"ninety-nine dice, Body", {9, 9}, "odds_body"},
+        {"ninety-nine dice, Stun", {9, 9}, "odds_stun"},
+    };
+    QWidget* odds = OpenOdds();
+    ASSERT_NE(odds, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OnWindow(Key(Qt::Key_Escape, Qt::NoModifier, vk::Escape, keymod::None));
+        for (const int digit : c.digits) {
+            OnWindow(Click(digit == 0 ? IDC_DIGIT_0 : IDC_DIGIT_1 + digit - 1));
+        }
+        Settle();
+        auto* view = Part<QChartView>(*odds, QString::fromLatin1(c.section) + "_chart");
+        ASSERT_NE(view, nullptr);
+        const QList<QAbstractAxis*> axes = view->chart()->axes(Qt::Horizontal);
+        ASSERT_EQ(axes.size(), 1);
+        auto* axis = qobject_cast<QCategoryAxis*>(axes.front());
+        ASSERT_NE(axis, nullptr);
+        EXPECT_TRUE(axis->isVisible());
+        EXPECT_TRUE(axis->labelsVisible());
+        QBarSet* bars = qobject_cast<QBarSeries*>(view->chart()->series().value(0))->barSets()[0];
+        const QStringList labels = axis->categoriesLabels();
+        if (bars->count() <= kMostValueLabels) {
+            EXPECT_EQ(labels.size(), bars->count());
+        } else {
+            EXPECT_GE(labels.size(), 4);
+            EXPECT_LE(labels.size(), kMostValueLabels);
+        }
+        // Each label stands under its own bar.
+        for (const QString& label : labels) {
+            const qreal at = axis->endValue(label);
+            EXPECT_EQ(at, std::floor(at)) << label.toStdString();
+            EXPECT_GE(at, 0);
+            EXPECT_LT(at, bars->count());
+        }
+    }
 }
 
 // Closed and opened again, the window shows the sheet as it now stands.

@@ -42,7 +42,26 @@ TEST_F(ViewMenuFixture, SitsBetweenAttackOptionsAndHelp) {
     for (const QAction* title : Window().menuBar()->actions()) {
         titles << title->text();
     }
-    EXPECT_EQ(titles, (QStringList{"&File", "Attack Options", "View", "&Help"}));
+    EXPECT_EQ(titles, (QStringList{"&File", "Attack Options", "&View", "&Help"}));
+}
+
+// Alt+V opens the View menu: its mnemonic is no other title's.
+TEST_F(ViewMenuFixture, AltVOpensTheViewMenu) {
+    QList<QChar> mnemonics;
+    for (const QAction* title : Window().menuBar()->actions()) {
+        const QString text = title->text();
+        const qsizetype at = text.indexOf(u'&');
+        if (at >= 0 && at + 1 < text.size()) {
+            EXPECT_FALSE(mnemonics.contains(text.at(at + 1).toLower())) << text.toStdString();
+            mnemonics << text.at(at + 1).toLower();
+        }
+    }
+    EXPECT_TRUE(mnemonics.contains(u'v'));
+    Window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
+    QTest::keyClick(Window().windowHandle(), Qt::Key_V, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return Items().Menu().isVisible(); }));
+    Items().Menu().close();
 }
 
 TEST_F(ViewMenuFixture, OddsIsTheFirstItemOnF2WhichTheKeyboardTableLacks) {
