@@ -3,6 +3,7 @@
 #include "shell/SeedText.h"
 #include "shell/Version.h"
 
+#include <algorithm>
 #include <ostream>
 
 namespace {
@@ -88,6 +89,20 @@ std::string WindowHelp() {
            "                    in tarvex-sheet --seed N\n"
            "  -platform NAME    the window system (xcb, wayland, offscreen); this and the\n"
            "                    toolkit's other options, such as -style NAME, are taken too\n";
+}
+
+std::string MissingDisplayMessage(std::span<const std::string_view> args,
+                                  const DisplayEnvironment& environment) {
+    const bool platformAsked = std::any_of(args.begin(), args.end(), [](std::string_view arg) {
+        return arg == "-platform" || arg == "--platform" || arg.starts_with("-platform=") ||
+               arg.starts_with("--platform=");
+    });
+    if (platformAsked || !environment.qpaPlatform.empty() || !environment.x11Display.empty() ||
+        !environment.waylandDisplay.empty()) {
+        return {};
+    }
+    return "Tarvex: no display to open the window on (DISPLAY is not set); start it on a "
+           "desktop, or without one under xvfb-run.";
 }
 
 std::optional<int> AnswerWithoutWindow(const WindowCommandLine& commandLine, std::ostream& out,

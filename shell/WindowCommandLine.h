@@ -35,6 +35,19 @@ WindowCommandLine ParseWindowCommandLine(std::span<const std::string_view> args,
 // What `tarvex --help` prints.
 std::string WindowHelp();
 
+// Where the toolkit would look for a display: the environment variables it reads.
+struct DisplayEnvironment {
+    std::string_view qpaPlatform;     // QT_QPA_PLATFORM
+    std::string_view x11Display;      // DISPLAY
+    std::string_view waylandDisplay;  // WAYLAND_DISPLAY
+};
+
+// The one line to print when the window has nowhere to open: no -platform among the arguments,
+// no platform named in the environment and no display to connect to. Without it the toolkit
+// aborts with a page about its plugins. Empty when the toolkit has somewhere to go.
+std::string MissingDisplayMessage(std::span<const std::string_view> args,
+                                  const DisplayEnvironment& environment);
+
 // Prints the help or the version on `out` (1 with a line on `err` when `out` fails), or the
 // usage error on `err`, and gives the exit code; nullopt when the window should start.
 std::optional<int> AnswerWithoutWindow(const WindowCommandLine& commandLine, std::ostream& out,

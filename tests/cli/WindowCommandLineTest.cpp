@@ -167,6 +167,29 @@ TEST(WindowCommandLine, SeedTakesTheNextWordAsADecimalNumber) {
     EXPECT_NE(WindowHelp().find("\n  --seed N          start the dice from N"), std::string::npos);
 }
 
+TEST(WindowCommandLine, NoDisplayAnywhereIsSaidInOneLine) {
+    struct DisplayRow {
+        const char* name;
+        std::vector<std::string_view> args;
+        DisplayEnvironment environment;
+        bool missing;
+    };
+    const std::vector<DisplayRow> rows{
+        {"nothing at all", {}, {"", "", ""}, true},
+        {"an X display", {}, {"", ":0", ""}, false},
+        {"a Wayland display", {}, {"", "", "wayland-0"}, false},
+        {"a platform in the environment", {}, {"offscreen", "", ""}, false},
+        {"a platform on the command line", {"-platform", "offscreen"}, {"", "", ""}, false},
+        {"a platform with an equals sign", {"--platform=offscreen"}, {"", "", ""}, false},
+        {"a seed is no display", {"--seed", "7"}, {"", "", ""}, true},
+    };
+    for (const DisplayRow& row : rows) {
+        const std::string message = MissingDisplayMessage(row.args, row.environment);
+        EXPECT_EQ(!message.empty(), row.missing) << row.name;
+        EXPECT_EQ(message.find('\n'), std::string::npos) << row.name;
+    }
+}
+
 TEST(Version, IsTheReleaseNumber) {
     EXPECT_EQ(TarvexVersion(), "2.0");
 }
