@@ -53,6 +53,11 @@ try:
 except ImportError as error:
     skip(f"pyatspi is missing ({error})")
 
+# A call the window does not answer within the bus library's 0.8 s, once the window is past its
+# first 15 s, makes the library take the window for gone. A sanitizer build on a machine busy with
+# the other tests answers late, not never; a window that hangs still fails on ctest's timeout.
+pyatspi.setTimeout(10000, 60000)
+
 failures = []
 passes = []
 
@@ -71,12 +76,14 @@ def walk(node, depth=0):
 
 
 def find_application(name, timeout):
+    """The application of that name, in any case: the toolkit names it from the program's file
+    or from the name the program gives itself."""
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
         desktop = pyatspi.Registry.getDesktop(0)
         for index in range(desktop.childCount):
             app = desktop.getChildAtIndex(index)
-            if app is not None and app.name == name:
+            if app is not None and app.name.casefold() == name.casefold():
                 return app
         time.sleep(0.2)
     return None
@@ -125,7 +132,7 @@ workdir = tempfile.mkdtemp(prefix="tarvex-atspi-")
 program = subprocess.Popen([TARVEX], cwd=workdir, stdout=subprocess.PIPE,
                            stderr=subprocess.STDOUT)
 try:
-    app = find_application("tarvex", 20) or find_application("Tarvex", 1)
+    app = find_application("tarvex", 20)
     if app is None:
         print(program.stdout.read1(4096).decode(errors="replace") if program.poll() else "")
         check(False, "the window shows on the accessibility bus")
@@ -208,6 +215,13 @@ try:
           "the status line's name changes with it")
     pyatspi.Registry.deregisterEventListener(on_event, "object:text-changed:insert",
                                              "object:property-change:accessible-name")
+except GLib.GError as error:
+    # Whether the window died or only went quiet tells the two faults apart.
+    ended = program.poll()
+    check(False, f"the window answers the bus ({error.message}); "
+          + (f"it ended with status {ended}" if ended is not None else "it still runs"))
+    if ended is not None:
+        print(program.stdout.read().decode(errors="replace")[-4000:])
 finally:
     program.terminate()
     try:
