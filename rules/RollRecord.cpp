@@ -252,13 +252,24 @@ std::string FormatLocalTime(const LocalTime& time) {
 }
 
 LocalTime SystemLocalTime() {
+    // Every roll asks; the time-zone conversion costs far more than the roll itself, and rolls
+    // come many to a second, so it is made once a second.
+    struct Converted {
+        std::time_t second = -1;
+        LocalTime local;
+    };
+    thread_local Converted last;
     const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    if (localtime_r(&now, &local) == nullptr) {
-        return {};
+    if (now != last.second) {
+        std::tm local{};
+        if (localtime_r(&now, &local) == nullptr) {
+            return {};
+        }
+        last.local = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                      local.tm_hour,        local.tm_min,     local.tm_sec};
+        last.second = now;
     }
-    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-            local.tm_hour,        local.tm_min,     local.tm_sec};
+    return last.local;
 }
 
 TextRows::TextRows(std::initializer_list<std::string_view> rows) {
