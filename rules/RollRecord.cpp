@@ -373,8 +373,23 @@ RollLog::~RollLog() {
 
 template <typename Tell>
 void RollLog::Notify(Tell tell) {
-    // An observer may remove itself, or another, while it is told.
-    const std::vector<RollLogObserver*> observers = m_observers;
+    // An observer may remove itself, or another, while it is told: they are told from a copy.
+    // A log has one or two observers, and is told of every roll, so a copy of a few is kept on
+    // the stack rather than allocated.
+    if (m_observers.empty()) {
+        return;
+    }
+    constexpr std::size_t kOnStack = 8;
+    std::array<RollLogObserver*, kOnStack> few{};
+    std::vector<RollLogObserver*> many;
+    std::span<RollLogObserver* const> observers;
+    if (m_observers.size() <= kOnStack) {
+        std::ranges::copy(m_observers, few.begin());
+        observers = std::span(few.data(), m_observers.size());
+    } else {
+        many = m_observers;
+        observers = many;
+    }
     for (RollLogObserver* observer : observers) {
         if (std::ranges::find(m_observers, observer) != m_observers.end()) {
             tell(*observer);
