@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr std::array<ResultControl, 10> kResultControls{{
+constexpr std::array<ResultControl, kResultControlCount> kResultControls{{
     {IDC_DCV_HIT, "IDC_DCV_HIT"},
     {IDC_LOCATION_RESULT, "IDC_LOCATION_RESULT"},
     {IDC_BODY, "IDC_BODY"},
@@ -22,6 +22,20 @@ constexpr std::array<ResultControl, 10> kResultControls{{
     {IDC_EFFECT_RESULT, "IDC_EFFECT_RESULT"},
     {IDC_3D6_RESULT, "IDC_3D6_RESULT"},
 }};
+
+// Every control the view writes asks whether it is a result: a table from the ids, which lie close
+// together, to the places.
+constexpr int kFirstResultId = std::ranges::min(kResultControls, {}, &ResultControl::id).id;
+constexpr int kLastResultId = std::ranges::max(kResultControls, {}, &ResultControl::id).id;
+constexpr auto kResultIndex = [] {
+    std::array<std::int8_t, kLastResultId - kFirstResultId + 1> index{};
+    index.fill(-1);
+    for (std::size_t slot = 0; slot < kResultControls.size(); ++slot) {
+        index[static_cast<std::size_t>(kResultControls[slot].id - kFirstResultId)] =
+            static_cast<std::int8_t>(slot);
+    }
+    return index;
+}();
 
 // The partial die's marker as IDC_PARTIAL_DIE shows it, without its blanks.
 constexpr std::array<std::string_view, 4> kPartialDie{"", "+\xBD", "+1", "-1"};
@@ -328,6 +342,13 @@ const std::string* RollRecord::Result(int controlId) const {
 
 std::span<const ResultControl> ResultControls() {
     return kResultControls;
+}
+
+int ResultControlIndex(int id) {
+    if (id < kFirstResultId || id > kLastResultId) {
+        return -1;
+    }
+    return kResultIndex[static_cast<std::size_t>(id - kFirstResultId)];
 }
 
 std::string_view PartialDieName(int partialDie) {

@@ -27,17 +27,6 @@ bool RowLess(std::string_view a, std::string_view b) {
     });
 }
 
-// The control's place in ResultControls(), or -1 for a control that is no result.
-int ResultSlot(int id) {
-    const std::span<const ResultControl> controls = ResultControls();
-    for (std::size_t slot = 0; slot < controls.size(); ++slot) {
-        if (controls[slot].id == id) {
-            return static_cast<int>(slot);
-        }
-    }
-    return -1;
-}
-
 bool ExplosionListIsSorted() {
     for (const ControlTemplate& control : TarvexFormTemplate().controls) {
         if (control.id == IDC_EXPLOSION_LIST) {
@@ -133,7 +122,7 @@ void RollRecorder::EndCommand() {
             count += written ? 1 : 0;
         }
         m_pending.results.reserve(count);
-        for (std::size_t slot = 0; slot < std::min(controls.size(), kResultSlots); ++slot) {
+        for (std::size_t slot = 0; slot < kResultControlCount; ++slot) {
             if (m_written[slot]) {
                 m_pending.results.emplace_back(controls[slot].id, m_results[slot]);
             }
@@ -154,7 +143,7 @@ void RollRecorder::SetDlgItemText(int id, std::string_view text) {
         m_unit = text;
     }
     if (m_recording && id != IDC_EXPLOSION_LIST) {
-        if (const int slot = ResultSlot(id); slot >= 0 && slot < int{kResultSlots}) {
+        if (const int slot = ResultControlIndex(id); slot >= 0) {
             m_results[static_cast<std::size_t>(slot)] = text;
             m_written[static_cast<std::size_t>(slot)] = true;
         }

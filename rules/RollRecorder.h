@@ -56,9 +56,8 @@ private:
     RollRecord m_pending;
     // The last text the roll wrote into each result control, in the order of ResultControls();
     // kept from roll to roll, so a write reuses the buffer of the one before.
-    static constexpr std::size_t kResultSlots = 10;
-    std::array<std::string, kResultSlots> m_results;
-    std::array<bool, kResultSlots> m_written{};
+    std::array<std::string, kResultControlCount> m_results;
+    std::array<bool, kResultControlCount> m_written{};
     // The explosion list as the roll writes it; its buffers stay for the next roll, and the
     // record gets a copy of its exact size.
     TextRows m_rows;
