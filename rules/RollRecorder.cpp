@@ -61,6 +61,11 @@ RollRecorder::RollRecorder(RollLog& log, LocalClock clock)
 
 RollSettings RollRecorder::CurrentSettings(const CTarvexView& view) const {
     RollSettings settings;
+    ReadSettings(view, settings);
+    return settings;
+}
+
+void RollRecorder::ReadSettings(const CTarvexView& view, RollSettings& settings) const {
     settings.dice = view.m_nDice;
     settings.partialDie = view.m_nPartialDie;
     settings.ocv = view.m_nOcv;
@@ -82,7 +87,6 @@ RollSettings RollRecorder::CurrentSettings(const CTarvexView& view) const {
     settings.power = m_power;
     settings.unit = m_unit;
     settings.countEffect = view.m_bSumEffect == 0 && view.m_bCountEffect != 0;
-    return settings;
 }
 
 void RollRecorder::BeginCommand(const CTarvexView& view, int id, int code) {
@@ -106,7 +110,7 @@ void RollRecorder::BeginCommand(const CTarvexView& view, int id, int code) {
     }
     m_pending.time = m_clock();
     m_pending.kind = kind;
-    m_pending.settings = CurrentSettings(view);
+    ReadSettings(view, m_pending.settings);
     m_written.fill(false);
     m_rows.clear();
     m_recording = true;

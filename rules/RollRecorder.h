@@ -48,6 +48,9 @@ public:
     int RunModal(CDialog& dialog) override { return m_pForm->RunModal(dialog); }
 
 private:
+    // Straight into the pending record, without a copy of the settings to move a roll.
+    void ReadSettings(const CTarvexView& view, RollSettings& settings) const;
+
     RollLog& m_log;
     LocalClock m_clock;
     CForm* m_pForm = nullptr;
