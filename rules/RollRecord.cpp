@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr std::array<ResultControl, 10> kResultControls{{
+constexpr std::array<ResultControl, kResultControlCount> kResultControls{{
     {IDC_DCV_HIT, "IDC_DCV_HIT"},
     {IDC_LOCATION_RESULT, "IDC_LOCATION_RESULT"},
     {IDC_BODY, "IDC_BODY"},
@@ -22,6 +22,20 @@ constexpr std::array<ResultControl, 10> kResultControls{{
     {IDC_EFFECT_RESULT, "IDC_EFFECT_RESULT"},
     {IDC_3D6_RESULT, "IDC_3D6_RESULT"},
 }};
+
+// Every control the view writes asks whether it is a result: a table from the ids, which lie close
+// together, to the places.
+constexpr int kFirstResultId = std::ranges::min(kResultControls, {}, &ResultControl::id).id;
+constexpr int kLastResultId = std::ranges::max(kResultControls, {}, &ResultControl::id).id;
+constexpr auto kResultIndex = [] {
+    std::array<std::int8_t, kLastResultId - kFirstResultId + 1> index{};
+    index.fill(-1);
+    for (std::size_t slot = 0; slot < kResultControls.size(); ++slot) {
+        index[static_cast<std::size_t>(kResultControls[slot].id - kFirstResultId)] =
+            static_cast<std::int8_t>(slot);
+    }
+    return index;
+}();
 
 // The partial die's marker as IDC_PARTIAL_DIE shows it, without its blanks.
 constexpr std::array<std::string_view, 4> kPartialDie{"", "+\xBD", "+1", "-1"};
@@ -252,13 +266,24 @@ std::string FormatLocalTime(const LocalTime& time) {
 }
 
 LocalTime SystemLocalTime() {
+    // Every roll asks; the time-zone conversion costs far more than the roll itself, and rolls
+    // come many to a second, so it is made once a second.
+    struct Converted {
+        std::time_t second = -1;
+        LocalTime local;
+    };
+    thread_local Converted last;
     const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    if (localtime_r(&now, &local) == nullptr) {
-        return {};
+    if (now != last.second) {
+        std::tm local{};
+        if (localtime_r(&now, &local) == nullptr) {
+            return {};
+        }
+        last.local = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                      local.tm_hour,        local.tm_min,     local.tm_sec};
+        last.second = now;
     }
-    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-            local.tm_hour,        local.tm_min,     local.tm_sec};
+    return last.local;
 }
 
 TextRows::TextRows(std::initializer_list<std::string_view> rows) {
@@ -319,6 +344,13 @@ std::span<const ResultControl> ResultControls() {
     return kResultControls;
 }
 
+int ResultControlIndex(int id) {
+    if (id < kFirstResultId || id > kLastResultId) {
+        return -1;
+    }
+    return kResultIndex[static_cast<std::size_t>(id - kFirstResultId)];
+}
+
 std::string_view PartialDieName(int partialDie) {
     const auto index = static_cast<std::size_t>(partialDie);
     return index < kPartialDie.size() ? kPartialDie[index] : std::string_view{};
@@ -362,8 +394,23 @@ RollLog::~RollLog() {
 
 template <typename Tell>
 void RollLog::Notify(Tell tell) {
-    // An observer may remove itself, or another, while it is told.
-    const std::vector<RollLogObserver*> observers = m_observers;
+    // An observer may remove itself, or another, while it is told: they are told from a copy.
+    // A log has one or two observers, and is told of every roll, so a copy of a few is kept on
+    // the stack rather than allocated.
+    if (m_observers.empty()) {
+        return;
+    }
+    constexpr std::size_t kOnStack = 8;
+    std::array<RollLogObserver*, kOnStack> few{};
+    std::vector<RollLogObserver*> many;
+    std::span<RollLogObserver* const> observers;
+    if (m_observers.size() <= kOnStack) {
+        std::ranges::copy(m_observers, few.begin());
+        observers = std::span(few.data(), m_observers.size());
+    } else {
+        many = m_observers;
+        observers = many;
+    }
     for (RollLogObserver* observer : observers) {
         if (std::ranges::find(m_observers, observer) != m_observers.end()) {
             tell(*observer);

@@ -141,6 +141,9 @@ struct ResultControl {
 // The result controls of the form in the order records and tables list them: DCV hit, location,
 // Body, Stun, penetrating Body and Stun, knockback, explosion list, effect, 3d6.
 std::span<const ResultControl> ResultControls();
+inline constexpr std::size_t kResultControlCount = 10;
+// The control's place in ResultControls(), or -1 for a control that is no result.
+int ResultControlIndex(int id);
 
 // The names the texts use: "Head Shot", "Placed Vitals", "Hit Location" for the rolled option;
 // the Stun Multiple and Knock Back Options captions; "normal", "killing". Empty for None.

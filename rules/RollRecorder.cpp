@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <span>
 #include <utility>
 
 namespace {
@@ -24,11 +25,6 @@ bool RowLess(std::string_view a, std::string_view b) {
         return std::tolower(static_cast<unsigned char>(x)) <
                std::tolower(static_cast<unsigned char>(y));
     });
-}
-
-bool IsResultControl(int id) {
-    return std::ranges::any_of(ResultControls(),
-                               [id](const ResultControl& control) { return control.id == id; });
 }
 
 bool ExplosionListIsSorted() {
@@ -65,6 +61,11 @@ RollRecorder::RollRecorder(RollLog& log, LocalClock clock)
 
 RollSettings RollRecorder::CurrentSettings(const CTarvexView& view) const {
     RollSettings settings;
+    ReadSettings(view, settings);
+    return settings;
+}
+
+void RollRecorder::ReadSettings(const CTarvexView& view, RollSettings& settings) const {
     settings.dice = view.m_nDice;
     settings.partialDie = view.m_nPartialDie;
     settings.ocv = view.m_nOcv;
@@ -86,7 +87,6 @@ RollSettings RollRecorder::CurrentSettings(const CTarvexView& view) const {
     settings.power = m_power;
     settings.unit = m_unit;
     settings.countEffect = view.m_bSumEffect == 0 && view.m_bCountEffect != 0;
-    return settings;
 }
 
 void RollRecorder::BeginCommand(const CTarvexView& view, int id, int code) {
@@ -108,30 +108,34 @@ void RollRecorder::BeginCommand(const CTarvexView& view, int id, int code) {
         default:
             return;
     }
-    RollRecord record;
-    record.time = m_clock();
-    record.kind = kind;
-    record.settings = CurrentSettings(view);
-    m_pending = std::move(record);
+    m_pending.time = m_clock();
+    m_pending.kind = kind;
+    ReadSettings(view, m_pending.settings);
+    m_written.fill(false);
+    m_rows.clear();
+    m_recording = true;
 }
 
 void RollRecorder::EndCommand() {
-    if (m_depth > 0 && --m_depth == 0 && m_pending) {
-        RollRecord record = std::move(*m_pending);
-        m_pending.reset();
+    if (m_depth > 0 && --m_depth == 0 && m_recording) {
+        m_recording = false;
         // In the order of the result controls, whatever order the roll wrote them in.
-        std::vector<std::pair<int, std::string>> ordered;
-        ordered.reserve(record.results.size());
-        for (const ResultControl& control : ResultControls()) {
-            const auto found =
-                std::ranges::find(record.results, control.id, &std::pair<int, std::string>::first);
-            if (found != record.results.end()) {
-                ordered.push_back(std::move(*found));
+        const std::span<const ResultControl> controls = ResultControls();
+        std::size_t count = 0;
+        for (bool written : m_written) {
+            count += written ? 1 : 0;
+        }
+        m_pending.results.reserve(count);
+        for (std::size_t slot = 0; slot < kResultControlCount; ++slot) {
+            if (m_written[slot]) {
+                m_pending.results.emplace_back(controls[slot].id, m_results[slot]);
             }
         }
-        record.results = std::move(ordered);
-        record.explosionRows.shrink_to_fit();
-        m_log.Add(std::move(record));
+        if (m_pending.wroteExplosionList) {
+            m_pending.explosionRows = TextRows(m_rows);
+        }
+        m_log.Add(std::move(m_pending));
+        m_pending = RollRecord();
     }
 }
 
@@ -142,31 +146,28 @@ void RollRecorder::SetDlgItemText(int id, std::string_view text) {
     } else if (id == IDC_EFFECT_UNIT) {
         m_unit = text;
     }
-    if (m_pending && id != IDC_EXPLOSION_LIST && IsResultControl(id)) {
-        auto& results = m_pending->results;
-        const auto found = std::ranges::find(results, id, &std::pair<int, std::string>::first);
-        if (found != results.end()) {
-            found->second = text;
-        } else {
-            results.emplace_back(id, std::string(text));
+    if (m_recording && id != IDC_EXPLOSION_LIST) {
+        if (const int slot = ResultControlIndex(id); slot >= 0) {
+            m_results[static_cast<std::size_t>(slot)] = text;
+            m_written[static_cast<std::size_t>(slot)] = true;
         }
     }
 }
 
 void RollRecorder::ResetContent(int id) {
     m_pForm->ResetContent(id);
-    if (m_pending && id == IDC_EXPLOSION_LIST) {
-        m_pending->wroteExplosionList = true;
-        m_pending->explosionRows.clear();
+    if (m_recording && id == IDC_EXPLOSION_LIST) {
+        m_pending.wroteExplosionList = true;
+        m_rows.clear();
     }
 }
 
 void RollRecorder::AddString(int id, std::string_view row) {
     m_pForm->AddString(id, row);
-    if (m_pending && id == IDC_EXPLOSION_LIST) {
+    if (m_recording && id == IDC_EXPLOSION_LIST) {
         static const bool kSorted = ExplosionListIsSorted();
-        TextRows& rows = m_pending->explosionRows;
-        m_pending->wroteExplosionList = true;
+        TextRows& rows = m_rows;
+        m_pending.wroteExplosionList = true;
         std::size_t at = rows.size();
         if (kSorted) {
             // After the last row that does not sort after it, as the list puts it.
@@ -180,9 +181,9 @@ void RollRecorder::AddString(int id, std::string_view row) {
 
 void RollRecorder::InsertString(int id, int index, std::string_view row) {
     m_pForm->InsertString(id, index, row);
-    if (m_pending && id == IDC_EXPLOSION_LIST) {
-        TextRows& rows = m_pending->explosionRows;
-        m_pending->wroteExplosionList = true;
+    if (m_recording && id == IDC_EXPLOSION_LIST) {
+        TextRows& rows = m_rows;
+        m_pending.wroteExplosionList = true;
         if (index < 0) {
             rows.push_back(row);
         } else if (static_cast<std::size_t>(index) <= rows.size()) {

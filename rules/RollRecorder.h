@@ -4,6 +4,8 @@
 #include "sheet/Form.h"
 #include "view/TarvexView.h"
 
+#include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -46,11 +48,22 @@ public:
     int RunModal(CDialog& dialog) override { return m_pForm->RunModal(dialog); }
 
 private:
+    // Straight into the pending record, without a copy of the settings to move a roll.
+    void ReadSettings(const CTarvexView& view, RollSettings& settings) const;
+
     RollLog& m_log;
     LocalClock m_clock;
     CForm* m_pForm = nullptr;
     int m_depth = 0;
-    std::optional<RollRecord> m_pending;
+    bool m_recording = false;  // m_pending is the record of the roll that runs
+    RollRecord m_pending;
+    // The last text the roll wrote into each result control, in the order of ResultControls();
+    // kept from roll to roll, so a write reuses the buffer of the one before.
+    std::array<std::string, kResultControlCount> m_results;
+    std::array<bool, kResultControlCount> m_written{};
+    // The explosion list as the roll writes it; its buffers stay for the next roll, and the
+    // record gets a copy of its exact size.
+    TextRows m_rows;
     // The effect roll button's caption and its unit as last written (the template's at first).
     std::string m_power;
     std::string m_unit;

@@ -309,6 +309,19 @@ TEST(RollLog, KeepsTenThousandByDefault) {
     EXPECT_EQ(log.Dropped(), 1u);
 }
 
+TEST(ResultControls, EachIdFindsItsPlaceAndOtherControlsNone) {
+    const std::span<const ResultControl> controls = ResultControls();
+    ASSERT_EQ(controls.size(), kResultControlCount);
+    for (std::size_t slot = 0; slot < controls.size(); ++slot) {
+        EXPECT_EQ(ResultControlIndex(controls[slot].id), static_cast<int>(slot))
+            << controls[slot].name;
+    }
+    const int others[]{IDC_ROLL, IDC_DICE, IDC_EFFECT_UNIT, IDC_LOCATION_NAME, 0, -1, 1'000'000};
+    for (int id : others) {
+        EXPECT_EQ(ResultControlIndex(id), -1) << id;
+    }
+}
+
 TEST(RollRecordTime, IsWrittenWithTheDateAndTheSecond) {
     EXPECT_EQ(FormatLocalTime(kFixedTime), "2026-12-24 21:05:09");
     EXPECT_EQ(FormatLocalTime({2027, 1, 2, 3, 4, 5}), "2027-01-02 03:04:05");
