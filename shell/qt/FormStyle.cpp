@@ -1,16 +1,21 @@
 #include "shell/qt/FormStyle.h"
 
+#include "shell/qt/CaptionInk.h"
+
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QFontInfo>
 #include <QFrame>
+#include <QGlyphRun>
 #include <QIconEngine>
 #include <QPainter>
 #include <QPointer>
+#include <QRawFont>
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
 
 #include <array>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -153,7 +158,8 @@ struct CaptionLayout {
     QStringList lines;
     std::vector<QPoint> baselines;  // the left end of each line's baseline
     QRect ink;
-    bool fitted = false;  // taller than the face in the button's own font, so drawn smaller
+    bool fitted = false;          // taller than the face in the button's own font, so drawn smaller
+    std::vector<QGlyphRun> runs;  // a fitted caption's lines, when its font's engine set them
 };
 
 QRect ButtonFace(const QStyleOptionButton& button) {
@@ -162,23 +168,6 @@ QRect ButtonFace(const QStyleOptionButton& button) {
         face.adjust(1, 1, -1, -1);
     }
     return face.adjusted(2, 2, -2, -2);
-}
-
-// The ink of `lines` drawn in `metrics` one line height apart from `top`, each centred
-// horizontally in `area`, and where their baselines start.
-QRect LinesInk(const QFontMetrics& metrics, const QStringList& lines, const QRect& area, int top,
-               std::vector<QPoint>* baselines) {
-    QRect ink;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const int advance = metrics.horizontalAdvance(lines[i]);
-        const QPoint baseline(area.left() + (area.width() - advance) / 2,
-                              top + static_cast<int>(i) * metrics.height() + metrics.ascent());
-        if (baselines != nullptr) {
-            baselines->push_back(baseline);
-        }
-        ink = ink.united(metrics.tightBoundingRect(lines[i]).translated(baseline));
-    }
-    return ink;
 }
 
 // Captions whose lines fit the face are laid out as the toolkit lays them out: the block of
@@ -201,19 +190,34 @@ CaptionLayout LayOutCaption(const QStyleOptionButton& button, const QFont& butto
         layout.ink = inkOf(own, centredTop, &layout.baselines);
         return layout;
     }
-    // Smaller, a pixel at a time, until the ink fits the target.
+    // Smaller, a pixel at a time, until the ink fits the target. The sizes are set on copies of
+    // the font's own engine; only a character the font lacks has each size loaded as a font.
+    const QRawFont raw = QRawFont::fromFont(buttonFont);
     QFont font = buttonFont;
+    std::optional<SizedLines> sized;
+    const auto inkAt = [&](int pixels) {
+        sized = LinesAt(raw, layout.lines, pixels, false);
+        font.setPixelSize(pixels);
+        return sized ? LinesInk(*sized, face, 0, nullptr) : inkOf(QFontMetrics(font), 0, nullptr);
+    };
     int pixels = QFontInfo(buttonFont).pixelSize();
     QRect ink;
     do {
-        font.setPixelSize(--pixels);
-        ink = inkOf(QFontMetrics(font), 0, nullptr);
+        ink = inkAt(--pixels);
     } while (pixels > 5 && ink.height() > target.height());
     // Centred on its ink.
     const int top = target.top() + (target.height() - ink.height()) / 2 - ink.top();
     layout.font = font;
     layout.fitted = true;
-    layout.ink = inkOf(QFontMetrics(font), top, &layout.baselines);
+    if (sized) {
+        sized = LinesAt(raw, layout.lines, pixels);  // placed, kerned
+    }
+    if (sized) {
+        layout.ink = LinesInk(*sized, face, top, &layout.baselines);
+        layout.runs = std::move(sized->runs);
+    } else {
+        layout.ink = inkOf(QFontMetrics(font), top, &layout.baselines);
+    }
     return layout;
 }
 
@@ -373,8 +377,12 @@ void FormStyle::drawControl(ControlElement element, const QStyleOption* option, 
                                               pixelMetric(PM_ButtonShiftVertical, option, widget))
                                      : QPoint();
             for (qsizetype i = 0; i < layout.lines.size(); ++i) {
-                painter->drawText(layout.baselines[static_cast<std::size_t>(i)] + shift,
-                                  layout.lines[i]);
+                const QPoint baseline = layout.baselines[static_cast<std::size_t>(i)] + shift;
+                if (layout.runs.empty()) {
+                    painter->drawText(baseline, layout.lines[i]);
+                } else {
+                    painter->drawGlyphRun(baseline, layout.runs[static_cast<std::size_t>(i)]);
+                }
             }
             painter->restore();
             return;
