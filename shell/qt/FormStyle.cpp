@@ -174,7 +174,10 @@ QRect ButtonFace(const QStyleOptionButton& button) {
 // lines centred in the face. One that does not fit (a wrapped caption, a button a few pixels
 // high) is drawn in the largest smaller font whose ink fits inside the face with a pixel to
 // spare where there is room for that, centred on its ink, so that no edge cuts into it.
-CaptionLayout LayOutCaption(const QStyleOptionButton& button, const QFont& buttonFont) {
+// Without `placeFitting` a caption that fits is only said to fit, with neither ink nor
+// baselines: the toolkit draws it, and every button's caption is measured at its first paint.
+CaptionLayout LayOutCaption(const QStyleOptionButton& button, const QFont& buttonFont,
+                            bool placeFitting = true) {
     CaptionLayout layout;
     layout.font = buttonFont;
     layout.lines = button.text.split(u'\n');
@@ -187,7 +190,9 @@ CaptionLayout LayOutCaption(const QStyleOptionButton& button, const QFont& butto
     };
     const int centredTop = face.top() + (face.height() - blockHeight) / 2;
     if (inkOf(own, centredTop, nullptr).height() <= target.height()) {
-        layout.ink = inkOf(own, centredTop, &layout.baselines);
+        if (placeFitting) {
+            layout.ink = inkOf(own, centredTop, &layout.baselines);
+        }
         return layout;
     }
     // Smaller, a pixel at a time, until the ink fits the target. The sizes are set on copies of
@@ -363,7 +368,7 @@ void FormStyle::drawControl(ControlElement element, const QStyleOption* option, 
             whole.rect = widget->rect();
         }
         const CaptionLayout layout =
-            LayOutCaption(whole, widget != nullptr ? widget->font() : painter->font());
+            LayOutCaption(whole, widget != nullptr ? widget->font() : painter->font(), false);
         if (layout.fitted) {
             painter->save();
             painter->setFont(layout.font);
