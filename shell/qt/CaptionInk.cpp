@@ -27,65 +27,47 @@ QRect LinesInk(const QFontMetrics& metrics, const QStringList& lines, const QRec
     return ink;
 }
 
-std::optional<SizedLines> LinesAt(const QRawFont& raw, const QStringList& lines, int pixels,
-                                  bool placed) {
+std::optional<int> InkHeightAt(const QRawFont& raw, const QStringList& lines, int pixels) {
     QRawFont sized = raw;
     sized.setPixelSize(pixels);
     if (!sized.isValid()) {
         return std::nullopt;
     }
-    SizedLines set;
     // As the toolkit gives a line's height: the ascent and the descent each rounded.
-    set.ascent = RoundFixed(sized.ascent());
-    set.lineHeight = set.ascent + RoundFixed(sized.descent());
-    for (const QString& line : lines) {
-        const QList<quint32> glyphs = sized.glyphIndexesForString(line);
+    const int lineHeight = RoundFixed(sized.ascent()) + RoundFixed(sized.descent());
+    bool inked = false;
+    int inkTop = 0;
+    int inkBottom = 0;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QList<quint32> glyphs = sized.glyphIndexesForString(lines[i]);
         if (glyphs.contains(0u)) {
             return std::nullopt;
         }
-        // One kerned advance after another, as shaping places them. The kerning pairs are read
-        // anew for each size, which costs more than the rest; rows alone do without them.
-        const QList<QPointF> kerned = sized.advancesForGlyphIndexes(
-            glyphs,
-            placed && glyphs.size() > 1 ? QRawFont::KernedAdvances : QRawFont::SeparateAdvances);
-        QList<QPointF> positions;
-        positions.reserve(glyphs.size());
+        // A line's tight box as the toolkit makes it: the glyphs' boxes from the baseline at
+        // least, its top and height each rounded. A box with neither width nor height adds
+        // nothing; kerning moves glyphs sideways only, so the advances go unkerned.
+        const QList<QPointF> advances = sized.advancesForGlyphIndexes(glyphs);
         qreal pen = 0;
         qreal left = 0;
         qreal right = 0;
         qreal high = 0;
         qreal low = 0;
         for (qsizetype g = 0; g < glyphs.size(); ++g) {
-            positions.append(QPointF(pen, 0));
             const QRectF box = sized.boundingRect(glyphs[g]);
             left = std::min(left, pen + box.x());
             right = std::max(right, pen + box.x() + box.width());
             high = std::min(high, box.y());
             low = std::max(low, box.y() + box.height());
-            pen += kerned[g].x();
+            pen += advances[g].x();
         }
-        QGlyphRun run;
-        run.setRawFont(sized);
-        run.setGlyphIndexes(glyphs);
-        run.setPositions(positions);
-        set.runs.push_back(run);
-        set.advances.push_back(RoundFixed(pen));
-        set.inks.emplace_back(RoundFixed(left), RoundFixed(high), RoundFixed(right - left),
-                              RoundFixed(low - high));
-    }
-    return set;
-}
-
-QRect LinesInk(const SizedLines& lines, const QRect& area, int top,
-               std::vector<QPoint>* baselines) {
-    QRect ink;
-    for (std::size_t i = 0; i < lines.runs.size(); ++i) {
-        const QPoint baseline(area.left() + (area.width() - lines.advances[i]) / 2,
-                              top + static_cast<int>(i) * lines.lineHeight + lines.ascent);
-        if (baselines != nullptr) {
-            baselines->push_back(baseline);
+        const int height = RoundFixed(low - high);
+        if (RoundFixed(right - left) == 0 && height == 0) {
+            continue;
         }
-        ink = ink.united(lines.inks[i].translated(baseline));
+        const int top = static_cast<int>(i) * lineHeight + RoundFixed(high);
+        inkTop = inked ? std::min(inkTop, top) : top;
+        inkBottom = inked ? std::max(inkBottom, top + height) : top + height;
+        inked = true;
     }
-    return ink;
+    return inkBottom - inkTop;
 }

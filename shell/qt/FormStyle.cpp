@@ -6,7 +6,7 @@
 #include <QApplication>
 #include <QFontInfo>
 #include <QFrame>
-#include <QGlyphRun>
+#include <QHash>
 #include <QIconEngine>
 #include <QPainter>
 #include <QPointer>
@@ -158,8 +158,7 @@ struct CaptionLayout {
     QStringList lines;
     std::vector<QPoint> baselines;  // the left end of each line's baseline
     QRect ink;
-    bool fitted = false;          // taller than the face in the button's own font, so drawn smaller
-    std::vector<QGlyphRun> runs;  // a fitted caption's lines, when its font's engine set them
+    bool fitted = false;  // taller than the face in the button's own font, so drawn smaller
 };
 
 QRect ButtonFace(const QStyleOptionButton& button) {
@@ -195,34 +194,43 @@ CaptionLayout LayOutCaption(const QStyleOptionButton& button, const QFont& butto
         }
         return layout;
     }
-    // Smaller, a pixel at a time, until the ink fits the target. The sizes are set on copies of
-    // the font's own engine; only a character the font lacks has each size loaded as a font.
-    const QRawFont raw = QRawFont::fromFont(buttonFont);
+    // Smaller, a pixel at a time, until the ink fits the target. A size whose ink is too tall
+    // already on a copy of the font's own engine is passed over; the one that fits there is
+    // loaded as a font, with the system's settings for that size, and checked again. The size
+    // found is kept, as every paint of the button asks again.
+    static QHash<QString, int> fittedSizes;
+    const QString key =
+        buttonFont.key() + u'|' + QString::number(target.height()) + u'|' + button.text;
     QFont font = buttonFont;
-    std::optional<SizedLines> sized;
-    const auto inkAt = [&](int pixels) {
-        sized = LinesAt(raw, layout.lines, pixels, false);
-        font.setPixelSize(pixels);
-        return sized ? LinesInk(*sized, face, 0, nullptr) : inkOf(QFontMetrics(font), 0, nullptr);
-    };
-    int pixels = QFontInfo(buttonFont).pixelSize();
     QRect ink;
-    do {
-        ink = inkAt(--pixels);
-    } while (pixels > 5 && ink.height() > target.height());
+    if (const auto found = fittedSizes.constFind(key); found != fittedSizes.cend()) {
+        font.setPixelSize(*found);
+        ink = inkOf(QFontMetrics(font), 0, nullptr);
+    } else {
+        const QRawFont raw = QRawFont::fromFont(buttonFont);
+        int pixels = QFontInfo(buttonFont).pixelSize();
+        while (true) {
+            --pixels;
+            const std::optional<int> tried = InkHeightAt(raw, layout.lines, pixels);
+            if (pixels > 5 && tried && *tried > target.height()) {
+                continue;
+            }
+            font.setPixelSize(pixels);
+            ink = inkOf(QFontMetrics(font), 0, nullptr);
+            if (pixels <= 5 || ink.height() <= target.height()) {
+                break;
+            }
+        }
+        if (fittedSizes.size() >= 256) {
+            fittedSizes.clear();  // captions are few; a long run of new ones starts it afresh
+        }
+        fittedSizes.insert(key, pixels);
+    }
     // Centred on its ink.
     const int top = target.top() + (target.height() - ink.height()) / 2 - ink.top();
     layout.font = font;
     layout.fitted = true;
-    if (sized) {
-        sized = LinesAt(raw, layout.lines, pixels);  // placed, kerned
-    }
-    if (sized) {
-        layout.ink = LinesInk(*sized, face, top, &layout.baselines);
-        layout.runs = std::move(sized->runs);
-    } else {
-        layout.ink = inkOf(QFontMetrics(font), top, &layout.baselines);
-    }
+    layout.ink = inkOf(QFontMetrics(font), top, &layout.baselines);
     return layout;
 }
 
@@ -382,12 +390,8 @@ void FormStyle::drawControl(ControlElement element, const QStyleOption* option, 
                                               pixelMetric(PM_ButtonShiftVertical, option, widget))
                                      : QPoint();
             for (qsizetype i = 0; i < layout.lines.size(); ++i) {
-                const QPoint baseline = layout.baselines[static_cast<std::size_t>(i)] + shift;
-                if (layout.runs.empty()) {
-                    painter->drawText(baseline, layout.lines[i]);
-                } else {
-                    painter->drawGlyphRun(baseline, layout.runs[static_cast<std::size_t>(i)]);
-                }
+                painter->drawText(layout.baselines[static_cast<std::size_t>(i)] + shift,
+                                  layout.lines[i]);
             }
             painter->restore();
             return;

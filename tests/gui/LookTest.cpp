@@ -15,13 +15,10 @@
 #include <QImage>
 #include <QLabel>
 #include <QMessageBox>
-#include <QPainter>
 #include <QPushButton>
 #include <QWindow>
 
-#include <functional>
 #include <optional>
-#include <string>
 #include <vector>
 
 namespace {
@@ -138,9 +135,9 @@ TEST_F(WindowFixture, CaptionsLieInsideTheEdge) {
     EXPECT_EQ(ControlAs<QPushButton>(IDC_KB_OPTIONS)->text(), QStringLiteral("KB\nOptions"));
 }
 
-// A caption too tall for its button is set in smaller sizes on copies of its font's engine.
-// Each size must measure and draw as the font loaded at that size does, or the caption takes
-// another size than the largest that fits, or shows other pixels.
+// A caption too tall for its button tries smaller sizes on copies of its font's engine. Each
+// size must measure there as the font loaded at that size measures it, or a size that fits is
+// passed over.
 struct SizedCaption {
     const char* name;
     const char* text;
@@ -148,52 +145,18 @@ struct SizedCaption {
 
 class CaptionAtSmallerSizes : public ::testing::TestWithParam<SizedCaption> {};
 
-// The caption drawn in black on white, a line from each baseline.
-QImage DrawnCaption(const std::vector<QPoint>& baselines,
-                    const std::function<void(QPainter&, std::size_t, QPoint)>& draw) {
-    QImage image(80, 60, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.setPen(Qt::black);
-    for (std::size_t i = 0; i < baselines.size(); ++i) {
-        draw(painter, i, baselines[i]);
-    }
-    return image;
-}
-
-TEST_P(CaptionAtSmallerSizes, MeasuresAndDrawsAsTheFontLoadedAtThatSize) {
+TEST_P(CaptionAtSmallerSizes, MeasuresAsTheFontLoadedAtThatSize) {
     const DialogTemplate& form = TarvexFormTemplate();
     const QFont formFont = TemplateFont(form.fontName, form.fontPoints);
     const QStringList lines = QString::fromUtf8(GetParam().text).split(u'\n');
     const QRawFont raw = QRawFont::fromFont(formFont);
-    const QRect area(3, 2, 70, 50);
     for (int pixels = QFontInfo(formFont).pixelSize() + 4; pixels >= 5; --pixels) {
-        SCOPED_TRACE(std::to_string(pixels) + " pixels");
         QFont font = formFont;
         font.setPixelSize(pixels);
-        std::vector<QPoint> loadedBaselines;
-        const QRect loaded = LinesInk(QFontMetrics(font), lines, area, 4, &loadedBaselines);
-        const std::optional<SizedLines> sized = LinesAt(raw, lines, pixels);
-        ASSERT_TRUE(sized.has_value());
-        std::vector<QPoint> sizedBaselines;
-        EXPECT_EQ(LinesInk(*sized, area, 4, &sizedBaselines), loaded);
-        EXPECT_EQ(sizedBaselines, loadedBaselines);
-        // A size being tried, unkerned: its rows as the loaded font's.
-        const std::optional<SizedLines> rows = LinesAt(raw, lines, pixels, false);
-        ASSERT_TRUE(rows.has_value());
-        const QRect rowsInk = LinesInk(*rows, area, 4, nullptr);
-        EXPECT_EQ(rowsInk.top(), loaded.top());
-        EXPECT_EQ(rowsInk.height(), loaded.height());
-        const QImage byFont =
-            DrawnCaption(loadedBaselines, [&](QPainter& painter, std::size_t i, QPoint baseline) {
-                painter.setFont(font);
-                painter.drawText(baseline, lines[static_cast<qsizetype>(i)]);
-            });
-        const QImage byRuns =
-            DrawnCaption(sizedBaselines, [&](QPainter& painter, std::size_t i, QPoint baseline) {
-                painter.drawGlyphRun(baseline, sized->runs[i]);
-            });
-        EXPECT_TRUE(byRuns == byFont) << "the pixels differ";
+        const int loaded =
+            LinesInk(QFontMetrics(font), lines, QRect(3, 2, 70, 50), 4, nullptr).height();
+        EXPECT_EQ(InkHeightAt(raw, lines, pixels), std::optional<int>(loaded))
+            << pixels << " pixels";
     }
 }
 
@@ -210,10 +173,10 @@ INSTANTIATE_TEST_SUITE_P(Captions, CaptionAtSmallerSizes, ::testing::Values(
 // clang-format on
 
 // A character the font lacks is left to the font database, which draws it from another font.
-TEST(CaptionAtSmallerSize, IsNotSetWhenTheFontLacksACharacter) {
+TEST(CaptionAtSmallerSize, IsNotTriedWhenTheFontLacksACharacter) {
     const DialogTemplate& form = TarvexFormTemplate();
     const QRawFont raw = QRawFont::fromFont(TemplateFont(form.fontName, form.fontPoints));
-    EXPECT_FALSE(LinesAt(raw, {QStringLiteral("+\U0001F3B2")}, 9).has_value());
+    EXPECT_EQ(InkHeightAt(raw, {QStringLiteral("+\U0001F3B2")}, 9), std::nullopt);
 }
 
 // The message boxes' OK button is a plain captioned button, as the dialogs' OK buttons are.
