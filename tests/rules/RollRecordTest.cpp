@@ -250,6 +250,48 @@ TEST_F(RecordedSheetTest, OnlyRollCommandsThatRanLeaveRecords) {
     EXPECT_EQ(RollSummary(s.log.Records()[1]), "#2 3d6: 15");
 }
 
+// The recorder keeps its buffers from roll to roll; each record must hold its own roll's
+// writes and nothing of the one before.
+TEST_F(RecordedSheetTest, EachRollOfASessionHoldsOnlyWhatItWrote) {
+    s.Digits("2");
+    s.Command(IDC_PLUS_ONE);
+    s.Ocv(3);
+    s.Click(IDC_EXPLOSION);
+    s.dice.Feed({Die(2), Die(3), Die(4), Die(6), Die(3)});
+    s.Command(IDC_ROLL);
+    const std::vector<std::string> explosionRows = s.form.Rows(IDC_EXPLOSION_LIST);
+    ASSERT_EQ(explosionRows.size(), 3u);
+
+    s.dice.Feed({Die(2), Die(3), Die(4)});
+    s.Command(IDC_ROLL_3D6);
+
+    s.Click(IDC_EXPLOSION);
+    s.dice.Feed({Die(1), Die(2), Die(3), Die(4), Die(5), Die(6), Die(1)});
+    s.Command(IDC_ROLL);
+    EXPECT_EQ(s.dice.Left(), 0u);
+
+    ASSERT_EQ(s.log.Size(), 3u);
+    const RollRecord& explosion = s.log.Records()[0];
+    const RollRecord& quick = s.log.Records()[1];
+    const RollRecord& attack = s.log.Records()[2];
+    EXPECT_EQ(explosion.kind, RollKind::Explosion);
+    EXPECT_EQ(explosion.explosionRows.ToVector(), explosionRows);
+
+    ASSERT_EQ(quick.results.size(), 1u);
+    EXPECT_EQ(quick.results[0].first, IDC_3D6_RESULT);
+    EXPECT_EQ(quick.results[0].second, "9");
+    EXPECT_FALSE(quick.wroteExplosionList);
+    EXPECT_EQ(quick.explosionRows.size(), 0u);
+
+    EXPECT_EQ(attack.kind, RollKind::Attack);
+    for (const auto& [id, text] : attack.results) {
+        EXPECT_EQ(text, s.form.GetDlgItemText(id)) << "control " << id;
+        EXPECT_NE(id, IDC_3D6_RESULT);
+    }
+    EXPECT_TRUE(attack.wroteExplosionList);
+    EXPECT_EQ(attack.explosionRows.size(), 0u);
+}
+
 // Notes what the log tells.
 struct CountingObserver : RollLogObserver {
     std::vector<std::uint64_t> added;
