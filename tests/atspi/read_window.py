@@ -82,9 +82,12 @@ def find_application(name, timeout):
     while time.monotonic() < deadline:
         desktop = pyatspi.Registry.getDesktop(0)
         for index in range(desktop.childCount):
-            app = desktop.getChildAtIndex(index)
-            if app is not None and app.name.casefold() == name.casefold():
-                return app
+            try:
+                app = desktop.getChildAtIndex(index)
+                if app is not None and app.name.casefold() == name.casefold():
+                    return app
+            except GLib.GError:
+                continue  # another application that went while it was asked
         time.sleep(0.2)
     return None
 
@@ -134,7 +137,8 @@ program = subprocess.Popen([TARVEX], cwd=workdir, stdout=subprocess.PIPE,
 try:
     app = find_application("tarvex", 20)
     if app is None:
-        print(program.stdout.read1(4096).decode(errors="replace") if program.poll() else "")
+        print(program.stdout.read1(4096).decode(errors="replace")
+              if program.poll() is not None else "")
         check(False, "the window shows on the accessibility bus")
         sys.exit(1)
 
