@@ -59,14 +59,6 @@ Counts Sum(const Counts& a, const Counts& b) {
             continue;
         }
         double* out = sum.counts.data() + j;
-        if (weight == 1.0) {
-            // A face counted once, as every face of a plain die is: the product is the count
-            // itself, and a hundred dice make most of the odds' work.
-            for (std::size_t i = 0; i < a.counts.size(); ++i) {
-                out[i] += a.counts[i];
-            }
-            continue;
-        }
         for (std::size_t i = 0; i < a.counts.size(); ++i) {
             out[i] += a.counts[i] * weight;
         }
