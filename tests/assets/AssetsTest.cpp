@@ -1,4 +1,5 @@
 #include "shell/qt/Assets.h"
+#include "tests/support/RowName.h"
 
 #include <QColor>
 #include <QImage>
@@ -81,13 +82,10 @@ TEST_F(Figure, OutlineIsWhiteInsideTheHexagon) {
 }
 
 struct IconRow {
+    const char* name;
     int size;
     bool sixteenColours;
 };
-
-void PrintTo(const IconRow& row, std::ostream* out) {
-    *out << row.size << " x " << row.size;
-}
 
 class MainIconPicture : public ::testing::TestWithParam<IconRow> {};
 
@@ -124,12 +122,12 @@ TEST_P(MainIconPicture, GreyHoodWithRedEyesOnBlack) {
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Sizes, MainIconPicture, ::testing::Values(
-    IconRow{16, true},
-    IconRow{32, true},
-    IconRow{48, false},
-    IconRow{64, false},
-    IconRow{128, false}),
-    [](const ::testing::TestParamInfo<IconRow>& row) {return "Size" + std::to_string(row.param.size);});
+    IconRow{"Size16", 16, true},
+    IconRow{"Size32", 32, true},
+    IconRow{"Size48", 48, false},
+    IconRow{"Size64", 64, false},
+    IconRow{"Size128", 128, false}),
+    RowName<IconRow>);
 // clang-format on
 
 TEST(MainIconSizes, TheOriginalTwoComeFirstAndOtherSizesHaveNoPicture) {

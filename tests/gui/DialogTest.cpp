@@ -178,27 +178,12 @@ TEST_F(KnockBackOptions, ShowsTheBoxesTopToBottomInTheirOrder) {
                                               "Target Rolled w/Punch", "Target is Underwater"}));
 }
 
-std::string ClosingName(const ::testing::TestParamInfo<Closing>& row) {
-    switch (row.param) {
-        case Closing::OkButton:
-            return "OkButton";
-        case Closing::CancelButton:
-            return "CancelButton";
-        case Closing::EnterKey:
-            return "EnterKey";
-        case Closing::EscapeKey:
-            return "EscapeKey";
-        case Closing::CloseBox:
-            return "CloseBox";
-    }
-    return "Unknown";
-}
+struct ClosingRow {
+    const char* name;
+    Closing closing;
+};
 
-void PrintTo(Closing closing, std::ostream* out) {
-    *out << ClosingName({closing, 0});
-}
-
-class AboutBox : public WindowFixture, public ::testing::WithParamInterface<Closing> {};
+class AboutBox : public WindowFixture, public ::testing::WithParamInterface<ClosingRow> {};
 
 TEST_P(AboutBox, ShowsTheVersionAndKeysAndCloses) {
     Both(Click(IDC_DIGIT_5));
@@ -212,7 +197,7 @@ TEST_P(AboutBox, ShowsTheVersionAndKeysAndCloses) {
             }
             hasIcon = hasIcon || !label->pixmap().isNull();
         }
-        Close(dialog, GetParam());
+        Close(dialog, GetParam().closing);
     });
     OnWindow(Menu(ID_APP_ABOUT));
     EXPECT_TRUE(ModalWasDriven());
@@ -225,11 +210,11 @@ TEST_P(AboutBox, ShowsTheVersionAndKeysAndCloses) {
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Window, AboutBox, ::testing::Values(
-    Closing::OkButton,
-    Closing::EnterKey,
-    Closing::EscapeKey,
-    Closing::CloseBox),
-    ClosingName);
+    ClosingRow{"OkButton", Closing::OkButton},
+    ClosingRow{"EnterKey", Closing::EnterKey},
+    ClosingRow{"EscapeKey", Closing::EscapeKey},
+    ClosingRow{"CloseBox", Closing::CloseBox}),
+    RowName<ClosingRow>);
 // clang-format on
 
 }  // namespace

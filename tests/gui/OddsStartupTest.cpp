@@ -24,7 +24,7 @@ class OddsStartup : public WindowFixture {};
 TEST_F(OddsStartup, ChartsLoadOnlyWhenTheOddsWindowFirstOpens) {
     SetOddsModuleFile(QStringLiteral(TARVEX_ODDS_MODULE_PATH));
     // The window is up and painted, its menus made.
-    QTest::qWait(20);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window()));
     OpenEveryMenu();
     Both(Click(IDC_DIGIT_3));
     Both(Click(IDC_ROLL));

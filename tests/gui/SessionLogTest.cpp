@@ -82,9 +82,7 @@ protected:
         return cells;
     }
     void Digits(std::string_view digits) {
-        for (char c : digits) {
-            Both(Click(c == '0' ? IDC_DIGIT_0 : IDC_DIGIT_1 + (c - '1')));
-        }
+        PressDigits(digits, [this](int button) { Both(Click(button)); });
     }
 
     AnsweringPrompts m_prompts;

@@ -64,18 +64,33 @@ TEST_F(ViewMenuFixture, AltVOpensTheViewMenu) {
     Items().Menu().close();
 }
 
-TEST_F(ViewMenuFixture, OddsIsTheFirstItemOnF2WhichTheKeyboardTableLacks) {
+// The items in order, each on a key that the keyboard table lacks, none a resource of the form's.
+TEST_F(ViewMenuFixture, ItemsAreOddsOnF2SessionLogOnF3AndSpeakResults) {
+    struct Item {
+        const char* objectName;
+        const char* text;
+        int key;
+        int virtualKey;  // the key's virtual-key code, 0 for none
+        bool checkable;
+    };
+    const Item expected[] = {
+        {"ID_VIEW_ODDS", "Odds", Qt::Key_F2, 0x71, false},
+        {"ID_VIEW_SESSION_LOG", "Session Log", Qt::Key_F3, 0x72, false},
+        {"ID_VIEW_SPEAK_RESULTS", "Speak Results", 0, 0, true},
+    };
     const QList<QAction*> items = Items().Menu().actions();
-    ASSERT_FALSE(items.isEmpty());
-    EXPECT_EQ(items.front()->text(), QStringLiteral("Odds"));
-    EXPECT_EQ(items.front()->objectName(), QStringLiteral("ID_VIEW_ODDS"));
-    EXPECT_EQ(items.front()->shortcut(), QKeySequence(Qt::Key_F2));
-    EXPECT_FALSE(items.front()->isCheckable());
-    EXPECT_EQ(TranslateAccelerator(vk::F6 - 4, keymod::None), 0);
-    for (const ViewMenuRow& row : ViewMenuRows()) {
-        SCOPED_TRACE(row.objectName);
-        EXPECT_FALSE(FindResourceNumber(row.objectName).has_value());
-        EXPECT_NE(Items().Action(row.objectName), nullptr);
+    ASSERT_EQ(items.size(), static_cast<qsizetype>(std::size(expected)));
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const Item& item = expected[i];
+        SCOPED_TRACE(item.objectName);
+        EXPECT_EQ(items[i]->objectName(), QString::fromLatin1(item.objectName));
+        EXPECT_EQ(items[i]->text(), QString::fromLatin1(item.text));
+        EXPECT_EQ(items[i]->shortcut(), item.key == 0 ? QKeySequence() : QKeySequence(item.key));
+        EXPECT_EQ(items[i]->isCheckable(), item.checkable);
+        if (item.virtualKey != 0) {
+            EXPECT_EQ(TranslateAccelerator(item.virtualKey, keymod::None), 0);
+        }
+        EXPECT_FALSE(FindResourceNumber(item.objectName).has_value());
     }
 }
 

@@ -1,6 +1,7 @@
 // The `log` command: the session's rolls as one JSON event or as summary lines.
 #include "headless/HeadlessSheet.h"
 #include "rules/RollRecord.h"
+#include "tests/support/RowName.h"
 
 #include <gtest/gtest.h>
 
@@ -64,11 +65,6 @@ struct ResultCase {
     const char* kind;
 };
 
-// ctest names a row by this, not by its bytes.
-void PrintTo(const ResultCase& row, std::ostream* out) {
-    *out << row.name;
-}
-
 class LogResults : public ::testing::TestWithParam<ResultCase> {};
 
 TEST_P(LogResults, AreTheTextsTheDumpShows) {
@@ -106,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
         ResultCase{"Quick3d6", "", "click IDC_ROLL_3D6", "3d6"},
         ResultCase{"CountedEffect", "menu ID_POWER_ENTANGLE\nclick IDC_DIGIT_5\n",
                    "click IDC_EFFECT_ROLL", "effect"}),
-    [](const ::testing::TestParamInfo<ResultCase>& row) { return std::string(row.param.name); });
+    RowName<ResultCase>);
 
 TEST(LogCommand, KeepsTheStartingSeedAndDrawsNothing) {
     const std::string rolls = "click IDC_ROLL_3D6\nseed 7\nclick IDC_ROLL_3D6\n";

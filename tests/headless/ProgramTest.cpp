@@ -35,10 +35,6 @@ struct ProgramRow {
     Reads reads;           // of the script
 };
 
-void PrintTo(const ProgramRow& row, std::ostream* out) {
-    *out << row.name;
-}
-
 std::string Slurp(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

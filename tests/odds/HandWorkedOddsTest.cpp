@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StunMultipleCase{"Plus1", IDC_STUNX_PLUS1, {1, 2, 3, 4, 5, 6}},
                       StunMultipleCase{"Plus2", IDC_STUNX_PLUS2, {2, 3, 4, 5, 6, 7}},
                       StunMultipleCase{"Plus3", IDC_STUNX_PLUS3, {3, 4, 5, 6, 7, 8}}),
-    [](const auto& row) { return row.param.name; });
+    RowName<StunMultipleCase>);
 
 TEST_F(HandWorkedOdds, ExplosionHasOnlyToHitOdds) {
     Click(IDC_KILLING_DAMAGE);

@@ -17,9 +17,7 @@ struct RecordedSheet {
     void Command(int id) { view.OnCmdMsg(id, BN_CLICKED); }
     void Click(int id) { form.Click(id); }
     void Digits(std::string_view digits) {
-        for (char c : digits) {
-            Command(c == '0' ? IDC_DIGIT_0 : IDC_DIGIT_1 + (c - '1'));
-        }
+        PressDigits(digits, [this](int button) { Command(button); });
     }
     void Ocv(int ocv) {
         for (int i = 0; i < ocv; ++i) {

@@ -4,6 +4,7 @@
 #include "sheet/MemoryForm.h"
 #include "sheet/Resource.h"
 #include "shell/MemorySheet.h"
+#include "tests/support/Digits.h"
 #include "tests/support/RowName.h"
 #include "tests/support/ScriptedDice.h"
 #include "view/TarvexView.h"
@@ -49,9 +50,7 @@ protected:
     void Click(int id) { form.Click(id); }
     void Command(int id) { view.OnCmdMsg(id, BN_CLICKED); }
     void Digits(std::string_view digits) {
-        for (char c : digits) {
-            Command(c == '0' ? IDC_DIGIT_0 : IDC_DIGIT_1 + (c - '1'));
-        }
+        PressDigits(digits, [this](int button) { Command(button); });
     }
 
     ScriptedDice dice;
