@@ -13,6 +13,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeySequence>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTest>
 #include <QTreeView>
@@ -184,6 +186,48 @@ TEST_F(CompanionKeys, TheProgramsKeysWorkFromTheCompanionWindows) {
     EXPECT_EQ(View().m_nDice, 2);
     QTest::keyClick(log->windowHandle(), Qt::Key_F2);
     EXPECT_TRUE(QTest::qWaitForWindowActive(odds));
+}
+
+// Alt+D puts the cursor into the target's DCV, and the window scrolls to show it: from another
+// control, and when the cursor was there already but the page was scrolled away.
+TEST_F(CompanionKeys, FocusScrollsTheControlIntoView) {
+    Activate(Window());
+    Both(Key(Qt::Key_8, Qt::NoModifier, '8', keymod::None));
+    QTest::keyClick(Window().windowHandle(), Qt::Key_F2);
+    QWidget* odds = Companion("odds");
+    ASSERT_NE(odds, nullptr);
+    Activate(*odds);
+    auto* dcv = odds->findChild<QSpinBox*>(QStringLiteral("odds_dcv"));
+    auto* low = odds->findChild<QWidget*>(QStringLiteral("odds_knockback_show_table"));
+    ASSERT_NE(dcv, nullptr);
+    ASSERT_NE(low, nullptr);
+    QScrollArea* area = nullptr;
+    for (QWidget* up = dcv->parentWidget(); up != nullptr && area == nullptr;
+         up = up->parentWidget()) {
+        area = qobject_cast<QScrollArea*>(up);
+    }
+    ASSERT_NE(area, nullptr);
+    const auto shown = [area](const QWidget* widget) {
+        const QRect box(widget->mapTo(area->viewport(), QPoint()), widget->size());
+        return area->viewport()->rect().contains(box);
+    };
+    const auto scrollToTheEnd = [&] {
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+        return QTest::qWaitFor([&] { return !shown(dcv); });
+    };
+
+    low->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown(low); }));
+    ASSERT_TRUE(scrollToTheEnd()) << "the page is no taller than the window";
+    QTest::keyClick(odds->windowHandle(), Qt::Key_D, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([dcv] { return dcv->hasFocus(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown(dcv); }));
+
+    ASSERT_TRUE(scrollToTheEnd());
+    ASSERT_TRUE(dcv->hasFocus());
+    QTest::keyClick(odds->windowHandle(), Qt::Key_D, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown(dcv); }));
+    EXPECT_EQ(View().m_nDice, 8);
 }
 
 }  // namespace
