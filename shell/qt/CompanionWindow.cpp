@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLayout>
 #include <QMargins>
 #include <QScreen>
@@ -52,6 +54,7 @@ public:
     CompanionBehaviour(QWidget& window, QWidget& frame)
         : QObject(&window), m_window(window), m_frame(frame) {
         setObjectName(QStringLiteral("companion_behaviour"));
+        window.installEventFilter(this);
         // A mnemonic that leads to the control already in focus changes no focus, yet the user
         // asked to see that control.
         qApp->installEventFilter(this);
@@ -61,6 +64,13 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        // Reached by an Escape that no widget inside took, as a dialog's Escape is.
+        if (watched == &m_window && event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent*>(event)->matches(QKeySequence::Cancel)) {
+            m_window.close();
+            m_frame.activateWindow();
+            return true;
+        }
         if (event->type() == QEvent::Shortcut && watched->isWidgetType() &&
             static_cast<QWidget*>(watched)->window() == &m_window) {
             QTimer::singleShot(0, this, [this] { ScrollIntoView(QApplication::focusWidget()); });

@@ -3,8 +3,9 @@
 class QWidget;
 
 // What makes a window of its own a tool window of the frame, as the View menu's companions are:
-// a control that takes the focus inside a scroll area is scrolled into view, however it got the
-// focus.
+// Escape closes it and gives the focus back to the frame (a widget inside that uses Escape itself
+// keeps it), and a control that takes the focus inside a scroll area is scrolled into view,
+// however it got the focus.
 void MakeCompanionOf(QWidget& window, QWidget& frame);
 
 // Sizes and places a companion window before it first shows (Placement.h): beside or below the

@@ -7,6 +7,7 @@
 #include "shell/qt/FrameWindow.h"
 #include "shell/qt/OddsCompanion.h"
 #include "shell/qt/ViewMenu.h"
+#include "tests/support/RowName.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -154,8 +155,6 @@ TEST_F(CompanionKeys, TheProgramsKeysWorkFromTheCompanionWindows) {
     Press(*odds, Key(Qt::Key_H, Qt::ControlModifier, 'H', keymod::Control), true);
     Press(*odds, Key(Qt::Key_N, Qt::ControlModifier, 'N', keymod::Control), true);
     EXPECT_EQ(m_app->Rolls().Size(), before + 3);
-    Press(*odds, Key(Qt::Key_Escape, Qt::NoModifier, vk::Escape, keymod::None), true);
-    EXPECT_EQ(View().m_nDice, 0);
 
     // Digits typed into the target's DCV stay there; Ctrl+R still rolls.
     auto* dcv = odds->findChild<QSpinBox*>(QStringLiteral("odds_dcv"));
@@ -164,7 +163,7 @@ TEST_F(CompanionKeys, TheProgramsKeysWorkFromTheCompanionWindows) {
     dcv->selectAll();
     Press(*odds, Key(Qt::Key_7, Qt::KeypadModifier, vk::Numpad0 + 7, keymod::None), false);
     EXPECT_EQ(dcv->value(), 7);
-    EXPECT_EQ(View().m_nDice, 0);
+    EXPECT_EQ(View().m_nDice, 4);
     Press(*odds, Key(Qt::Key_R, Qt::ControlModifier, 'R', keymod::Control), true);
     EXPECT_EQ(m_app->Rolls().Size(), before + 4);
 
@@ -183,10 +182,64 @@ TEST_F(CompanionKeys, TheProgramsKeysWorkFromTheCompanionWindows) {
     EXPECT_TRUE(QApplication::clipboard()->text().contains(u'\t'))
         << QApplication::clipboard()->text().toStdString();
     Press(*log, Key(Qt::Key_2, Qt::KeypadModifier, vk::Numpad0 + 2, keymod::None), true);
-    EXPECT_EQ(View().m_nDice, 2);
+    EXPECT_EQ(View().m_nDice, 42);
     QTest::keyClick(log->windowHandle(), Qt::Key_F2);
     EXPECT_TRUE(QTest::qWaitForWindowActive(odds));
 }
+
+// Escape in a companion window closes it, wherever its focus is, and gives the focus back to
+// the control of the form that had it; the sheet never sees the key.
+struct EscapeCase {
+    const char* name;
+    Qt::Key opens;          // the key that opens it from the form
+    const char* companion;  // the name the View menu keeps it under
+    const char* focus;      // the object name of the widget inside with the focus
+};
+
+class EscapeInACompanion : public CompanionKeys,
+                           public ::testing::WithParamInterface<EscapeCase> {};
+
+TEST_P(EscapeInACompanion, ClosesItAndLeavesTheSheet) {
+    const EscapeCase& c = GetParam();
+    Activate(Window());
+    Both(Key(Qt::Key_8, Qt::NoModifier, '8', keymod::None));
+    Both(Key(Qt::Key_R, Qt::ControlModifier, 'R', keymod::Control));
+    Control(IDC_ROLL)->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(Window().windowHandle(), c.opens);
+    QWidget* window = Companion(c.companion);
+    ASSERT_NE(window, nullptr);
+    Activate(*window);
+    auto* focus = window->findChild<QWidget*>(QString::fromLatin1(c.focus));
+    ASSERT_NE(focus, nullptr);
+    focus->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(focus->hasFocus());
+
+    QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([window] { return !window->isVisible(); }));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&Window()));
+    EXPECT_EQ(QApplication::focusWidget(), Control(IDC_ROLL));
+    EXPECT_EQ(View().m_nDice, 8);
+    ExpectSameAsTwin("after Escape in the companion");
+
+    // Opened again, it is where it was; Escape in the form is the sheet's once more.
+    const QRect place = window->frameGeometry();
+    QTest::keyClick(Window().windowHandle(), c.opens);
+    EXPECT_TRUE(QTest::qWaitFor([window] { return window->isVisible(); }));
+    EXPECT_EQ(window->frameGeometry(), place);
+    Activate(Window());
+    Both(Key(Qt::Key_Escape, Qt::NoModifier, vk::Escape, keymod::None));
+    EXPECT_EQ(View().m_nDice, 0);
+    EXPECT_TRUE(window->isVisible());
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Companions, EscapeInACompanion, ::testing::Values(
+    EscapeCase{"OddsFromTheTargetsDcv", Qt::Key_F2, "odds", "odds_dcv"},
+    EscapeCase{"OddsFromATableButton", Qt::Key_F2, "odds", "odds_body_show_table"},
+    EscapeCase{"SessionLogFromItsTable", Qt::Key_F3, "session-log", "SessionLogTable"},
+    EscapeCase{"SessionLogFromSaveAs", Qt::Key_F3, "session-log", "SessionLogSaveAs"}),
+    RowName<EscapeCase>);
+// clang-format on
 
 // Alt+D puts the cursor into the target's DCV, and the window scrolls to show it: from another
 // control, and when the cursor was there already but the page was scrolled away.
