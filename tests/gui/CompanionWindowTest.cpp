@@ -4,6 +4,7 @@
 
 #include "resources/Templates.h"
 #include "sheet/Resource.h"
+#include "shell/qt/CompanionWindow.h"
 #include "shell/qt/FrameWindow.h"
 #include "shell/qt/OddsCompanion.h"
 #include "shell/qt/ViewMenu.h"
@@ -14,11 +15,14 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeySequence>
+#include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTest>
 #include <QTreeView>
+#include <QVBoxLayout>
 #include "view/TarvexView.h"
 
 #include <string>
@@ -281,6 +285,39 @@ TEST_F(CompanionKeys, FocusScrollsTheControlIntoView) {
     QTest::keyClick(odds->windowHandle(), Qt::Key_D, Qt::AltModifier);
     EXPECT_TRUE(QTest::qWaitFor([&] { return shown(dcv); }));
     EXPECT_EQ(View().m_nDice, 8);
+}
+
+// A window whose least size the screen cannot hold gets its content in a scroll area, inside the
+// screen; the focus still scrolls into view and Escape still closes it.
+TEST_F(CompanionKeys, ACompanionLargerThanTheScreenScrollsItsContent) {
+    auto* window = new QWidget(&Window(), Qt::Window);
+    auto* layout = new QVBoxLayout(window);
+    auto* large = new QWidget(window);
+    large->setMinimumSize(2000, 2000);
+    layout->addWidget(large);
+    auto* last = new QPushButton(QStringLiteral("Last"), window);
+    layout->addWidget(last);
+    MakeCompanionOf(*window, Window());
+    PlaceCompanion(*window, Window());
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    const QRect room = Window().screen()->availableGeometry();
+    EXPECT_TRUE(room.contains(window->frameGeometry()));
+    auto* area = window->findChild<QScrollArea*>();
+    ASSERT_NE(area, nullptr);
+    ASSERT_TRUE(area->widget()->isAncestorOf(last));
+    EXPECT_TRUE(area->verticalScrollBar()->isVisible());
+    EXPECT_TRUE(area->horizontalScrollBar()->isVisible());
+
+    Activate(*window);
+    last->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(QTest::qWaitFor([area, last] {
+        const QRect box(last->mapTo(area->viewport(), QPoint()), last->size());
+        return area->viewport()->rect().intersects(box);
+    }));
+    QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([window] { return !window->isVisible(); }));
+    delete window;
 }
 
 }  // namespace
