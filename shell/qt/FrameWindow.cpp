@@ -4,12 +4,14 @@
 #include "sheet/Resource.h"
 #include "shell/MainFrame.h"
 #include "shell/qt/Images.h"
+#include "shell/qt/Placement.h"
 #include "shell/qt/QtText.h"
 
 #include <QAction>
 #include <QEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTimer>
 #include <QWindow>
 
@@ -72,6 +74,7 @@ FrameWindow::FrameWindow(CMainFrame& frame, const CREATESTRUCT& cs)
     setCentralWidget(m_surface);
     move(cs.x, cs.y);
     KeepNormalSize(true);
+    KeepOnScreen();
 }
 
 void FrameWindow::AddItems(QMenu& menu, std::span<const MenuItem> items) {
@@ -102,6 +105,7 @@ void FrameWindow::InsertViewMenu(QMenu& menu) {
 void FrameWindow::FitForm(QSize formSize) {
     m_neededSize = QSize(formSize.width(), formSize.height() + menuBar()->sizeHint().height());
     KeepNormalSize(true);
+    KeepOnScreen();
 }
 
 bool FrameWindow::event(QEvent* event) {
@@ -160,6 +164,20 @@ void FrameWindow::KeepNormalSize(bool now) {
     if (!m_snapPending) {
         m_snapPending = true;
         QTimer::singleShot(0, this, &FrameWindow::SnapBack);
+    }
+}
+
+// Before the window first shows: moved while it is being mapped, a window system may take the
+// place for the client area's and put the title bar off the screen.
+void FrameWindow::KeepOnScreen() {
+    const QScreen* shown = screen();
+    if (shown == nullptr || !IsNormal()) {
+        return;
+    }
+    const QRect outer(frameGeometry().topLeft(), m_normalSize.grownBy(m_margins));
+    const QRect fitted = FitInRoom(outer, shown->availableGeometry());
+    if (fitted.topLeft() != outer.topLeft()) {
+        move(fitted.topLeft());
     }
 }
 

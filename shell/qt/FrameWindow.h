@@ -15,7 +15,8 @@ class QMenu;
 // The main frame's window: placed and sized as the frame asks, the title never showing a
 // document, a menu built from the menu template with each item's key beside it, and the form
 // as its central widget. The frame's size is the outer one, title bar and border included.
-// The window manager may maximize it; any other change of size springs back.
+// The window manager may maximize it; any other change of size springs back. It opens inside
+// the screen's free area.
 class FrameWindow final : public QMainWindow {
 public:
     FrameWindow(CMainFrame& frame, const CREATESTRUCT& cs);
@@ -42,6 +43,9 @@ private:
     // window that is not maximized back to it: at once, or once the events at hand are in.
     void KeepNormalSize(bool now);
     void SnapBack();
+    // Keeps the place the frame asked for where the screen's free area holds the window, and
+    // moves it in the least way where it does not.
+    void KeepOnScreen();
     bool IsNormal() const;
 
     CMainFrame& m_frame;

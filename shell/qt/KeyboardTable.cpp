@@ -39,6 +39,11 @@ bool IsEditCommand(int command) {
            command == ID_EDIT_UNDO;
 }
 
+// The keys a companion keeps for itself: its edit keys, and Escape, which closes it.
+bool CompanionKeeps(const VirtualKey& key) {
+    return key.key == vk::Escape || IsEditCommand(::TranslateAccelerator(key.key, key.modifiers));
+}
+
 bool EditsText(const QWidget& widget) {
     return qobject_cast<const QLineEdit*>(&widget) ||
            qobject_cast<const QAbstractSpinBox*>(&widget) ||
@@ -140,10 +145,9 @@ bool KeyboardTableFilter::eventFilter(QObject* watched, QEvent* event) {
     const auto& keyEvent = *static_cast<QKeyEvent*>(event);
     const auto key = ToVirtualKey(keyEvent, m_x11Keycodes);
     // In a companion window the frame's commands act as in the frame, so that the user never has
-    // to go back to it; its edit keys and what its edits type stay the companion's.
+    // to go back to it; its edit keys, its Escape and what its edits type stay the companion's.
     if (inCompanion) {
-        if (!key || IsEditCommand(::TranslateAccelerator(key->key, key->modifiers)) ||
-            (EditsText(*widget) && TypesText(keyEvent))) {
+        if (!key || CompanionKeeps(*key) || (EditsText(*widget) && TypesText(keyEvent))) {
             return QObject::eventFilter(watched, event);
         }
         if (!m_frame.TranslateAccelerator(key->key, key->modifiers)) {

@@ -30,7 +30,8 @@ std::optional<VirtualKey> ToVirtualKey(const QKeyEvent& event, bool x11Keycodes 
 // focused control sees it. A key the table lacks goes on to the control, unless it types a
 // digit: digits get into the form's fields only by pasting. Keys in a modal dialog, a message
 // box or an open menu are theirs alone. In the frame's companion windows the table's commands act
-// too, but for its edit keys and for what the companion's edits type.
+// too, but for its edit keys, for Escape (which closes the companion) and for what the
+// companion's edits type.
 class KeyboardTableFilter final : public QObject {
 public:
     // `afterCommand` runs after each command a key sent.

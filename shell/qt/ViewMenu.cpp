@@ -1,14 +1,13 @@
 #include "shell/qt/ViewMenu.h"
 
 #include "shell/qt/Accessibility.h"
+#include "shell/qt/CompanionWindow.h"
 #include "shell/qt/FrameWindow.h"
 #include "shell/qt/OddsCompanion.h"
 #include "shell/qt/SessionLogWindow.h"
 
 #include <QAction>
-#include <QGuiApplication>
 #include <QMenu>
-#include <QScreen>
 #include <QWidget>
 
 #include <algorithm>
@@ -22,9 +21,6 @@ constexpr std::array kRows{
     // The spoken results listen to the item itself (SpokenResults::Bind).
     ViewMenuRow{"ID_VIEW_SPEAK_RESULTS", "Speak Results", 0, true, [](ViewMenu&, bool) {}},
 };
-
-// Room between the frame and a companion window.
-constexpr int kGap = 8;
 
 }  // namespace
 
@@ -76,14 +72,8 @@ QWidget* ViewMenu::ShowCompanion(const std::string& name, const CompanionMaker& 
         ExposeAsWindow(*made);
         window = made.release();
         m_companions[name] = window;
-        // The window's own size stands; one it never set is its size hint.
-        if (!window->testAttribute(Qt::WA_Resized)) {
-            window->adjustSize();
-        }
-        const QWidget& frame = m_sheet.frame;
-        const QScreen* screen = frame.screen() ? frame.screen() : QGuiApplication::primaryScreen();
-        const QRect room = screen ? screen->availableGeometry() : frame.frameGeometry();
-        window->move(CompanionPlace(frame.frameGeometry(), window->frameGeometry().size(), room));
+        MakeCompanionOf(*window, m_sheet.frame);
+        PlaceCompanion(*window, m_sheet.frame);
     }
     window->show();
     window->raise();
@@ -94,16 +84,4 @@ QWidget* ViewMenu::ShowCompanion(const std::string& name, const CompanionMaker& 
 QWidget* ViewMenu::Companion(const std::string& name) const {
     const auto it = m_companions.find(name);
     return it == m_companions.end() ? nullptr : it->second.data();
-}
-
-QPoint CompanionPlace(QRect frame, QSize companion, QRect room) {
-    QPoint place(frame.right() + 1 + kGap, frame.top());
-    if (place.x() + companion.width() > room.right() + 1) {
-        place.setX(frame.left() - kGap - companion.width());
-    }
-    place.setX(std::clamp(place.x(), room.left(),
-                          std::max(room.left(), room.right() + 1 - companion.width())));
-    place.setY(std::clamp(place.y(), room.top(),
-                          std::max(room.top(), room.bottom() + 1 - companion.height())));
-    return place;
 }

@@ -1,10 +1,7 @@
 #pragma once
 
 #include <QMenu>
-#include <QPoint>
 #include <QPointer>
-#include <QRect>
-#include <QSize>
 #include <QWidget>
 
 #include <functional>
@@ -63,9 +60,9 @@ public:
     QMenu& Menu() const { return *m_menu; }
     QAction* Action(std::string_view objectName) const;
 
-    // The companion window named `name`: made by `make` the first time, placed beside the frame
-    // when it first shows, then shown, raised and activated. A window `make` cannot build is
-    // nullptr and nothing shows.
+    // The companion window named `name`: made by `make` the first time, made a tool window of
+    // the frame and placed beside it (CompanionWindow.h), then shown, raised and activated. A
+    // window `make` cannot build is nullptr and nothing shows.
     using CompanionMaker = std::function<std::unique_ptr<QWidget>(ViewMenu&)>;
     QWidget* ShowCompanion(const std::string& name, const CompanionMaker& make);
     // nullptr until ShowCompanion made it.
@@ -76,8 +73,3 @@ private:
     QPointer<QMenu> m_menu;
     std::map<std::string, QPointer<QWidget>, std::less<>> m_companions;
 };
-
-// Where a companion window goes, all in outer geometry: beside the frame's right edge, top edges
-// level, or beside its left edge when the right one leaves no room; always inside `room` (the
-// frame's screen less its panels) as far as it fits.
-QPoint CompanionPlace(QRect frame, QSize companion, QRect room);

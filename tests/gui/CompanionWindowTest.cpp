@@ -4,18 +4,25 @@
 
 #include "resources/Templates.h"
 #include "sheet/Resource.h"
+#include "shell/qt/CompanionWindow.h"
 #include "shell/qt/FrameWindow.h"
 #include "shell/qt/OddsCompanion.h"
 #include "shell/qt/ViewMenu.h"
+#include "tests/support/RowName.h"
 
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QKeySequence>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTest>
 #include <QTreeView>
+#include <QVBoxLayout>
 #include "view/TarvexView.h"
 
 #include <string>
@@ -152,8 +159,6 @@ TEST_F(CompanionKeys, TheProgramsKeysWorkFromTheCompanionWindows) {
     Press(*odds, Key(Qt::Key_H, Qt::ControlModifier, 'H', keymod::Control), true);
     Press(*odds, Key(Qt::Key_N, Qt::ControlModifier, 'N', keymod::Control), true);
     EXPECT_EQ(m_app->Rolls().Size(), before + 3);
-    Press(*odds, Key(Qt::Key_Escape, Qt::NoModifier, vk::Escape, keymod::None), true);
-    EXPECT_EQ(View().m_nDice, 0);
 
     // Digits typed into the target's DCV stay there; Ctrl+R still rolls.
     auto* dcv = odds->findChild<QSpinBox*>(QStringLiteral("odds_dcv"));
@@ -162,7 +167,7 @@ TEST_F(CompanionKeys, TheProgramsKeysWorkFromTheCompanionWindows) {
     dcv->selectAll();
     Press(*odds, Key(Qt::Key_7, Qt::KeypadModifier, vk::Numpad0 + 7, keymod::None), false);
     EXPECT_EQ(dcv->value(), 7);
-    EXPECT_EQ(View().m_nDice, 0);
+    EXPECT_EQ(View().m_nDice, 4);
     Press(*odds, Key(Qt::Key_R, Qt::ControlModifier, 'R', keymod::Control), true);
     EXPECT_EQ(m_app->Rolls().Size(), before + 4);
 
@@ -181,9 +186,138 @@ TEST_F(CompanionKeys, TheProgramsKeysWorkFromTheCompanionWindows) {
     EXPECT_TRUE(QApplication::clipboard()->text().contains(u'\t'))
         << QApplication::clipboard()->text().toStdString();
     Press(*log, Key(Qt::Key_2, Qt::KeypadModifier, vk::Numpad0 + 2, keymod::None), true);
-    EXPECT_EQ(View().m_nDice, 2);
+    EXPECT_EQ(View().m_nDice, 42);
     QTest::keyClick(log->windowHandle(), Qt::Key_F2);
     EXPECT_TRUE(QTest::qWaitForWindowActive(odds));
+}
+
+// Escape in a companion window closes it, wherever its focus is, and gives the focus back to
+// the control of the form that had it; the sheet never sees the key.
+struct EscapeCase {
+    const char* name;
+    Qt::Key opens;          // the key that opens it from the form
+    const char* companion;  // the name the View menu keeps it under
+    const char* focus;      // the object name of the widget inside with the focus
+};
+
+class EscapeInACompanion : public CompanionKeys,
+                           public ::testing::WithParamInterface<EscapeCase> {};
+
+TEST_P(EscapeInACompanion, ClosesItAndLeavesTheSheet) {
+    const EscapeCase& c = GetParam();
+    Activate(Window());
+    Both(Key(Qt::Key_8, Qt::NoModifier, '8', keymod::None));
+    Both(Key(Qt::Key_R, Qt::ControlModifier, 'R', keymod::Control));
+    Control(IDC_ROLL)->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(Window().windowHandle(), c.opens);
+    QWidget* window = Companion(c.companion);
+    ASSERT_NE(window, nullptr);
+    Activate(*window);
+    auto* focus = window->findChild<QWidget*>(QString::fromLatin1(c.focus));
+    ASSERT_NE(focus, nullptr);
+    focus->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(focus->hasFocus());
+
+    QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([window] { return !window->isVisible(); }));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&Window()));
+    EXPECT_EQ(QApplication::focusWidget(), Control(IDC_ROLL));
+    EXPECT_EQ(View().m_nDice, 8);
+    ExpectSameAsTwin("after Escape in the companion");
+
+    // Opened again, it is where it was; Escape in the form is the sheet's once more.
+    const QRect place = window->frameGeometry();
+    QTest::keyClick(Window().windowHandle(), c.opens);
+    EXPECT_TRUE(QTest::qWaitFor([window] { return window->isVisible(); }));
+    EXPECT_EQ(window->frameGeometry(), place);
+    Activate(Window());
+    Both(Key(Qt::Key_Escape, Qt::NoModifier, vk::Escape, keymod::None));
+    EXPECT_EQ(View().m_nDice, 0);
+    EXPECT_TRUE(window->isVisible());
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Companions, EscapeInACompanion, ::testing::Values(
+    EscapeCase{"OddsFromTheTargetsDcv", Qt::Key_F2, "odds", "odds_dcv"},
+    EscapeCase{"OddsFromATableButton", Qt::Key_F2, "odds", "odds_body_show_table"},
+    EscapeCase{"SessionLogFromItsTable", Qt::Key_F3, "session-log", "SessionLogTable"},
+    EscapeCase{"SessionLogFromSaveAs", Qt::Key_F3, "session-log", "SessionLogSaveAs"}),
+    RowName<EscapeCase>);
+// clang-format on
+
+// Alt+D puts the cursor into the target's DCV, and the window scrolls to show it: from another
+// control, and when the cursor was there already but the page was scrolled away.
+TEST_F(CompanionKeys, FocusScrollsTheControlIntoView) {
+    Activate(Window());
+    Both(Key(Qt::Key_8, Qt::NoModifier, '8', keymod::None));
+    QTest::keyClick(Window().windowHandle(), Qt::Key_F2);
+    QWidget* odds = Companion("odds");
+    ASSERT_NE(odds, nullptr);
+    Activate(*odds);
+    auto* dcv = odds->findChild<QSpinBox*>(QStringLiteral("odds_dcv"));
+    auto* low = odds->findChild<QWidget*>(QStringLiteral("odds_knockback_show_table"));
+    ASSERT_NE(dcv, nullptr);
+    ASSERT_NE(low, nullptr);
+    QScrollArea* area = nullptr;
+    for (QWidget* up = dcv->parentWidget(); up != nullptr && area == nullptr;
+         up = up->parentWidget()) {
+        area = qobject_cast<QScrollArea*>(up);
+    }
+    ASSERT_NE(area, nullptr);
+    const auto shown = [area](const QWidget* widget) {
+        const QRect box(widget->mapTo(area->viewport(), QPoint()), widget->size());
+        return area->viewport()->rect().contains(box);
+    };
+    const auto scrollToTheEnd = [&] {
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+        return QTest::qWaitFor([&] { return !shown(dcv); });
+    };
+
+    low->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown(low); }));
+    ASSERT_TRUE(scrollToTheEnd()) << "the page is no taller than the window";
+    QTest::keyClick(odds->windowHandle(), Qt::Key_D, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([dcv] { return dcv->hasFocus(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown(dcv); }));
+
+    ASSERT_TRUE(scrollToTheEnd());
+    ASSERT_TRUE(dcv->hasFocus());
+    QTest::keyClick(odds->windowHandle(), Qt::Key_D, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown(dcv); }));
+    EXPECT_EQ(View().m_nDice, 8);
+}
+
+// A window whose least size the screen cannot hold gets its content in a scroll area, inside the
+// screen; the focus still scrolls into view and Escape still closes it.
+TEST_F(CompanionKeys, ACompanionLargerThanTheScreenScrollsItsContent) {
+    auto* window = new QWidget(&Window(), Qt::Window);
+    auto* layout = new QVBoxLayout(window);
+    auto* large = new QWidget(window);
+    large->setMinimumSize(2000, 2000);
+    layout->addWidget(large);
+    auto* last = new QPushButton(QStringLiteral("Last"), window);
+    layout->addWidget(last);
+    MakeCompanionOf(*window, Window());
+    PlaceCompanion(*window, Window());
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    const QRect room = Window().screen()->availableGeometry();
+    EXPECT_TRUE(room.contains(window->frameGeometry()));
+    auto* area = window->findChild<QScrollArea*>();
+    ASSERT_NE(area, nullptr);
+    ASSERT_TRUE(area->widget()->isAncestorOf(last));
+    EXPECT_TRUE(area->verticalScrollBar()->isVisible());
+    EXPECT_TRUE(area->horizontalScrollBar()->isVisible());
+
+    Activate(*window);
+    last->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(QTest::qWaitFor([area, last] {
+        const QRect box(last->mapTo(area->viewport(), QPoint()), last->size());
+        return area->viewport()->rect().intersects(box);
+    }));
+    QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([window] { return !window->isVisible(); }));
+    delete window;
 }
 
 }  // namespace

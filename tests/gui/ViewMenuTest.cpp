@@ -94,8 +94,9 @@ TEST_F(ViewMenuFixture, ItemsAreOddsOnF2SessionLogOnF3AndSpeakResults) {
     }
 }
 
-// F2 before the menu was ever opened, and again on an open window: one window, raised.
-TEST_F(ViewMenuFixture, F2OpensOneOddsWindowBesideTheFrame) {
+// F2 before the menu was ever opened, and again on an open window: one window, raised, on the
+// screen.
+TEST_F(ViewMenuFixture, F2OpensOneOddsWindowOnTheScreen) {
     QTest::keyClick(Window().windowHandle(), Qt::Key_F2);
     QWidget* odds = Items().Companion("odds");
     ASSERT_NE(odds, nullptr);
@@ -103,9 +104,7 @@ TEST_F(ViewMenuFixture, F2OpensOneOddsWindowBesideTheFrame) {
     EXPECT_TRUE(odds->isWindow());
     EXPECT_FALSE(odds->isModal());
     EXPECT_EQ(odds->windowTitle(), QStringLiteral("Tarvex Odds"));
-    EXPECT_EQ(odds->frameGeometry().topLeft(),
-              CompanionPlace(Window().frameGeometry(), odds->frameGeometry().size(),
-                             Window().screen()->availableGeometry()));
+    EXPECT_TRUE(Window().screen()->availableGeometry().contains(odds->frameGeometry()));
     Window().activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
     Items().Action("ID_VIEW_ODDS")->trigger();
@@ -141,41 +140,5 @@ TEST_F(ViewMenuFixture, EveryCommandRaisesTheSheetChangedHookOnce) {
     Both(Click(IDC_DIGIT_1));
     EXPECT_EQ(m_changes, 3);
 }
-
-struct PlaceCase {
-    std::string name;
-    QRect frame;
-    QSize companion;
-    QRect room;
-    QPoint expected;
-};
-
-class CompanionPlaceTable : public ::testing::TestWithParam<PlaceCase> {};
-
-TEST_P(CompanionPlaceTable, KeepsTheFrameFreeAndStaysOnTheScreen) {
-    const PlaceCase& c = GetParam();
-    EXPECT_EQ(CompanionPlace(c.frame, c.companion, c.room), c.expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Screens, CompanionPlaceTable,
-    ::testing::Values(
-        PlaceCase{
-            "RightOfTheFrame", {100, 70, 560, 370}, {400, 300}, {0, 0, 1920, 1080}, {668, 70}},
-        PlaceCase{"LeftWhenTheRightIsFull",
-                  {1300, 70, 560, 370},
-                  {400, 300},
-                  {0, 0, 1920, 1080},
-                  {892, 70}},
-        PlaceCase{"OnTheScreenWhenNeitherSideHasRoom",
-                  {112, 74, 560, 370},
-                  {360, 240},
-                  {0, 0, 800, 600},
-                  {0, 74}},
-        PlaceCase{
-            "RaisedToFitBelow", {100, 900, 560, 370}, {400, 300}, {0, 0, 1920, 1080}, {668, 780}},
-        PlaceCase{
-            "BelowAPanelOnTop", {100, 0, 560, 370}, {400, 300}, {0, 30, 1920, 1050}, {668, 30}}),
-    RowName<PlaceCase>);
 
 }  // namespace
