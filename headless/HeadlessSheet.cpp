@@ -245,8 +245,11 @@ private:
             Refuse("unknown key " + Quote(name));
             return;
         }
+        // A key that the table lacks reaches the focused control, as in the window.
         if (m_pDialog == nullptr) {
-            m_pSheet->Frame().TranslateAccelerator(key->key, key->modifiers);
+            if (!m_pSheet->Frame().TranslateAccelerator(key->key, key->modifiers)) {
+                m_pSheet->Form().PressKey(key->key, key->modifiers);
+            }
             return;
         }
         // A dialog has no keyboard table: Enter is its default button, Esc its cancel.
@@ -254,6 +257,8 @@ private:
             m_pDialog->dialog.OnCmdMsg(IDOK, BN_CLICKED);
         } else if (key->modifiers == keymod::None && key->key == vk::Escape) {
             m_pDialog->dialog.OnCmdMsg(IDCANCEL, BN_CLICKED);
+        } else {
+            m_pDialog->form.PressKey(key->key, key->modifiers);
         }
     }
 

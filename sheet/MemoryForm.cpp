@@ -2,7 +2,17 @@
 
 #include "resources/Templates.h"
 #include "sheet/Dialog.h"
+#include "sheet/DialogNavigation.h"
 #include "sheet/Resource.h"
+
+namespace {
+
+bool IsButton(ControlKind kind) {
+    return kind == ControlKind::PushButton || kind == ControlKind::CheckBox ||
+           kind == ControlKind::RadioButton;
+}
+
+}  // namespace
 
 MemoryForm::MemoryForm(const DialogTemplate& dialogTemplate) : FormModel(dialogTemplate) {
     FocusFirstTabStop();
@@ -13,12 +23,9 @@ bool MemoryForm::TakesFocus(const ControlTemplate& control) {
 }
 
 void MemoryForm::FocusFirstTabStop() {
-    for (std::size_t i = 0; i < ControlCount(); ++i) {
-        const ControlTemplate& control = ControlAt(i);
-        if ((control.styles & style::TabStop) && IsEnabledAt(i) && TakesFocus(control)) {
-            m_focus = control.id;
-            return;
-        }
+    const std::size_t first = DialogNavigation(*this).FirstTabStop();
+    if (first != npos) {
+        m_focus = ControlAt(first).id;
     }
 }
 
@@ -158,4 +165,30 @@ MemoryForm::PasteResult MemoryForm::Paste(int id, std::string_view text) {
     SetText(id, text);
     m_selectedAll = 0;
     return PasteResult::Pasted;
+}
+
+bool MemoryForm::PressKey(int virtualKey, std::uint8_t modifiers) {
+    const std::size_t focus = IndexOf(m_focus);
+    if (virtualKey == formkey::Space && modifiers == keymod::None) {
+        if (focus == npos || !IsButton(ControlAt(focus).kind)) {
+            return false;
+        }
+        Click(m_focus);
+        return true;
+    }
+    const std::optional<NavigationKey> key = NavigationKeyFor(virtualKey, modifiers);
+    if (!key) {
+        return false;
+    }
+    const NavigationStep step = DialogNavigation(*this).Step(focus, *key);
+    if (step.focus == npos) {
+        return false;
+    }
+    const ControlTemplate& target = ControlAt(step.focus);
+    if (step.click) {
+        Click(target.id);
+    } else if (MoveFocus(target.id) && target.kind == ControlKind::Edit) {
+        m_selectedAll = target.id;
+    }
+    return true;
 }

@@ -3,6 +3,7 @@
 #include "sheet/Form.h"
 #include "sheet/FormModel.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,6 +67,11 @@ public:
     enum class PasteResult { Pasted, NotAnEdit, ReadOnly, Disabled, FocusRefused };
     // Moves the focus to an edit as a click would, then replaces its whole text.
     PasteResult Paste(int id, std::string_view text);
+    // A key that the form takes itself: Tab, Shift+Tab and the arrows move the focus by the
+    // dialog manager's rules (DialogNavigation), each move as a click would make it, and an
+    // automatic radio button an arrow lands on unchecked is clicked; an edit reached so has all
+    // of its text selected. Space clicks the focused button. False when the key did nothing.
+    bool PressKey(int virtualKey, std::uint8_t modifiers);
 
     // ---- What a user sees (the rest is the model's) ----
     int Focus() const { return m_focus; }

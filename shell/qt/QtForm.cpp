@@ -2,6 +2,7 @@
 
 #include "resources/Templates.h"
 #include "sheet/Dialog.h"
+#include "sheet/DialogNavigation.h"
 #include "sheet/Resource.h"
 #include "shell/qt/Accessibility.h"
 #include "shell/qt/ControlWidgets.h"
@@ -17,6 +18,7 @@
 #include <QListWidget>
 
 #include <algorithm>
+#include <optional>
 #include <span>
 #include <utility>
 
@@ -104,30 +106,52 @@ private:
     QPointer<QWidget> m_closedFor;
 };
 
-// The arrow keys inside a group of automatic radio buttons: Down and Right go to the next button
-// of the template's group, Up and Left to the one before, round the ends; the focus moves with
-// them and the button they land on is clicked, as the platform's dialogs do.
-class QtForm::GroupArrows final : public QObject {
+// Tab, Shift+Tab and the arrow keys on the form's controls go by the dialog manager's rules
+// (DialogNavigation) instead of the toolkit's focus chain; a key the rules leave to the control
+// (an arrow in an edit or the list) goes on to it.
+class QtForm::DialogKeys final : public QObject {
 public:
-    explicit GroupArrows(QtForm& form) : m_form(form) {}
+    explicit DialogKeys(QtForm& form) : m_form(form) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
-            const auto* key = static_cast<QKeyEvent*>(event);
-            const bool plain =
-                !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-            const bool forward = key->key() == Qt::Key_Down || key->key() == Qt::Key_Right;
-            const bool back = key->key() == Qt::Key_Up || key->key() == Qt::Key_Left;
-            if (plain && (forward || back) &&
-                m_form.MoveInGroup(static_cast<QWidget*>(watched), forward)) {
-                return true;
+            if (const auto key = NavigationKeyOf(*static_cast<QKeyEvent*>(event))) {
+                return m_form.Navigate(static_cast<QWidget*>(watched), *key);
             }
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
+    static std::optional<NavigationKey> NavigationKeyOf(const QKeyEvent& key) {
+        const Qt::KeyboardModifiers modifiers =
+            key.modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier);
+        if (key.key() == Qt::Key_Backtab ||
+            (key.key() == Qt::Key_Tab && modifiers == Qt::ShiftModifier)) {
+            return (modifiers & ~Qt::KeyboardModifiers(Qt::ShiftModifier)) == Qt::NoModifier
+                       ? std::optional(NavigationKey::BackTab)
+                       : std::nullopt;
+        }
+        if (modifiers != Qt::NoModifier) {
+            return std::nullopt;
+        }
+        switch (key.key()) {
+            case Qt::Key_Tab:
+                return NavigationKey::Tab;
+            case Qt::Key_Left:
+                return NavigationKey::Left;
+            case Qt::Key_Right:
+                return NavigationKey::Right;
+            case Qt::Key_Up:
+                return NavigationKey::Up;
+            case Qt::Key_Down:
+                return NavigationKey::Down;
+            default:
+                return std::nullopt;
+        }
+    }
+
     QtForm& m_form;
 };
 
@@ -137,7 +161,7 @@ QtForm::QtForm(const DialogTemplate& dialogTemplate, QWidget& surface, FormOutpu
       m_outputs(std::move(outputs)),
       m_units(TemplateFont(dialogTemplate.fontName, dialogTemplate.fontPoints)),
       m_pressGate(std::make_unique<PressGate>()),
-      m_groupArrows(std::make_unique<GroupArrows>(*this)) {
+      m_dialogKeys(std::make_unique<DialogKeys>(*this)) {
     surface.setFont(TemplateFont(dialogTemplate.fontName, dialogTemplate.fontPoints));
     m_pixelSize = m_units.ToPixels(dialogTemplate.width, dialogTemplate.height);
 
@@ -174,10 +198,8 @@ QtForm::QtForm(const DialogTemplate& dialogTemplate, QWidget& surface, FormOutpu
         if (kind == ControlKind::GroupBox) {
             widget->lower();
         }
-        if (kind == ControlKind::RadioButton) {
-            widget->installEventFilter(m_groupArrows.get());
-        }
         if (widget->focusPolicy() != Qt::NoFocus) {
+            widget->installEventFilter(m_dialogKeys.get());
             widget->installEventFilter(m_pressGate.get());
             if (previous) {
                 QWidget::setTabOrder(previous, widget);
@@ -189,6 +211,7 @@ QtForm::QtForm(const DialogTemplate& dialogTemplate, QWidget& surface, FormOutpu
     m_focusConnection =
         QObject::connect(qApp, &QApplication::focusChanged, &surface,
                          [this](QWidget* old, QWidget* now) { OnFocusChanged(old, now); });
+    ShowTabStops();
     FocusFirstTabStop();
 }
 
@@ -247,15 +270,13 @@ void QtForm::ShowChecks(std::size_t first, std::size_t last) {
                 ->setChecked(m_model.Checked(control.id) != 0);
         }
     }
+    ShowTabStops();
 }
 
 void QtForm::FocusFirstTabStop() {
-    const auto it =
-        std::find_if(m_widgets.begin(), m_widgets.end(), [](const QPointer<QWidget>& widget) {
-            return widget && widget->focusPolicy() == Qt::StrongFocus && widget->isEnabled();
-        });
-    if (it != m_widgets.end()) {
-        (*it)->setFocus(Qt::OtherFocusReason);
+    const std::size_t first = Navigation().FirstTabStop();
+    if (first != FormModel::npos) {
+        m_widgets[first]->setFocus(Qt::OtherFocusReason);
     }
 }
 
@@ -279,35 +300,43 @@ void QtForm::OnClicked(std::size_t index) {
     Deliver(m_model.ControlAt(index).id, BN_CLICKED);
 }
 
-bool QtForm::MoveInGroup(const QWidget* from, bool forward) {
+DialogNavigation QtForm::Navigation() const {
+    return DialogNavigation(m_model, [this](std::size_t index) {
+        const QWidget* widget = m_widgets[index];
+        return widget && widget->isEnabled() && widget->isVisibleTo(m_surface);
+    });
+}
+
+bool QtForm::Navigate(const QWidget* from, NavigationKey key) {
     const auto at = std::find(m_widgets.begin(), m_widgets.end(), from);
     if (at == m_widgets.end()) {
         return false;
     }
-    const auto index = static_cast<std::size_t>(at - m_widgets.begin());
-    // The group's radio buttons that can take the focus, in template order.
-    std::vector<std::size_t> buttons;
-    for (std::size_t i = m_model.GroupFirst(index); i < m_model.GroupLast(index); ++i) {
-        const QWidget* widget = m_widgets[i];
-        if (m_model.ControlAt(i).kind == ControlKind::RadioButton && widget &&
-            widget->isEnabled() && widget->isVisibleTo(m_surface)) {
-            buttons.push_back(i);
-        }
-    }
-    const auto here = std::find(buttons.begin(), buttons.end(), index);
-    if (here == buttons.end()) {
+    const NavigationStep step =
+        Navigation().Step(static_cast<std::size_t>(at - m_widgets.begin()), key);
+    if (step.focus == FormModel::npos) {
         return false;
     }
-    const auto position = static_cast<std::size_t>(here - buttons.begin());
-    const std::size_t next =
-        buttons[(position + (forward ? 1 : buttons.size() - 1)) % buttons.size()];
-    auto* button = static_cast<QAbstractButton*>(m_widgets[next].data());
-    button->setFocus(Qt::TabFocusReason);
-    // A button that is checked already sends nothing.
-    if (!button->isChecked()) {
-        button->click();
+    QWidget* target = m_widgets[step.focus];
+    // The toolkit selects an edit's text when the focus comes by Tab, as the platform does.
+    target->setFocus(key == NavigationKey::BackTab ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+    // A move that an edit's exchange refused has sent the focus back: no click then.
+    if (step.click && QApplication::focusWidget() == target) {
+        static_cast<QAbstractButton*>(target)->click();
     }
     return true;
+}
+
+// The toolkit's own focus chain (for a Tab from outside the form's controls, or a focused
+// control that goes grey) keeps to the same tab stops.
+void QtForm::ShowTabStops() {
+    const DialogNavigation navigation = Navigation();
+    for (std::size_t i = 0; i < m_widgets.size(); ++i) {
+        QWidget* widget = m_widgets[i];
+        if (widget && TakesFocus(m_model.ControlAt(i).kind)) {
+            widget->setFocusPolicy(navigation.IsTabStop(i) ? Qt::StrongFocus : Qt::ClickFocus);
+        }
+    }
 }
 
 bool QtForm::IsControl(const QWidget* widget) const {
@@ -407,6 +436,7 @@ void QtForm::EnableWindow(int id, bool enable) {
     if (index != FormModel::npos) {
         m_model.SetEnabled(id, enable);
         m_widgets[index]->setEnabled(enable);
+        ShowTabStops();
     }
 }
 

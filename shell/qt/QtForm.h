@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -19,7 +20,9 @@
 
 struct ControlTemplate;
 struct DialogTemplate;
+class DialogNavigation;
 class MessageBoxes;
+enum class NavigationKey : std::uint8_t;
 
 // What a form shows and plays outside its controls.
 struct FormOutputs {
@@ -71,7 +74,7 @@ public:
 
 private:
     class PressGate;
-    class GroupArrows;
+    class DialogKeys;
 
     // The control's index with a live widget, or FormModel::npos.
     std::size_t Find(int id) const;
@@ -79,8 +82,12 @@ private:
     // The check states of the controls [first, last) onto their buttons.
     void ShowChecks(std::size_t first, std::size_t last);
     void OnClicked(std::size_t index);
-    // An arrow key on a radio button: true when it moved within the button's group.
-    bool MoveInGroup(const QWidget* from, bool forward);
+    // The dialog manager's rules on the form as the widgets show it.
+    DialogNavigation Navigation() const;
+    // A key of the dialog manager on a control: true when the rules took it.
+    bool Navigate(const QWidget* from, NavigationKey key);
+    // Each control's place in the toolkit's focus chain: a tab stop by the rules or not.
+    void ShowTabStops();
     void OnFocusChanged(QWidget* old, QWidget* now);
     bool IsControl(const QWidget* widget) const;
     void Deliver(int id, int code);
@@ -99,7 +106,7 @@ private:
     std::function<void()> m_afterCommand;
     QMetaObject::Connection m_focusConnection;
     std::unique_ptr<PressGate> m_pressGate;
-    std::unique_ptr<GroupArrows> m_groupArrows;
+    std::unique_ptr<DialogKeys> m_dialogKeys;
     int m_exchangeDepth = 0;
     bool m_focusSentBack = false;
 };

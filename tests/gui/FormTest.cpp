@@ -433,7 +433,7 @@ INSTANTIATE_TEST_SUITE_P(Window, GroupArrows, ::testing::Values(
     // OnNormalDamage drops the "-1" that only killing damage takes.
     ArrowCase{"RightOntoNormalDamageRunsItsCommand", {IDC_KILLING_DAMAGE, IDC_MINUS_ONE}, IDC_KILLING_DAMAGE, Qt::Key_Right, IDC_NORMAL_DAMAGE},
     ArrowCase{"DownStaysInTheStunMultiple", {IDC_STUNX_PLUS2}, IDC_STUNX_PLUS2, Qt::Key_Down, IDC_STUNX_PLUS3},
-    ArrowCase{"DownFromTheLastWrapsToTheFirst", {IDC_STUNX_PLUS3}, IDC_STUNX_PLUS3, Qt::Key_Down, IDC_STUNX_BASE},
+    ArrowCase{"DownFromTheLastWrapsToTheFirst", {IDC_KILLING_DAMAGE}, IDC_KILLING_DAMAGE, Qt::Key_Down, IDC_NORMAL_DAMAGE},
     ArrowCase{"LeftGoesBack", {IDC_STUNX_PLUS1}, IDC_STUNX_PLUS1, Qt::Key_Left, IDC_STUNX_BASE},
     ArrowCase{"OntoTheCheckedButtonOnlyMovesTheFocus", {}, IDC_KILLING_DAMAGE, Qt::Key_Down, IDC_NORMAL_DAMAGE}),
     RowName<ArrowCase>);

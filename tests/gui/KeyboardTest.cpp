@@ -238,7 +238,8 @@ TEST_F(WindowFixture, TableDoesNotApplyInsideAModalWindow) {
 namespace {
 
 // Tab walks the tab stops in template order and comes round again; controls without a tab stop
-// (the dice field, the results, the radio buttons but one) are passed over.
+// (the dice field, the results) are passed over, and each group of radio buttons is one stop on
+// its checked button.
 TEST_F(WindowFixture, TabVisitsTheTabStopsInTemplateOrder) {
     const QStringList expected{"IDC_ROLL_3D6",
                                "IDC_CLEAR_3D6",
@@ -258,7 +259,8 @@ TEST_F(WindowFixture, TabVisitsTheTabStopsInTemplateOrder) {
                                "IDC_CLEAR_DICE",
                                "IDC_USE_HIT_LOCATION",
                                "IDC_EFFECT_ROLL",
-                               "IDC_KILLING_DAMAGE",
+                               "IDC_STUNX_BASE",
+                               "IDC_NORMAL_DAMAGE",
                                "IDC_ROLL",
                                "IDC_EXPLOSION",
                                "IDC_MINUS_ONE",

@@ -186,7 +186,11 @@ void WindowFixture::OnTwin(const UserAction& action) {
             TwinForm().Click(action.id);
             break;
         case UserAction::Kind::Key:
-            m_twin->sheet.Frame().TranslateAccelerator(action.virtualKey, action.virtualModifiers);
+            // A key the table lacks reaches the form, as it reaches the focused control.
+            if (!m_twin->sheet.Frame().TranslateAccelerator(action.virtualKey,
+                                                            action.virtualModifiers)) {
+                TwinForm().PressKey(action.virtualKey, action.virtualModifiers);
+            }
             break;
         case UserAction::Kind::Menu:
             m_twin->sheet.Frame().OnCmdMsg(action.id);

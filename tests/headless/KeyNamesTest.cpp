@@ -1,10 +1,13 @@
 #include "headless/KeyNames.h"
 
 #include "resources/Templates.h"
+#include "sheet/DialogNavigation.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -40,9 +43,29 @@ TEST(KeyNames, NumpadPlusAndMinusAreNamedButStayOutOfTheTable) {
 }
 
 TEST(KeyNames, NamesOutsideTheListAreRefused) {
-    for (const char* name : {"", "ctrl+r", "Ctrl+r", "Ctrl+A", "Shift+1", "Num10", "10", "Alt+F4",
-                             "Esc ", "Backspace", "Tab", "F5", "Shift+Esc", "Ctrl+Shift+R"}) {
+    for (const char* name :
+         {"", "ctrl+r", "Ctrl+r", "Ctrl+A", "Shift+1", "Num10", "10", "Alt+F4", "Esc ", "Backspace",
+          "tab", "Ctrl+Tab", "Shift+Up", "F5", "Shift+Esc", "Ctrl+Shift+R"}) {
         EXPECT_FALSE(FindKey(name)) << name;
+    }
+}
+
+// The keys a form takes itself: the dialog manager's, and Space for the focused button.
+TEST(KeyNames, TheFormsOwnKeysAreNamedButStayOutOfTheTable) {
+    for (const auto& [name, virtualKey, modifiers] :
+         std::vector<std::tuple<const char*, int, std::uint8_t>>{
+             {"Tab", formkey::Tab, keymod::None},
+             {"Shift+Tab", formkey::Tab, keymod::Shift},
+             {"Left", formkey::Left, keymod::None},
+             {"Right", formkey::Right, keymod::None},
+             {"Up", formkey::Up, keymod::None},
+             {"Down", formkey::Down, keymod::None},
+             {"Space", formkey::Space, keymod::None}}) {
+        const auto key = FindKey(name);
+        ASSERT_TRUE(key) << name;
+        EXPECT_EQ(key->key, virtualKey) << name;
+        EXPECT_EQ(key->modifiers, modifiers) << name;
+        EXPECT_EQ(TranslateAccelerator(key->key, key->modifiers), 0) << name;
     }
 }
 
