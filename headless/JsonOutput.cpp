@@ -77,14 +77,6 @@ private:
     JsonWriter m_json;
 };
 
-template <typename Write>
-std::string JsonLine(Write write) {
-    std::string out;
-    JsonWriter json(out);
-    write(json);
-    return out;
-}
-
 }  // namespace
 
 void WriteSoundJson(JsonWriter& json, std::string_view fileName) {
@@ -126,23 +118,23 @@ void WriteStateJson(JsonWriter& json, const SheetSnapshot& snapshot) {
 }
 
 void AppendJsonString(std::string& out, std::string_view utf8) {
-    JsonWriter(out).String(utf8);
+    out += JsonText([&](JsonWriter& json) { json.String(utf8); });
 }
 
 std::string SoundJson(std::string_view fileName) {
-    return JsonLine([&](JsonWriter& json) { WriteSoundJson(json, fileName); });
+    return JsonText([&](JsonWriter& json) { WriteSoundJson(json, fileName); });
 }
 
 std::string MessageJson(std::string_view text, std::string_view caption, MessageIcon icon) {
-    return JsonLine([&](JsonWriter& json) { WriteMessageJson(json, text, caption, icon); });
+    return JsonText([&](JsonWriter& json) { WriteMessageJson(json, text, caption, icon); });
 }
 
 std::string RefusedJson(std::int64_t line, std::string_view text) {
-    return JsonLine([&](JsonWriter& json) { WriteRefusedJson(json, line, text); });
+    return JsonText([&](JsonWriter& json) { WriteRefusedJson(json, line, text); });
 }
 
 std::string StateJson(const SheetSnapshot& snapshot) {
-    return JsonLine([&](JsonWriter& json) { WriteStateJson(json, snapshot); });
+    return JsonText([&](JsonWriter& json) { WriteStateJson(json, snapshot); });
 }
 
 std::unique_ptr<SheetOutput> MakeJsonOutput(std::ostream& out) {

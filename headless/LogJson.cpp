@@ -100,8 +100,5 @@ void WriteLogJson(JsonWriter& json, const RollLog& log) {
 }
 
 std::string LogJson(const RollLog& log) {
-    std::string out;
-    JsonWriter json(out);
-    WriteLogJson(json, log);
-    return out;
+    return JsonText([&](JsonWriter& json) { WriteLogJson(json, log); });
 }

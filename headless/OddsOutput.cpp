@@ -110,10 +110,7 @@ void WriteOddsJson(JsonWriter& json, const SheetOdds& odds) {
 }
 
 std::string OddsJson(const SheetOdds& odds) {
-    std::string out;
-    JsonWriter json(out);
-    WriteOddsJson(json, odds);
-    return out;
+    return JsonText([&](JsonWriter& json) { WriteOddsJson(json, odds); });
 }
 
 void WriteOdds(std::ostream& out, const SheetOdds& odds) {

@@ -2,23 +2,22 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <iosfwd>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <string_view>
 
 // JSON written as it is made: the headless sheet's events and the log's export. The writer puts
 // the commas and the colons; the caller says what comes in which order, so key order and spelling
-// stay with the caller. To a string, or through a buffer of its own to a stream, so that a value
-// of any size goes out without being held whole.
+// stay with the caller. It writes to a stream through a buffer of its own, so that a value of any
+// size goes out without being held whole.
 //
 //     JsonWriter json(out);
 //     json.BeginObject().Key("type").String("sound").Key("file").Cp1252String(name).EndObject();
 //     json.EndLine();
 class JsonWriter {
 public:
-    // Appends to `out`.
-    explicit JsonWriter(std::string& out);
-    // Writes to `out`: at the latest at Flush(), EndLine() and the end of the writer.
+    // The text reaches `out` at the latest at Flush(), EndLine() and the end of the writer.
     explicit JsonWriter(std::ostream& out);
     ~JsonWriter();
     JsonWriter(const JsonWriter&) = delete;
@@ -51,10 +50,25 @@ public:
 
 private:
     void BeforeValue();
-    void Spill();
+    // At least `count` bytes free at m_at, count at most the buffer's size.
+    void Room(std::size_t count);
+    void Put(char c);
+    void Put(std::string_view text);
 
-    std::string m_buffer;  // the stream's, until it is written
-    std::string* m_text;   // the string written to: m_buffer for a stream
-    std::ostream* m_out = nullptr;
+    std::ostream& m_out;
+    std::unique_ptr<char[]> m_buffer;
+    char* m_at;
+    char* m_end;
     bool m_comma = false;  // a value or a member came last at this level
 };
+
+// What `write` writes with a writer of its own, as one string.
+template <typename Write>
+std::string JsonText(Write write) {
+    std::ostringstream out;
+    {
+        JsonWriter json(out);
+        write(json);
+    }
+    return out.str();
+}

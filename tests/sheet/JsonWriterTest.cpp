@@ -16,22 +16,22 @@
 namespace {
 
 TEST(JsonWriter, PutsTheCommasAndColonsAtEveryLevel) {
-    std::string out;
-    JsonWriter json(out);
-    json.BeginObject().Key("a").BeginArray().EndArray().Key("b").BeginObject().EndObject();
-    json.Key("c").BeginArray().Int(1).BeginArray().Int(-2).String("x").EndArray().Null();
-    json.BeginObject().Key("d").Bool(true).Key("e").Bool(false).EndObject().EndArray();
-    json.Key("f").UInt(18446744073709551615u).EndObject();
+    const std::string out = JsonText([](JsonWriter& json) {
+        json.BeginObject().Key("a").BeginArray().EndArray().Key("b").BeginObject().EndObject();
+        json.Key("c").BeginArray().Int(1).BeginArray().Int(-2).String("x").EndArray().Null();
+        json.BeginObject().Key("d").Bool(true).Key("e").Bool(false).EndObject().EndArray();
+        json.Key("f").UInt(18446744073709551615u).EndObject();
+    });
     EXPECT_EQ(out, R"({"a":[],"b":{},"c":[1,[-2,"x"],null,{"d":true,"e":false}],)"
                    R"("f":18446744073709551615})");
     EXPECT_TRUE(nlohmann::json::accept(out)) << out;
 }
 
 TEST(JsonWriter, EachLineIsAValueOfItsOwn) {
-    std::string out;
-    JsonWriter json(out);
-    json.BeginObject().Key("n").Int(1).EndObject().EndLine();
-    json.BeginObject().Key("n").Int(2).EndObject().EndLine();
+    const std::string out = JsonText([](JsonWriter& json) {
+        json.BeginObject().Key("n").Int(1).EndObject().EndLine();
+        json.BeginObject().Key("n").Int(2).EndObject().EndLine();
+    });
     EXPECT_EQ(out, "{\"n\":1}\n{\"n\":2}\n");
 }
 
@@ -45,8 +45,7 @@ class JsonDouble : public ::testing::TestWithParam<DoubleRow> {};
 
 TEST_P(JsonDouble, IsTheShortestTextThatReadsBackTheSame) {
     const DoubleRow& row = GetParam();
-    std::string out;
-    JsonWriter(out).Double(row.value);
+    const std::string out = JsonText([&](JsonWriter& json) { json.Double(row.value); });
     EXPECT_EQ(out, row.text);
     if (std::isfinite(row.value)) {
         double back = 0;
@@ -78,8 +77,7 @@ TEST(JsonWriter, StringsReadBackAsTheirText) {
         every += static_cast<char>(byte);
     }
     every += "\xC2\xBD\xE2\x82\xAC\xF0\x9F\x8E\xB2";
-    std::string out;
-    JsonWriter(out).String(every);
+    const std::string out = JsonText([&](JsonWriter& json) { json.String(every); });
     EXPECT_EQ(nlohmann::json::parse(out).get<std::string>(), every);
 }
 
@@ -88,41 +86,53 @@ TEST(JsonWriter, EveryByteOfTheCodePageComesOutAsItsCharacter) {
     for (int byte = 0; byte < 256; ++byte) {
         every += static_cast<char>(byte);
     }
-    std::string viaWriter;
-    JsonWriter(viaWriter).Cp1252String(every);
-    std::string viaUtf8;
-    JsonWriter(viaUtf8).String(Cp1252ToUtf8(every));
+    const std::string viaWriter = JsonText([&](JsonWriter& json) { json.Cp1252String(every); });
+    const std::string viaUtf8 =
+        JsonText([&](JsonWriter& json) { json.String(Cp1252ToUtf8(every)); });
     EXPECT_EQ(viaWriter, viaUtf8);
     EXPECT_EQ(nlohmann::json::parse(viaWriter).get<std::string>(), Cp1252ToUtf8(every));
 }
 
-// Counts what reaches the stream, and keeps it.
+// Keeps what reaches the stream.
 class KeptBuffer : public std::stringbuf {
 public:
     std::size_t Written() const { return str().size(); }
 };
 
 TEST(JsonWriter, AStreamGetsTheTextWhileItIsWritten) {
+    const std::string row = "Body=603 Stun=4824     Hex=0";
+    constexpr std::size_t kRows = 100'000;
     KeptBuffer buffer;
     std::ostream stream(&buffer);
-    std::string whole;
     {
-        JsonWriter toStream(stream);
-        JsonWriter toString(whole);
-        toStream.BeginArray();
-        toString.BeginArray();
-        constexpr int kRows = 100'000;
-        for (int row = 0; row < kRows; ++row) {
-            toStream.Cp1252String("Body=603 Stun=4824     Hex=0");
-            toString.Cp1252String("Body=603 Stun=4824     Hex=0");
+        JsonWriter json(stream);
+        json.BeginArray();
+        for (std::size_t i = 0; i < kRows; ++i) {
+            json.Cp1252String(row);
         }
         // Most of it is out before the value ends; what is held back is a small part.
-        EXPECT_GT(buffer.Written(), whole.size() - 128 * 1024);
-        toStream.EndArray();
-        toString.EndArray();
+        EXPECT_GT(buffer.Written(), kRows * (row.size() + 3) - 128 * 1024);
+        json.EndArray();
     }
-    EXPECT_EQ(buffer.str(), whole);
-    EXPECT_TRUE(nlohmann::json::accept(whole));
+    const nlohmann::json back = nlohmann::json::parse(buffer.str());
+    ASSERT_EQ(back.size(), kRows);
+    EXPECT_EQ(back.front(), row);
+    EXPECT_EQ(back.back(), row);
+}
+
+// A text longer than the writer's buffer, with escapes and conversions across its edges.
+TEST(JsonWriter, TextsLargerThanTheBufferComeOutWhole) {
+    std::string utf8;
+    std::string cp1252;
+    for (int i = 0; i < 50'000; ++i) {
+        utf8 += "ab\\\"\n\xC2\xBD";
+        cp1252 += "ab\\\"\n\xBD\x80";
+    }
+    const std::string out = JsonText(
+        [&](JsonWriter& json) { json.BeginArray().String(utf8).Cp1252String(cp1252).EndArray(); });
+    const nlohmann::json back = nlohmann::json::parse(out);
+    EXPECT_EQ(back[0], utf8);
+    EXPECT_EQ(back[1], Cp1252ToUtf8(cp1252));
 }
 
 }  // namespace
