@@ -4,6 +4,7 @@
 //   tarvex_bench --command NAME --repeat N     one command N times, nothing else (for callgrind)
 //   tarvex_bench --list-commands
 #include "bench/BenchSheet.h"
+#include "bench/LogJsonBench.h"
 #include "bench/OddsBench.h"
 #include "bench/WindowStartup.h"
 #include "headless/HeadlessSheet.h"
@@ -151,6 +152,7 @@ void RegisterAll() {
     benchmark::RegisterBenchmark("headless/attack_script_100k/json", BM_HeadlessAttackScript, true)
         ->Unit(benchmark::kMillisecond);
     RegisterOddsBenchmark();
+    RegisterLogJsonBenchmarks();
     RegisterWindowStartup();
 }
 

@@ -15,8 +15,12 @@ run() {
         --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null
 }
 commands=$(run '^(keypad|attack|explosion|effect|quick|lines_only)' 5)
-odds=$(run '^odds_' 5)
-headless=$(run '^headless/' 3)
+odds=$(run '^odds_heaviest' 5)
+odds_json=$(run '^odds_json_' 5)
+odds_sheet=$(run '^headless/odds_' 5)
+headless=$(run '^headless/attack_' 3)
+log_json=$(run '^log_json/full_explosions_99/(streamed|whole_string)$' 3)
+log_sheet=$(run '^log_json/full_explosions_99/tarvex_sheet' 1)
 window=$(run '^window/' 1 || true)
 counts=$(bash "$root/bench/callgrind.sh" "$bench" 200)
 
@@ -54,6 +58,37 @@ echo "|---|---:|---:|"
 awk -F, -v values="$(column "$odds" stun_values)" '$1 == "\"odds_heaviest_sheet_median\"" {
     printf "| heaviest sheet: 100 dice +½, killing, hit location, the three knockback options that add dice, +3 Multiple | %.3g µs | %.0f |\n", $3, $values
 }' <<<"$odds"
+
+echo
+echo "| the heaviest sheet's odds event | time | bytes |"
+echo "|---|---:|---:|"
+awk -F, '$1 == "\"odds_heaviest_sheet_median\"" {
+    printf "| the odds alone (the engine) | %.3g µs | |\n", $3
+}' <<<"$odds"
+awk -F, -v bytes="$(column "$odds_json" bytes)" '$1 == "\"odds_json_heaviest_sheet_median\"" {
+    printf "| only printing its JSON (the odds made once) | %.3g µs | %.0f |\n", $3, $bytes
+}' <<<"$odds_json"
+awk -F, -v bytes="$(column "$odds_sheet" bytes_per_odds)" '$1 ~ /_median"$/ {
+    name = $1; gsub(/"|_median|headless\/odds_heaviest_sheet_200\//, "", name)
+    printf "| an `odds` command through the headless sheet, %s (200 in a script) | %.3g ms | %.0f |\n", (name == "json" ? "JSON" : "for people"), $3 / 200, $bytes
+}' <<<"$odds_sheet"
+
+echo
+echo "| \`log --json\` of a full log of 10,000 killing explosions of 99 dice | time | heap it adds | JSON | the log holds |"
+echo "|---|---:|---:|---:|---:|"
+awk -F, -v extra="$(column "$log_json" extra_heap_kib)" -v mb="$(column "$log_json" json_mb)" \
+    -v held="$(column "$log_json" log_mb)" '$1 ~ /_median"$/ {
+    name = $1; gsub(/"|_median|log_json\/full_explosions_99\//, "", name)
+    printf "| %s | %.0f ms | %.0f KiB | %.1f MB | %.1f MB |\n", (name == "streamed" ? "written as it is made" : "made whole first, then written"), $3, $extra, $mb, $held
+}' <<<"$log_json"
+echo
+echo "| tarvex-sheet --json, the session that fills the log | peak resident memory |"
+echo "|---|---:|"
+awk -F, -v without="$(column "$log_sheet" peak_without_log_kib)" -v with="$(column "$log_sheet" peak_with_log_kib)" \
+    -v ms="$(column "$log_sheet" log_command_ms)" 'NR == 2 {
+    printf "| without `log` | %.0f KiB |\n", $without
+    printf "| with `log` at its end (%.0f ms for the command) | %.0f KiB |\n", $ms, $with
+}' <<<"$log_sheet"
 
 echo
 echo "| headless sheet, a script of 100,000 attack rolls (10 dice) | time | attack rolls per second |"

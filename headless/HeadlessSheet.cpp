@@ -172,7 +172,7 @@ private:
     const ControlTemplate* ResolveControl(const std::string& name) {
         const ControlTemplate* control = FindNamedControl(AddressedForm(), name);
         if (control == nullptr) {
-            Refuse("unknown control " + Quote(name));
+            Refuse("unknown control " + QuotedWord(name));
         }
         return control;
     }
@@ -242,7 +242,7 @@ private:
     void Key(const std::string& name) {
         const std::optional<KeyPress> key = FindKey(name);
         if (!key) {
-            Refuse("unknown key " + Quote(name));
+            Refuse("unknown key " + QuotedWord(name));
             return;
         }
         // A key that the table lacks reaches the focused control, as in the window.
@@ -273,7 +273,7 @@ private:
             id = FindResourceNumber(name);
         }
         if (!id || !IsMenuCommand(*id)) {
-            Refuse("unknown menu command " + Quote(name));
+            Refuse("unknown menu command " + QuotedWord(name));
             return;
         }
         m_pSheet->Frame().OnCmdMsg(*id);
@@ -335,16 +335,16 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
             const std::optional<std::uint32_t> seed = ParseSeed(value);
             if (!seed) {
                 return UsageError("--seed needs a decimal number 0..4294967295, not '" +
-                                  Quote(value) + "'");
+                                  CommandLineWord(value) + "'");
             }
             commandLine.options.seed = seed;
         } else if (arg.size() > 1 && arg.front() == '-') {
-            return UsageError("unknown option '" + Quote(arg) + "'");
+            return UsageError("unknown option '" + CommandLineWord(arg) + "'");
         } else if (arg.empty()) {
             // Only an absent FILE or "-" is standard input.
             return UsageError("FILE is an empty name");
         } else if (haveFile) {
-            return UsageError("more than one FILE: '" + Quote(arg) + "'");
+            return UsageError("more than one FILE: '" + CommandLineWord(arg) + "'");
         } else {
             commandLine.file = std::string(arg);
             haveFile = true;
@@ -410,12 +410,13 @@ int RunSheetMain(std::span<const std::string_view> args, std::istream& standardI
     }
     std::error_code error;
     if (std::filesystem::is_directory(commandLine.file, error)) {
-        err << "tarvex-sheet: cannot read " << commandLine.file << ": it is a directory\n";
+        err << "tarvex-sheet: cannot read " << CommandLineWord(commandLine.file)
+            << ": it is a directory\n";
         return ExitUsage;
     }
     std::ifstream file(commandLine.file, std::ios::binary);
     if (!file || unreadable(file)) {
-        err << "tarvex-sheet: cannot read " << commandLine.file << "\n";
+        err << "tarvex-sheet: cannot read " << CommandLineWord(commandLine.file) << "\n";
         return ExitUsage;
     }
     return RunSheetScript(file, out, err, commandLine.options);

@@ -31,31 +31,6 @@ std::string Printable(std::string_view text) {
     return safe;
 }
 
-// A UTF-8 text (a refusal, which may quote the script) for a terminal: control characters, C1
-// ones included, written as \xNN of their code, as in the dumps.
-std::string PrintableUtf8(std::string_view text) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string safe;
-    safe.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        auto code = static_cast<unsigned char>(text[i]);
-        const bool c1 = code == 0xC2 && i + 1 < text.size() &&
-                        static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
-                        static_cast<unsigned char>(text[i + 1]) < 0xA0;
-        if (c1) {
-            code = static_cast<unsigned char>(text[++i]);
-        }
-        if (code < 0x20 || code == 0x7F || c1) {
-            safe += "\\x";
-            safe += kHex[code >> 4];
-            safe += kHex[code & 0xF];
-        } else {
-            safe += text[i];
-        }
-    }
-    return safe;
-}
-
 std::string FocusName(const MemoryForm& form) {
     const ControlTemplate* control = form.FindControl(form.Focus());
     return control == nullptr ? std::string("none") : std::string(control->name);
@@ -160,7 +135,7 @@ public:
     }
     void Refused(std::int64_t line, std::string_view text) override {
         m_out.flush();  // keeps the two streams in order on a terminal
-        m_err << "line " << line << ": " << PrintableUtf8(text) << "\n";
+        m_err << "line " << line << ": " << TerminalText(text) << "\n";
     }
     void State(const SheetSnapshot& snapshot) override {
         WriteMainForm(m_out, snapshot.form);

@@ -2,165 +2,139 @@
 #include "headless/SheetOutput.h"
 
 #include "resources/Templates.h"
-#include "sheet/Text.h"
+#include "sheet/JsonWriter.h"
 #include "view/TarvexView.h"
 
 #include <ostream>
 
 namespace {
 
-void AppendText(std::string& out, std::string_view cp1252) {
-    AppendJsonString(out, Cp1252ToUtf8(cp1252));
-}
-
-void AppendBool(std::string& out, bool value) {
-    out += value ? "true" : "false";
-}
-
-void AppendFocus(std::string& out, const MemoryForm& form) {
+void WriteFocus(JsonWriter& json, const MemoryForm& form) {
     const ControlTemplate* control = form.FindControl(form.Focus());
     if (control == nullptr) {
-        out += "null";
+        json.Null();
     } else {
-        AppendJsonString(out, control->name);
+        json.String(control->name);
     }
 }
 
 // Every numbered control in template order, keyed by its name.
-void AppendControls(std::string& out, const MemoryForm& form) {
-    out += '{';
-    bool first = true;
+void WriteControls(JsonWriter& json, const MemoryForm& form) {
+    json.BeginObject();
     for (const ControlTemplate& control : form.Template().controls) {
         if (control.id <= 0) {
             continue;
         }
-        if (!first) {
-            out += ',';
-        }
-        first = false;
-        AppendJsonString(out, control.name);
-        out += ":{";
+        json.Key(control.name).BeginObject();
         if (control.kind == ControlKind::ListBox) {
-            out += "\"rows\":[";
-            bool firstRow = true;
+            json.Key("rows").BeginArray();
             for (const std::string& row : form.Rows(control.id)) {
-                if (!firstRow) {
-                    out += ',';
-                }
-                firstRow = false;
-                AppendText(out, row);
+                json.Cp1252String(row);
             }
-            out += ']';
+            json.EndArray();
         } else {
-            out += "\"text\":";
-            AppendText(out, form.GetDlgItemText(control.id));
+            json.Key("text").Cp1252String(form.GetDlgItemText(control.id));
             if (control.kind == ControlKind::CheckBox || control.kind == ControlKind::RadioButton) {
-                out += ",\"checked\":";
-                AppendBool(out, form.IsDlgButtonChecked(control.id) != 0);
+                json.Key("checked").Bool(form.IsDlgButtonChecked(control.id) != 0);
             }
         }
-        out += ",\"enabled\":";
-        AppendBool(out, form.IsEnabled(control.id));
-        out += '}';
+        json.Key("enabled").Bool(form.IsEnabled(control.id));
+        json.EndObject();
     }
-    out += '}';
+    json.EndObject();
 }
 
 class JsonOutput final : public SheetOutput {
 public:
-    explicit JsonOutput(std::ostream& out) : m_out(out) {}
+    explicit JsonOutput(std::ostream& out) : m_json(out) {}
 
-    void OnSound(std::string_view fileName) override { Write(SoundJson(fileName)); }
+    void OnSound(std::string_view fileName) override {
+        WriteSoundJson(m_json, fileName);
+        m_json.EndLine();
+    }
     void OnMessage(std::string_view text, std::string_view caption, MessageIcon icon) override {
-        Write(MessageJson(text, caption, icon));
+        WriteMessageJson(m_json, text, caption, icon);
+        m_json.EndLine();
     }
     void Refused(std::int64_t line, std::string_view text) override {
-        Write(RefusedJson(line, text));
+        WriteRefusedJson(m_json, line, text);
+        m_json.EndLine();
     }
-    void State(const SheetSnapshot& snapshot) override { Write(StateJson(snapshot)); }
-    void Odds(const SheetOdds& odds) override { Write(OddsJson(odds)); }
-    void Log(const RollLog& log) override { Write(LogJson(log)); }
+    void State(const SheetSnapshot& snapshot) override {
+        WriteStateJson(m_json, snapshot);
+        m_json.EndLine();
+    }
+    void Odds(const SheetOdds& odds) override {
+        WriteOddsJson(m_json, odds);
+        m_json.EndLine();
+    }
+    void Log(const RollLog& log) override {
+        WriteLogJson(m_json, log);
+        m_json.EndLine();
+    }
 
 private:
-    void Write(const std::string& line) { m_out << line << '\n'; }
-
-    std::ostream& m_out;
+    JsonWriter m_json;
 };
 
 }  // namespace
 
-void AppendJsonString(std::string& out, std::string_view utf8) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    out += '"';
-    for (char c : utf8) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (byte < 0x20) {
-            out += "\\u00";
-            out += kHex[byte >> 4];
-            out += kHex[byte & 0x0F];
-        } else {
-            out += c;
-        }
+void WriteSoundJson(JsonWriter& json, std::string_view fileName) {
+    json.BeginObject().Key("type").String("sound").Key("file").Cp1252String(fileName).EndObject();
+}
+
+void WriteMessageJson(JsonWriter& json, std::string_view text, std::string_view caption,
+                      MessageIcon icon) {
+    json.BeginObject().Key("type").String("message");
+    json.Key("caption").Cp1252String(caption).Key("text").Cp1252String(text);
+    json.Key("icon").String(icon == MessageIcon::Information ? "information" : "exclamation");
+    json.EndObject();
+}
+
+void WriteRefusedJson(JsonWriter& json, std::int64_t line, std::string_view text) {
+    json.BeginObject().Key("type").String("error").Key("line").Int(line);
+    json.Key("text").String(text).EndObject();
+}
+
+void WriteStateJson(JsonWriter& json, const SheetSnapshot& snapshot) {
+    json.BeginObject().Key("type").String("state").Key("focus");
+    WriteFocus(json, snapshot.dialogForm != nullptr ? *snapshot.dialogForm : snapshot.form);
+    json.Key("controls");
+    WriteControls(json, snapshot.form);
+    json.Key("fields").BeginObject();
+    for (const CTarvexView::FieldEntry& field : CTarvexView::Fields()) {
+        json.Key(field.name).Int(snapshot.view.*field.field);
     }
-    out += '"';
+    json.EndObject().Key("dialog");
+    if (snapshot.dialogForm == nullptr) {
+        json.Null();
+    } else {
+        json.BeginObject().Key("name").String(snapshot.dialogForm->Template().name);
+        json.Key("controls");
+        WriteControls(json, *snapshot.dialogForm);
+        json.EndObject();
+    }
+    json.EndObject();
+}
+
+void AppendJsonString(std::string& out, std::string_view utf8) {
+    out += JsonText([&](JsonWriter& json) { json.String(utf8); });
 }
 
 std::string SoundJson(std::string_view fileName) {
-    std::string out = "{\"type\":\"sound\",\"file\":";
-    AppendText(out, fileName);
-    out += '}';
-    return out;
+    return JsonText([&](JsonWriter& json) { WriteSoundJson(json, fileName); });
 }
 
 std::string MessageJson(std::string_view text, std::string_view caption, MessageIcon icon) {
-    std::string out = "{\"type\":\"message\",\"caption\":";
-    AppendText(out, caption);
-    out += ",\"text\":";
-    AppendText(out, text);
-    out += ",\"icon\":";
-    out += icon == MessageIcon::Information ? "\"information\"" : "\"exclamation\"";
-    out += '}';
-    return out;
+    return JsonText([&](JsonWriter& json) { WriteMessageJson(json, text, caption, icon); });
 }
 
 std::string RefusedJson(std::int64_t line, std::string_view text) {
-    std::string out = "{\"type\":\"error\",\"line\":" + std::to_string(line) + ",\"text\":";
-    AppendJsonString(out, text);
-    out += '}';
-    return out;
+    return JsonText([&](JsonWriter& json) { WriteRefusedJson(json, line, text); });
 }
 
 std::string StateJson(const SheetSnapshot& snapshot) {
-    std::string out = "{\"type\":\"state\",\"focus\":";
-    AppendFocus(out, snapshot.dialogForm != nullptr ? *snapshot.dialogForm : snapshot.form);
-    out += ",\"controls\":";
-    AppendControls(out, snapshot.form);
-    out += ",\"fields\":{";
-    bool first = true;
-    for (const CTarvexView::FieldEntry& field : CTarvexView::Fields()) {
-        if (!first) {
-            out += ',';
-        }
-        first = false;
-        AppendJsonString(out, field.name);
-        out += ':';
-        out += std::to_string(snapshot.view.*field.field);
-    }
-    out += "},\"dialog\":";
-    if (snapshot.dialogForm == nullptr) {
-        out += "null";
-    } else {
-        out += "{\"name\":";
-        AppendJsonString(out, snapshot.dialogForm->Template().name);
-        out += ",\"controls\":";
-        AppendControls(out, *snapshot.dialogForm);
-        out += '}';
-    }
-    out += '}';
-    return out;
+    return JsonText([&](JsonWriter& json) { WriteStateJson(json, snapshot); });
 }
 
 std::unique_ptr<SheetOutput> MakeJsonOutput(std::ostream& out) {

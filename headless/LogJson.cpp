@@ -1,139 +1,104 @@
 // The `log` event of the JSON Lines form.
 #include "headless/SheetOutput.h"
 #include "rules/RollRecord.h"
+#include "sheet/JsonWriter.h"
 #include "sheet/Resource.h"
-#include "sheet/Text.h"
 
 namespace {
 
-void AppendText(std::string& out, std::string_view cp1252) {
-    AppendJsonString(out, Cp1252ToUtf8(cp1252));
-}
-
-void AppendBool(std::string& out, bool value) {
-    out += value ? "true" : "false";
-}
-
 // A name, or null for an empty one.
-void AppendNameOrNull(std::string& out, std::string_view name) {
+void WriteNameOrNull(JsonWriter& json, std::string_view name) {
     if (name.empty()) {
-        out += "null";
+        json.Null();
     } else {
-        AppendText(out, name);
+        json.Cp1252String(name);
     }
 }
 
-void AppendAttackSettings(std::string& out, const RollSettings& settings) {
-    out += ",\"ocv\":" + std::to_string(settings.ocv);
-    out += ",\"damage\":";
-    AppendNameOrNull(out, DamageName(settings.damage));
-    out += ",\"stun_multiple\":";
-    AppendNameOrNull(out, StunMultipleName(settings.stunMultiple));
-    out += ",\"hit_location\":";
+void WriteAttackSettings(JsonWriter& json, const RollSettings& settings) {
+    json.Key("ocv").Int(settings.ocv);
+    json.Key("damage");
+    WriteNameOrNull(json, DamageName(settings.damage));
+    json.Key("stun_multiple");
+    WriteNameOrNull(json, StunMultipleName(settings.stunMultiple));
+    json.Key("hit_location");
     if (settings.useHitLocation) {
-        out += "{\"option\":";
-        AppendText(out, HitLocationOptionName(settings.hitLocation));
-        out += ",\"ocv_penalty\":" + std::to_string(settings.locationPenalty) + "}";
+        json.BeginObject();
+        json.Key("option").Cp1252String(HitLocationOptionName(settings.hitLocation));
+        json.Key("ocv_penalty").Int(settings.locationPenalty);
+        json.EndObject();
     } else {
-        out += "null";
+        json.Null();
     }
-    out += ",\"explosion\":";
-    AppendBool(out, settings.explosion);
-    out += ",\"knockback\":{";
-    bool first = true;
+    json.Key("explosion").Bool(settings.explosion);
+    json.Key("knockback").BeginObject();
     for (const KnockbackOptionName& option : KnockbackOptionNames()) {
-        if (!first) {
-            out += ',';
-        }
-        first = false;
-        AppendJsonString(out, option.key);
-        out += ':';
-        AppendBool(out, settings.knockback.*option.option);
+        json.Key(option.key).Bool(settings.knockback.*option.option);
     }
-    out += '}';
+    json.EndObject();
 }
 
-void AppendSettings(std::string& out, const RollRecord& record) {
+void WriteSettings(JsonWriter& json, const RollRecord& record) {
     const RollSettings& settings = record.settings;
-    out += '{';
+    json.BeginObject();
     if (record.kind != RollKind::ThreeD6) {
-        out += "\"text\":";
-        AppendText(out, RollSettingsText(record));
-        out += ",\"dice\":" + std::to_string(settings.dice);
-        out += ",\"partial_die\":";
-        AppendText(out, PartialDieName(settings.partialDie));
+        json.Key("text").Cp1252String(RollSettingsText(record));
+        json.Key("dice").Int(settings.dice);
+        json.Key("partial_die").Cp1252String(PartialDieName(settings.partialDie));
     }
     if (record.kind == RollKind::Attack || record.kind == RollKind::Explosion) {
-        AppendAttackSettings(out, settings);
+        WriteAttackSettings(json, settings);
     } else if (record.kind == RollKind::Effect) {
-        out += ",\"power\":";
-        AppendText(out, settings.power);
-        out += ",\"unit\":";
-        AppendText(out, settings.unit);
-        out += ",\"effect_mode\":";
-        out += settings.countEffect ? "\"count\"" : "\"sum\"";
+        json.Key("power").Cp1252String(settings.power);
+        json.Key("unit").Cp1252String(settings.unit);
+        json.Key("effect_mode").String(settings.countEffect ? "count" : "sum");
     }
-    out += '}';
+    json.EndObject();
 }
 
-void AppendResults(std::string& out, const RollRecord& record) {
-    out += '{';
-    bool first = true;
+void WriteResults(JsonWriter& json, const RollRecord& record) {
+    json.BeginObject();
     for (const ResultControl& control : ResultControls()) {
         const std::string* text = record.Result(control.id);
         const bool list = control.id == IDC_EXPLOSION_LIST && record.wroteExplosionList;
         if (text == nullptr && !list) {
             continue;
         }
-        if (!first) {
-            out += ',';
-        }
-        first = false;
-        AppendJsonString(out, control.name);
-        out += ':';
+        json.Key(control.name);
         if (text != nullptr) {
-            AppendText(out, *text);
+            json.Cp1252String(*text);
             continue;
         }
-        out += '[';
-        bool firstRow = true;
+        json.BeginArray();
         for (std::string_view row : record.explosionRows) {
-            if (!firstRow) {
-                out += ',';
-            }
-            firstRow = false;
-            AppendText(out, row);
+            json.Cp1252String(row);
         }
-        out += ']';
+        json.EndArray();
     }
-    out += '}';
+    json.EndObject();
 }
 
 }  // namespace
 
-std::string LogJson(const RollLog& log) {
-    std::string out = "{\"type\":\"log\",\"seed\":" + std::to_string(log.StartSeed());
-    out += ",\"rolls\":[";
-    bool first = true;
+void WriteLogJson(JsonWriter& json, const RollLog& log) {
+    json.BeginObject().Key("type").String("log").Key("seed").UInt(log.StartSeed());
+    json.Key("rolls").BeginArray();
     for (const RollRecord& record : log.Records()) {
-        if (!first) {
-            out += ',';
-        }
-        first = false;
-        out += "{\"n\":" + std::to_string(record.number);
-        out += ",\"time\":";
-        AppendJsonString(out, FormatLocalTime(record.time));
-        out += ",\"kind\":";
-        AppendJsonString(out, RollKindName(record.kind));
-        out += ",\"summary\":";
-        AppendText(out, RollSummary(record));
-        out += ",\"settings\":";
-        AppendSettings(out, record);
-        out += ",\"results\":";
-        AppendResults(out, record);
-        out += '}';
+        json.BeginObject();
+        json.Key("n").UInt(record.number);
+        json.Key("time").String(FormatLocalTime(record.time));
+        json.Key("kind").String(RollKindName(record.kind));
+        json.Key("summary").Cp1252String(RollSummary(record));
+        json.Key("settings");
+        WriteSettings(json, record);
+        json.Key("results");
+        WriteResults(json, record);
+        json.EndObject();
     }
     // How many older rolls the log no longer holds.
-    out += "],\"dropped\":" + std::to_string(log.Dropped()) + "}";
-    return out;
+    json.EndArray().Key("dropped").UInt(log.Dropped()).EndObject();
+}
+
+std::string LogJson(const RollLog& log) {
+    return JsonText([&](JsonWriter& json) { WriteLogJson(json, log); });
 }

@@ -1,6 +1,8 @@
-// The `odds` event: JSON with every chance to 17 significant digits, or a summary for people.
+// The `odds` event: JSON with every chance as the shortest text of its double, or a summary for
+// people.
 #include "headless/SheetOutput.h"
 #include "rules/Odds.h"
+#include "sheet/JsonWriter.h"
 
 #include <algorithm>
 #include <array>
@@ -11,14 +13,6 @@
 #include <string>
 
 namespace {
-
-// Locale-free, so that a chance reads the same everywhere.
-void AppendChance(std::string& out, double chance) {
-    std::array<char, 32> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), chance,
-                                      std::chars_format::general, 17);
-    out.append(buffer.data(), result.ptr);
-}
 
 std::string Fixed(double value, int digits) {
     std::array<char, 64> buffer{};
@@ -31,22 +25,16 @@ std::string Percent(double chance) {
     return Fixed(100.0 * chance, 2) + " %";
 }
 
-void AppendDistribution(std::string& out, const std::optional<Distribution>& distribution) {
+void WriteDistributionJson(JsonWriter& json, const std::optional<Distribution>& distribution) {
     if (!distribution) {
-        out += "null";
+        json.Null();
         return;
     }
-    out += '[';
-    bool first = true;
+    json.BeginArray();
     for (const ValueChance& entry : distribution->Entries()) {
-        out += first ? "[" : ",[";
-        first = false;
-        out += std::to_string(entry.value);
-        out += ',';
-        AppendChance(out, entry.chance);
-        out += ']';
+        json.BeginArray().Int(entry.value).Double(entry.chance).EndArray();
     }
-    out += ']';
+    json.EndArray();
 }
 
 // Mean, spread and range, then the chances: each value when there are few, else in bands.
@@ -98,34 +86,31 @@ std::array<DamageResult, 5> DamageResults(const SheetOdds& odds) {
 
 }  // namespace
 
-std::string OddsJson(const SheetOdds& odds) {
-    std::string out = "{\"type\":\"odds\",\"roll\":";
-    out += odds.explosion ? "\"explosion\"" : "\"attack\"";
-    out += ",\"dcv\":[";
-    bool first = true;
+void WriteOddsJson(JsonWriter& json, const SheetOdds& odds) {
+    json.BeginObject().Key("type").String("odds");
+    json.Key("roll").String(odds.explosion ? "explosion" : "attack");
+    json.Key("dcv").BeginArray();
     for (const DcvChance& entry : odds.dcv) {
-        out += first ? "[" : ",[";
-        first = false;
+        json.BeginArray();
         if (entry.kind == DcvChance::Kind::Dcv) {
-            out += std::to_string(entry.dcv);
+            json.Int(entry.dcv);
         } else {
-            AppendJsonString(out, entry.Text());
+            json.String(entry.Text());
         }
-        out += ',';
-        AppendChance(out, entry.chance);
-        out += ']';
+        json.Double(entry.chance).EndArray();
     }
-    out += ']';
+    json.EndArray();
     for (const DamageResult& result : DamageResults(odds)) {
-        out += ",\"";
-        out += result.key;
-        out += "\":";
-        AppendDistribution(out, *result.distribution);
+        json.Key(result.key);
+        WriteDistributionJson(json, *result.distribution);
     }
-    out += ",\"effect\":";
-    AppendDistribution(out, odds.effect);
-    out += '}';
-    return out;
+    json.Key("effect");
+    WriteDistributionJson(json, odds.effect);
+    json.EndObject();
+}
+
+std::string OddsJson(const SheetOdds& odds) {
+    return JsonText([&](JsonWriter& json) { WriteOddsJson(json, odds); });
 }
 
 void WriteOdds(std::ostream& out, const SheetOdds& odds) {

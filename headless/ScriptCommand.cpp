@@ -1,5 +1,7 @@
 #include "headless/ScriptCommand.h"
 
+#include "sheet/Text.h"
+
 #include <array>
 #include <charconv>
 
@@ -60,19 +62,6 @@ std::span<const std::string_view> ScriptCommandNames() {
     return kVerbNames;
 }
 
-std::string Quote(std::string_view word) {
-    constexpr std::size_t kShown = 40;
-    if (word.size() <= kShown) {
-        return std::string(word);
-    }
-    std::size_t cut = kShown;
-    // Never end inside a UTF-8 sequence.
-    while (cut > 0 && (static_cast<unsigned char>(word[cut]) & 0xC0) == 0x80) {
-        --cut;
-    }
-    return std::string(word.substr(0, cut)) + "...";
-}
-
 ParsedLine ParseScriptLine(std::string_view line) {
     std::string_view rest = line;
     const std::string_view verbWord = NextWord(rest);
@@ -86,7 +75,7 @@ ParsedLine ParseScriptLine(std::string_view line) {
         }
     }
     if (verb == nullptr) {
-        return Refuse("unknown command " + Quote(verbWord));
+        return Refuse("unknown command " + QuotedWord(verbWord));
     }
     ScriptCommand command;
     command.verb = verb->verb;
@@ -108,12 +97,13 @@ ParsedLine ParseScriptLine(std::string_view line) {
         return Refuse(std::string(verb->name) + " takes " +
                       (verb->argument.empty() ? std::string("no arguments")
                                               : "only " + std::string(verb->argument)) +
-                      ", not " + Quote(extra));
+                      ", not " + QuotedWord(extra));
     }
     if (command.verb == ScriptCommand::Verb::Seed) {
         const auto seed = ParseSeed(command.name);
         if (!seed) {
-            return Refuse("seed needs a decimal number 0..4294967295, not " + Quote(command.name));
+            return Refuse("seed needs a decimal number 0..4294967295, not " +
+                          QuotedWord(command.name));
         }
         command.seed = *seed;
     }

@@ -28,6 +28,3 @@ std::span<const std::string_view> ScriptCommandNames();
 
 // Blank and comment lines give Verb::Skip.
 ParsedLine ParseScriptLine(std::string_view line);
-
-// A word of the script as it may appear in an error message: cut when very long.
-std::string Quote(std::string_view word);

@@ -9,6 +9,7 @@
 #include <string_view>
 
 class CTarvexView;
+class JsonWriter;
 class RollLog;
 struct SheetOdds;
 
@@ -35,7 +36,16 @@ std::unique_ptr<SheetOutput> MakeJsonOutput(std::ostream& out);
 // Text for people on `out`; refused lines on `err`.
 std::unique_ptr<SheetOutput> MakeHumanOutput(std::ostream& out, std::ostream& err);
 
-// ---- The JSON forms, one line each without the line end ----
+// ---- The JSON forms: each event one object on `json`, without the line end ----
+void WriteSoundJson(JsonWriter& json, std::string_view fileName);
+void WriteMessageJson(JsonWriter& json, std::string_view text, std::string_view caption,
+                      MessageIcon icon);
+void WriteRefusedJson(JsonWriter& json, std::int64_t line, std::string_view text);
+void WriteStateJson(JsonWriter& json, const SheetSnapshot& snapshot);
+void WriteOddsJson(JsonWriter& json, const SheetOdds& odds);
+void WriteLogJson(JsonWriter& json, const RollLog& log);
+
+// ---- The same, one line each without the line end ----
 // A JSON string literal of UTF-8 text.
 void AppendJsonString(std::string& out, std::string_view utf8);
 std::string SoundJson(std::string_view fileName);
@@ -43,7 +53,8 @@ std::string MessageJson(std::string_view text, std::string_view caption, Message
 std::string RefusedJson(std::int64_t line, std::string_view text);
 std::string StateJson(const SheetSnapshot& snapshot);
 std::string OddsJson(const SheetOdds& odds);
+std::string LogJson(const RollLog& log);
+
 // The odds for people: the DCV hit and the chance to hit each DCV, then each result's mean,
 // spread, range and a short table.
 void WriteOdds(std::ostream& out, const SheetOdds& odds);
-std::string LogJson(const RollLog& log);

@@ -37,6 +37,10 @@ constexpr auto kResultIndex = [] {
     return index;
 }();
 
+// The rows of the explosion list the form shows without scrolling: the summary names the hexes a
+// reader of the form sees at a glance.
+constexpr std::size_t kExplosionRowsInSight = 4;
+
 // The partial die's marker as IDC_PARTIAL_DIE shows it, without its blanks.
 constexpr std::array<std::string_view, 4> kPartialDie{"", "+\xBD", "+1", "-1"};
 
@@ -188,18 +192,21 @@ std::string ResultsText(const RollRecord& record) {
             parts.Add(dcv.empty() || dcv.starts_with("Nat") ? std::string(dcv)
                                                             : "DCV " + std::string(dcv));
             if (record.kind == RollKind::Explosion) {
-                if (!record.explosionRows.empty()) {
-                    parts.Add(CollapseBlanks(record.explosionRows.front()));
-                    const std::size_t rows = record.explosionRows.size();
+                const std::size_t rows = record.explosionRows.size();
+                for (std::size_t row = 0; row < std::min(rows, kExplosionRowsInSight); ++row) {
+                    parts.Add(CollapseBlanks(record.explosionRows[row]));
+                }
+                if (rows != 0) {
                     parts.Add(std::to_string(rows) + (rows == 1 ? " row" : " rows"));
                 }
                 break;
             }
-            // The location's name without the Body multiple after it.
-            const std::string_view location = shown(IDC_LOCATION_RESULT);
-            parts.Add(TrimBlanks(location.substr(0, location.find("  "))));
+            // The location with the Body multiple the form shows after it: "Right Arm BodyX = ½".
+            parts.Add(CollapseBlanks(shown(IDC_LOCATION_RESULT)));
             parts.Add(withWord(shown(IDC_BODY), "Body"));
             parts.Add(withWord(shown(IDC_STUN), "Stun"));
+            parts.Add(withWord(shown(IDC_PEN_BODY), "Pen. Body"));
+            parts.Add(withWord(shown(IDC_PEN_STUN), "Pen. Stun"));
             if (const std::string_view knockback = shown(IDC_KNOCKBACK); !knockback.empty()) {
                 parts.Add("KB " + std::string(knockback));
             }

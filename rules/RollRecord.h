@@ -166,8 +166,9 @@ std::string DiceText(const RollSettings& settings);
 // "12d6+\xBD normal, OCV 5, Head Shot -4 OCV, KB: Target in Air".
 std::string RollSettingsText(const RollRecord& record);
 
-// The one-line summary of the log, the clipboard and speech:
-// "#7 12d6+\xBD normal, OCV 5, Head Shot: DCV 7, Head, 14 Body, 92 Stun, KB 3".
+// The one-line summary of the log, the clipboard and speech, with every figure the form shows for
+// the roll: "#7 12d6+\xBD normal, OCV 5, Head Shot: DCV 7, Head BodyX = 2, 14 Body, 92 Stun,
+// 28 Pen. Stun, KB 3"; an explosion's rows in sight on the form and how many there are.
 std::string RollSummary(const RollRecord& record);
 
 // Told of every change of a log.

@@ -127,3 +127,48 @@ std::string Utf8ToCp1252(std::string_view text) {
     }
     return out;
 }
+
+std::string QuotedWord(std::string_view word) {
+    constexpr std::size_t kShown = 40;
+    if (word.size() <= kShown) {
+        return std::string(word);
+    }
+    // Back to the start of the sequence that straddles the cut; a UTF-8 sequence is at most four
+    // bytes, so a run of stray continuation bytes is cut where it stands.
+    std::size_t cut = kShown;
+    for (int back = 0; back < 3 && (static_cast<unsigned char>(word[cut]) & 0xC0) == 0x80; ++back) {
+        --cut;
+    }
+    return std::string(word.substr(0, cut)) + "...";
+}
+
+std::string TerminalText(std::string_view utf8) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    const auto escape = [](std::string& out, char32_t code) {
+        out += "\\x";
+        out += kHex[(code >> 4) & 0xF];
+        out += kHex[code & 0xF];
+    };
+    std::string safe;
+    safe.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        const Utf8Sequence sequence = DecodeUtf8(utf8.substr(i));
+        if (sequence.length == 0) {
+            escape(safe, static_cast<unsigned char>(utf8[i]));
+            ++i;
+            continue;
+        }
+        const char32_t code = sequence.codePoint;
+        if (code < 0x20 || (code >= 0x7F && code < 0xA0)) {
+            escape(safe, code);
+        } else {
+            safe.append(utf8.substr(i, sequence.length));
+        }
+        i += sequence.length;
+    }
+    return safe;
+}
+
+std::string CommandLineWord(std::string_view word) {
+    return TerminalText(QuotedWord(word));
+}

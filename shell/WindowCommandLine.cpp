@@ -1,5 +1,6 @@
 #include "shell/WindowCommandLine.h"
 
+#include "sheet/Text.h"
 #include "shell/SeedText.h"
 #include "shell/Version.h"
 
@@ -57,7 +58,7 @@ WindowCommandLine ParseWindowCommandLine(std::span<const std::string_view> args,
             const std::optional<std::uint32_t> seed = ParseSeed(value);
             if (!seed) {
                 return Usage("--seed needs a decimal number 0..4294967295, not '" +
-                             std::string(value) + "'.");
+                             CommandLineWord(value) + "'.");
             }
             commandLine.options.seed = seed;
             continue;
@@ -69,7 +70,7 @@ WindowCommandLine ParseWindowCommandLine(std::span<const std::string_view> args,
         if (toolkit == ToolkitOptions::StillThere) {
             continue;
         }
-        return Usage("Unknown option '" + std::string(OptionName(arg)) + "'.");
+        return Usage("Unknown option '" + CommandLineWord(OptionName(arg)) + "'.");
     }
     return commandLine;
 }

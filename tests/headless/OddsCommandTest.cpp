@@ -49,12 +49,12 @@ SheetOdds EngineOddsOfTheSheet() {
     return OddsOf(view);
 }
 
-TEST(OddsCommand, JsonIsTheEngineWithSeventeenDigits) {
+TEST(OddsCommand, JsonIsTheEngineWithTheShortestDigits) {
     const auto lines = PlayLines(kSheet + "odds\n", true);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], OddsJson(EngineOddsOfTheSheet()));
     EXPECT_TRUE(lines[0].starts_with(
-        R"({"type":"odds","roll":"attack","dcv":[["Nat 3",0.0046296296296296294],[3,0.013888888888888888],)"))
+        R"({"type":"odds","roll":"attack","dcv":[["Nat 3",0.004629629629629629],[3,0.013888888888888888],)"))
         << lines[0];
     EXPECT_NE(lines[0].find(R"("pen_body":[[0,)"), std::string::npos);
 }

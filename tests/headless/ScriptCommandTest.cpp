@@ -1,4 +1,5 @@
 #include "headless/ScriptCommand.h"
+#include "sheet/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -89,10 +90,10 @@ TEST(ScriptCommand, RefusesMalformedLinesWithAReason) {
     }
 }
 
-TEST(ScriptCommand, QuoteNeverCutsInsideACharacter) {
+TEST(ScriptCommand, QuotedWordNeverCutsInsideACharacter) {
     // 39 ASCII bytes, then a two-byte character straddling the 40-byte cut.
     const std::string word = std::string(39, 'a') + "\xC2\xBD" + "tail";
-    EXPECT_EQ(Quote(word), std::string(39, 'a') + "...");
+    EXPECT_EQ(QuotedWord(word), std::string(39, 'a') + "...");
 }
 
 }  // namespace

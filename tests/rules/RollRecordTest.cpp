@@ -122,7 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Die(3), Die(2), Die(2), Die(2),  // 46 Stun, 14 Body, Stun x2
                     Die(5), Die(6)},                 // knockback 14 - 11
                    RollKind::Attack, kAttackWrites, "12d6+\xBD normal, OCV 5, Head Shot -4 OCV",
-                   "#1 12d6+\xBD normal, OCV 5, Head Shot: DCV 7, Head, 14 Body, 92 Stun, KB 3"},
+                   "#1 12d6+\xBD normal, OCV 5, Head Shot: DCV 7, Head BodyX = 2, 14 Body, 92 Stun, "
+                   "28 Pen. Stun, KB 3"},
         RecordCase{"KillingRaisedMultipleWithKnockbackOptions",
                    [](RecordedSheet& s) {
                        s.Digits("3");
@@ -135,7 +136,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {Die(3), Die(3), Die(3), Die(4), Die(5), Die(6), StunDie(2), Die(6), Die(6)},
                    RollKind::Attack, kAttackWrites,
                    "3d6 killing, +1 Multiple, OCV 0, KB: Target in Air, Double Knock Back",
-                   "#1 3d6 killing, +1 Multiple, OCV 0: DCV 2, 15 Body, 45 Stun, KB 18"},
+                   "#1 3d6 killing, +1 Multiple, OCV 0: DCV 2, 15 Body, 45 Stun, 3 Pen. Body, "
+                   "9 Pen. Stun, KB 18"},
         RecordCase{"KillingMinusOnePlacedShotNatural18",
                    [](RecordedSheet& s) {
                        s.Digits("2");
@@ -147,7 +149,8 @@ INSTANTIATE_TEST_SUITE_P(
                    IDC_ROLL,
                    {Die(6), Die(6), Die(6), Die(3), Die(4), StunDie(0), Die(1), Die(1), Die(1)},
                    RollKind::Attack, kAttackWrites, "2d6-1 killing, OCV 0, Placed Vitals -8 OCV",
-                   "#1 2d6-1 killing, OCV 0, Placed Vitals: Nat 18, Vitals, 6 Body, 24 Stun, KB 3"},
+                   "#1 2d6-1 killing, OCV 0, Placed Vitals: Nat 18, Vitals BodyX = 2, 6 Body, 24 Stun, "
+                   "2 Pen. Body, 8 Pen. Stun, KB 3"},
         RecordCase{"NormalRolledLocationOnASide",
                    [](RecordedSheet& s) {
                        s.Digits("1");
@@ -158,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Die(1)},
                    RollKind::Attack, kAttackWrites, "1d6 normal, OCV 0, Hit Location",
                    "#1 1d6 normal, OCV 0, Hit Location: DCV 2, Right Shoulder, 2 Body, 6 Stun, "
-                   "KB 0"},
+                   "2 Pen. Stun, KB 0"},
         RecordCase{"NormalExplosionPlusOne",
                    [](RecordedSheet& s) {
                        s.Digits("2");
@@ -168,7 +171,8 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    IDC_ROLL, {Die(2), Die(3), Die(4), Die(6), Die(3)}, RollKind::Explosion,
                    kExplosionWrites, "2d6+1 normal explosion, OCV 3",
-                   "#1 2d6+1 normal explosion, OCV 3: DCV 5, Body=3 Stun=10 Hex=1, 3 rows"},
+                   "#1 2d6+1 normal explosion, OCV 3: DCV 5, Body=3 Stun=10 Hex=1, Body=1 Stun=4 Hex=2, "
+                   "Body=0 Stun=1 Hex=3, 3 rows"},
         RecordCase{"KillingExplosionPlus3Natural3",
                    [](RecordedSheet& s) {
                        s.Digits("1");
@@ -179,7 +183,17 @@ INSTANTIATE_TEST_SUITE_P(
                    IDC_ROLL, {Die(1), Die(1), Die(1), Die(4), Die(5)}, RollKind::Explosion,
                    kExplosionWrites, "1d6 killing explosion, +3 Multiple, OCV 0",
                    "#1 1d6 killing explosion, +3 Multiple, OCV 0: Nat 3, Body=4 Stun=28 Hex=0, "
-                   "4 rows"},
+                   "Body=3 Stun=21 Hex=1, Body=2 Stun=14 Hex=2, Body=0 Stun=0 Hex=3, 4 rows"},
+        RecordCase{"KillingExplosionNamesTheRowsInSight",
+                   [](RecordedSheet& s) {
+                       s.Digits("2");
+                       s.Click(IDC_KILLING_DAMAGE);
+                       s.Click(IDC_EXPLOSION);
+                   },
+                   IDC_ROLL, {Die(3), Die(3), Die(3), Die(6), Die(3), Die(4)},
+                   RollKind::Explosion, kExplosionWrites, "2d6 killing explosion, OCV 0",
+                   "#1 2d6 killing explosion, OCV 0: DCV 2, Body=9 Stun=27 Hex=0, "
+                   "Body=8 Stun=24 Hex=1, Body=6 Stun=18 Hex=2, Body=3 Stun=9 Hex=3, 7 rows"},
         RecordCase{"Quick3d6IgnoresTheAttackSettings",
                    [](RecordedSheet& s) {
                        s.Digits("7");
