@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sheet/MemoryForm.h"
+#include "sheet/Text.h"
 
 #include <cstdint>
 #include <iosfwd>
@@ -36,8 +37,6 @@ std::unique_ptr<SheetOutput> MakeJsonOutput(std::ostream& out);
 std::unique_ptr<SheetOutput> MakeHumanOutput(std::ostream& out, std::ostream& err);
 
 // ---- The JSON forms, one line each without the line end ----
-// A JSON string literal of UTF-8 text.
-void AppendJsonString(std::string& out, std::string_view utf8);
 std::string SoundJson(std::string_view fileName);
 std::string MessageJson(std::string_view text, std::string_view caption, MessageIcon icon);
 std::string RefusedJson(std::int64_t line, std::string_view text);

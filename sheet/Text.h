@@ -20,3 +20,6 @@ std::size_t FindInvalidUtf8(std::string_view text);
 
 // The Unicode code point of one Windows-1252 byte.
 char32_t Cp1252ToCodePoint(unsigned char byte);
+
+// Appends a JSON string literal of UTF-8 text: quotes, backslashes and control characters escaped.
+void AppendJsonString(std::string& out, std::string_view utf8);
