@@ -1,7 +1,7 @@
 #include "shell/qt/OddsCompanion.h"
 
+#include "log/RollRecorder.h"
 #include "rules/Odds.h"
-#include "rules/RollRecorder.h"
 #include "sheet/Resource.h"
 #include "sheet/Text.h"
 #include "shell/qt/ModuleFiles.h"

@@ -1,7 +1,7 @@
 #include "shell/qt/OddsPage.h"
 
+#include "log/RollRecord.h"
 #include "rules/Odds.h"
-#include "rules/RollRecord.h"
 #include "sheet/Resource.h"
 
 #include <algorithm>

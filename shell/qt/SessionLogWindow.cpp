@@ -1,7 +1,7 @@
 #include "shell/qt/SessionLogWindow.h"
 
-#include "rules/RollLogTable.h"
-#include "rules/RollRecord.h"
+#include "log/RollLogTable.h"
+#include "log/RollRecord.h"
 #include "shell/qt/QtText.h"
 #include "shell/qt/SessionLogModel.h"
 #include "shell/qt/ViewMenu.h"

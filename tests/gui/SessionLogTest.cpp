@@ -4,8 +4,8 @@
 
 #include "headless/HeadlessSheet.h"
 #include "headless/SheetOutput.h"
-#include "rules/RollLogTable.h"
-#include "rules/RollRecord.h"
+#include "log/RollLogTable.h"
+#include "log/RollRecord.h"
 #include "sheet/Resource.h"
 #include "sheet/Text.h"
 #include "shell/qt/FrameWindow.h"

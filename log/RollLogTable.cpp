@@ -1,4 +1,4 @@
-#include "rules/RollLogTable.h"
+#include "log/RollLogTable.h"
 
 #include "sheet/Resource.h"
 #include "sheet/Text.h"

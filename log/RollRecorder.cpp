@@ -1,4 +1,4 @@
-#include "rules/RollRecorder.h"
+#include "log/RollRecorder.h"
 
 #include "resources/Templates.h"
 #include "sheet/Resource.h"

@@ -1,4 +1,4 @@
-#include "rules/RollRecord.h"
+#include "log/RollRecord.h"
 
 #include "sheet/Resource.h"
 #include "view/TarvexView.h"
