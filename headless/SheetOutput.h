@@ -1,5 +1,6 @@
 #pragma once
 
+#include "log/LogJson.h"
 #include "sheet/MemoryForm.h"
 #include "sheet/Text.h"
 
@@ -45,4 +46,3 @@ std::string OddsJson(const SheetOdds& odds);
 // The odds for people: the DCV hit and the chance to hit each DCV, then each result's mean,
 // spread, range and a short table.
 void WriteOdds(std::ostream& out, const SheetOdds& odds);
-std::string LogJson(const RollLog& log);

@@ -1,5 +1,6 @@
 // The `log` event of the JSON Lines form.
-#include "headless/SheetOutput.h"
+#include "log/LogJson.h"
+
 #include "log/RollRecord.h"
 #include "sheet/Resource.h"
 #include "sheet/Text.h"

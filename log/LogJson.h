@@ -1,0 +1,9 @@
+#pragma once
+
+#include <string>
+
+class RollLog;
+
+// The log as the headless sheet's `log` event, one JSON line without its line end: the seed the
+// dice started from, each roll's settings and results, and how many older rolls were dropped.
+std::string LogJson(const RollLog& log);
