@@ -11,10 +11,10 @@
 #include "shell/qt/MessageBoxes.h"
 #include "shell/qt/QtText.h"
 #include "shell/qt/ScreenReader.h"
-#include "shell/qt/SoundPlayer.h"
-#include "shell/qt/SpeechBackend.h"
-#include "shell/qt/SpokenResults.h"
 #include "shell/qt/ViewMenu.h"
+#include "shell/qt/sound/SoundPlayer.h"
+#include "shell/qt/speech/SpeechBackend.h"
+#include "shell/qt/speech/SpokenResults.h"
 #include "view/TarvexView.h"
 
 #include <QAction>

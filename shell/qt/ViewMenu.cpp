@@ -2,8 +2,8 @@
 
 #include "shell/qt/Accessibility.h"
 #include "shell/qt/FrameWindow.h"
-#include "shell/qt/OddsCompanion.h"
-#include "shell/qt/SessionLogWindow.h"
+#include "shell/qt/odds/OddsCompanion.h"
+#include "shell/qt/sessionlog/SessionLogWindow.h"
 
 #include <QAction>
 #include <QGuiApplication>

@@ -9,9 +9,9 @@
 #include "sheet/Resource.h"
 #include "sheet/Text.h"
 #include "shell/qt/FrameWindow.h"
-#include "shell/qt/SessionLogModel.h"
-#include "shell/qt/SessionLogWindow.h"
 #include "shell/qt/ViewMenu.h"
+#include "shell/qt/sessionlog/SessionLogModel.h"
+#include "shell/qt/sessionlog/SessionLogWindow.h"
 #include "tests/support/CsvReader.h"
 
 #include <QAction>

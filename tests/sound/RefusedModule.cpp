@@ -1,6 +1,6 @@
 // Modules the player must refuse: built once without the factory, and once with a factory that
 // gives no backend.
-#include "shell/qt/SoundBackend.h"
+#include "shell/qt/sound/SoundBackend.h"
 
 #include <QtGlobal>
 

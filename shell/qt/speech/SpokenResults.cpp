@@ -1,7 +1,7 @@
-#include "shell/qt/SpokenResults.h"
+#include "shell/qt/speech/SpokenResults.h"
 
 #include "shell/qt/ModuleFiles.h"
-#include "shell/qt/SpeechBackend.h"
+#include "shell/qt/speech/SpeechBackend.h"
 
 #include <QAction>
 #include <QCoreApplication>

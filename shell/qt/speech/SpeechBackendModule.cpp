@@ -1,6 +1,6 @@
 // The speech module: Qt TextToSpeech's engines. Loaded on the first use of spoken results;
 // nothing else in the program links the speech libraries.
-#include "shell/qt/SpeechBackend.h"
+#include "shell/qt/speech/SpeechBackend.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

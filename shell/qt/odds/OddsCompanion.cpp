@@ -1,13 +1,13 @@
-#include "shell/qt/OddsCompanion.h"
+#include "shell/qt/odds/OddsCompanion.h"
 
 #include "log/RollRecorder.h"
 #include "rules/Odds.h"
 #include "sheet/Resource.h"
 #include "sheet/Text.h"
 #include "shell/qt/ModuleFiles.h"
-#include "shell/qt/OddsWindow.h"
 #include "shell/qt/SheetChanged.h"
 #include "shell/qt/ViewMenu.h"
+#include "shell/qt/odds/OddsWindow.h"
 #include "view/TarvexView.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/qt/OddsPage.h"
+#include "shell/qt/odds/OddsPage.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 // The Odds window on Qt Charts: a bar chart per result with its mean, range and the last roll in
 // words, and beside each chart its text alternative, a table of value, chance and cumulative
 // chance. Loaded when the window first opens; nothing else in the program links Qt Charts.
-#include "shell/qt/OddsWindow.h"
+#include "shell/qt/odds/OddsWindow.h"
 
 #include <QBarSeries>
 #include <QBarSet>

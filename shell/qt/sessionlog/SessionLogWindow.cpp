@@ -1,10 +1,10 @@
-#include "shell/qt/SessionLogWindow.h"
+#include "shell/qt/sessionlog/SessionLogWindow.h"
 
 #include "log/RollLogTable.h"
 #include "log/RollRecord.h"
 #include "shell/qt/QtText.h"
-#include "shell/qt/SessionLogModel.h"
 #include "shell/qt/ViewMenu.h"
+#include "shell/qt/sessionlog/SessionLogModel.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "shell/qt/SessionLogModel.h"
+#include "shell/qt/sessionlog/SessionLogModel.h"
 
 #include "log/RollLogTable.h"
 #include "shell/qt/QtText.h"

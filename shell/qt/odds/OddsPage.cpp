@@ -1,4 +1,4 @@
-#include "shell/qt/OddsPage.h"
+#include "shell/qt/odds/OddsPage.h"
 
 #include "log/RollRecord.h"
 #include "rules/Odds.h"

@@ -1,7 +1,7 @@
-#include "shell/qt/SoundPlayer.h"
+#include "shell/qt/sound/SoundPlayer.h"
 
 #include "shell/WaveFile.h"
-#include "shell/qt/SoundBackend.h"
+#include "shell/qt/sound/SoundBackend.h"
 
 #include <QApplication>
 #include <QDir>
