@@ -12,7 +12,6 @@
 
 #include <QCoreApplication>
 #include <QLabel>
-#include <QLibrary>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QtDebug>
@@ -44,16 +43,16 @@ OddsWindow* LoadOddsWindow(QString& why) {
         return nullptr;
     }
     // Kept loaded for the rest of the run: the window's code lives in it.
-    QLibrary module(path);
-    module.setLoadHints(QLibrary::PreventUnloadHint);
-    const auto factory =
-        reinterpret_cast<OddsWindowFactory>(module.resolve(kOddsWindowFactoryName));
-    if (factory == nullptr) {
-        why = QStringLiteral("The odds window's module could not be loaded: %1")
-                  .arg(module.errorString());
+    const LoadedModule module = LoadModule(path, kOddsWindowInterface);
+    if (module.refusal == LoadedModule::Refusal::OtherVersion) {
+        why = QStringLiteral("The odds window's module %1 is of another version.").arg(path);
         return nullptr;
     }
-    OddsWindow* window = factory();
+    if (module.factory == nullptr) {
+        why = QStringLiteral("The odds window's module could not be loaded: %1").arg(module.error);
+        return nullptr;
+    }
+    OddsWindow* window = module.As<OddsWindowFactory>()();
     if (window == nullptr) {
         why = QStringLiteral("The odds window's module made no window.");
     }

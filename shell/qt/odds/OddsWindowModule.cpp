@@ -323,6 +323,10 @@ private:
 
 }  // namespace
 
+extern "C" Q_DECL_EXPORT int TarvexOddsModuleVersion() {
+    return kOddsWindowInterface.expected;
+}
+
 extern "C" Q_DECL_EXPORT OddsWindow* TarvexCreateOddsWindow() {
     return new ChartsOddsWindow;
 }

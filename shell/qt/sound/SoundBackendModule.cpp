@@ -407,6 +407,10 @@ private:
 
 }  // namespace
 
+extern "C" Q_DECL_EXPORT int TarvexSoundModuleVersion() {
+    return kSoundBackendInterface.expected;
+}
+
 extern "C" Q_DECL_EXPORT SoundBackend* TarvexCreateSoundBackend() {
     return new PulseBackend;
 }

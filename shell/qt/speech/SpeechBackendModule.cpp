@@ -111,6 +111,10 @@ private:
 
 }  // namespace
 
+extern "C" Q_DECL_EXPORT int TarvexSpeechModuleVersion() {
+    return kSpeechBackendInterface.expected;
+}
+
 extern "C" Q_DECL_EXPORT SpeechBackend* TarvexCreateSpeechBackend(const QStringList& engines,
                                                                   QString& whyNot) {
     const QStringList installed = QTextToSpeech::availableEngines();
