@@ -56,17 +56,18 @@ void AppendAttackSettings(std::string& out, const RollSettings& settings) {
 
 void AppendSettings(std::string& out, const RollRecord& record) {
     const RollSettings& settings = record.settings;
+    const RollCommand& roll = RollCommandOf(record.kind);
     out += '{';
-    if (record.kind != RollKind::ThreeD6) {
+    if (roll.sheetDice) {
         out += "\"text\":";
         AppendText(out, RollSettingsText(record));
         out += ",\"dice\":" + std::to_string(settings.dice);
         out += ",\"partial_die\":";
         AppendText(out, PartialDieName(settings.partialDie));
     }
-    if (record.kind == RollKind::Attack || record.kind == RollKind::Explosion) {
+    if (roll.toHit) {
         AppendAttackSettings(out, settings);
-    } else if (record.kind == RollKind::Effect) {
+    } else if (roll.effect) {
         out += ",\"power\":";
         AppendText(out, settings.power);
         out += ",\"unit\":";

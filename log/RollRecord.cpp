@@ -244,20 +244,6 @@ std::span<const KnockbackOptionName> KnockbackOptionNames() {
     return kKnockbackCaptions;
 }
 
-std::string_view RollKindName(RollKind kind) {
-    switch (kind) {
-        case RollKind::Attack:
-            return "attack";
-        case RollKind::Explosion:
-            return "explosion";
-        case RollKind::ThreeD6:
-            return "3d6";
-        case RollKind::Effect:
-            return "effect";
-    }
-    return "attack";
-}
-
 std::string FormatLocalTime(const LocalTime& time) {
     std::array<char, 64> buffer{};
     std::snprintf(buffer.data(), buffer.size(), "%04d-%02d-%02d %02d:%02d:%02d", time.year,

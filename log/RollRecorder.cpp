@@ -93,23 +93,12 @@ void RollRecorder::BeginCommand(const CTarvexView& view, int id, int code) {
     if (m_depth++ != 0 || code != BN_CLICKED) {
         return;
     }
-    RollKind kind;
-    switch (id) {
-        case IDC_ROLL:
-            kind =
-                m_pForm->IsDlgButtonChecked(IDC_EXPLOSION) ? RollKind::Explosion : RollKind::Attack;
-            break;
-        case IDC_ROLL_3D6:
-            kind = RollKind::ThreeD6;
-            break;
-        case IDC_EFFECT_ROLL:
-            kind = RollKind::Effect;
-            break;
-        default:
-            return;
+    const RollCommand* roll = FindRollCommand(id, *m_pForm);
+    if (roll == nullptr) {
+        return;
     }
     m_pending.time = m_clock();
-    m_pending.kind = kind;
+    m_pending.kind = roll->kind;
     ReadSettings(view, m_pending.settings);
     m_written.fill(false);
     m_rows.clear();

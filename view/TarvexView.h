@@ -60,6 +60,9 @@ public:
     bool OnCmdMsg(int id, int code) override;
     void OnInitialUpdate() override;
 
+    // The command map OnCmdMsg walks.
+    static std::span<const CommandMapEntry<CTarvexView>> MessageMap();
+
     DiceSource& Dice() { return m_dice; }
 
     // The ranges the field exchange holds the number of dice and the OCV to.
