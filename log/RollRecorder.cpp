@@ -106,7 +106,10 @@ void RollRecorder::BeginCommand(const CTarvexView& view, int id, int code) {
 }
 
 void RollRecorder::EndCommand() {
-    if (m_depth > 0 && --m_depth == 0 && m_recording) {
+    if (m_depth == 0 || --m_depth != 0) {
+        return;
+    }
+    if (m_recording) {
         m_recording = false;
         // In the order of the result controls, whatever order the roll wrote them in.
         const std::span<const ResultControl> controls = ResultControls();
@@ -125,6 +128,9 @@ void RollRecorder::EndCommand() {
         }
         m_log.Add(std::move(m_pending));
         m_pending = RollRecord();
+    }
+    if (m_commandEnded) {
+        m_commandEnded();
     }
 }
 
@@ -179,11 +185,4 @@ void RollRecorder::InsertString(int id, int index, std::string_view row) {
             rows.insert(static_cast<std::size_t>(index), row);
         }
     }
-}
-
-std::optional<RollSettings> CurrentRollSettings(const CTarvexView& view) {
-    if (const auto* recorder = dynamic_cast<const RollRecorder*>(view.GetForm())) {
-        return recorder->CurrentSettings(view);
-    }
-    return std::nullopt;
 }

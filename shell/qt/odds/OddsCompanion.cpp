@@ -11,6 +11,7 @@
 #include "view/TarvexView.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -80,17 +81,30 @@ class OddsFeeder final : public QObject {
 public:
     OddsFeeder(OddsWindow& window, const ViewSheet& sheet)
         : QObject(&window), m_window(window), m_sheet(sheet) {
-        setObjectName(QStringLiteral("odds_feeder"));
         sheet.sheetChanged.Listen(*this, [this] { Later(); });
+        window.installEventFilter(this);
     }
 
     void Refresh() {
         m_pending = false;
         const std::string caption = m_sheet.view.GetDlgItemText(IDC_EFFECT_ROLL);
-        const std::optional<RollSettings> current = CurrentRollSettings(m_sheet.view);
+        std::optional<RollSettings> current;
+        if (m_sheet.recorder != nullptr) {
+            current = m_sheet.recorder->CurrentSettings(m_sheet.view);
+        }
         m_window.ShowPage(MakeOddsPage(OddsOf(m_sheet.view), current ? &*current : nullptr,
                                        m_sheet.rolls,
                                        QString::fromStdString(Cp1252ToUtf8(caption))));
+    }
+
+protected:
+    // Shown by the program, first or again after it was closed: the sheet may have changed
+    // meanwhile. The desktop's own showing of a minimised window finds it up to date.
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &m_window && event->type() == QEvent::Show && !event->spontaneous()) {
+            Refresh();
+        }
+        return QObject::eventFilter(watched, event);
     }
 
 private:
@@ -121,7 +135,7 @@ void SetOddsModuleFile(const QString& path) {
 }
 
 void OpenOddsWindow(ViewMenu& menu, bool /*checked*/) {
-    QWidget* window = menu.ShowCompanion("odds", [](ViewMenu& owner) -> std::unique_ptr<QWidget> {
+    menu.ShowCompanion("odds", [](ViewMenu& owner) -> std::unique_ptr<QWidget> {
         QString why;
         OddsWindow* made = LoadOddsWindow(why);
         if (made == nullptr) {
@@ -130,12 +144,4 @@ void OpenOddsWindow(ViewMenu& menu, bool /*checked*/) {
         new OddsFeeder(*made, owner.Sheet());
         return std::unique_ptr<QWidget>(made);
     });
-    if (window == nullptr) {
-        return;
-    }
-    // Opened again after it was closed: the sheet may have changed meanwhile.
-    if (auto* feeder = window->findChild<QObject*>(QStringLiteral("odds_feeder"),
-                                                   Qt::FindDirectChildrenOnly)) {
-        static_cast<OddsFeeder*>(feeder)->Refresh();
-    }
 }
