@@ -22,8 +22,8 @@ public:
     void Wrap(CForm& form) { m_pForm = &form; }
     CForm* Wrapped() const { return m_pForm; }
 
-    // Bracket every command the view takes. A roll command (Roll, the quick 3d6, the effect roll)
-    // that reached the view at the outermost level leaves one record when it ends.
+    // Bracket every command the view takes. A roll command (one of RollCommands()) that reached
+    // the view at the outermost level leaves one record when it ends.
     void BeginCommand(const CTarvexView& view, int id, int code);
     void EndCommand();
 
