@@ -2,7 +2,7 @@
 // event written as it is made, beside the same text made whole first; and, through the real
 // tarvex-sheet, the peak memory and the time a `log --json` adds to a session that filled its log.
 #include "headless/SheetOutput.h"
-#include "rules/RollRecord.h"
+#include "log/RollRecord.h"
 #include "sheet/JsonWriter.h"
 #include "sheet/Resource.h"
 #include "shell/MemorySheet.h"

@@ -1,6 +1,6 @@
 // The session log: what a roll costs with its record made and kept in a full log, and how many
 // bytes a full log holds a roll. Beside the plain commands of TarvexBench.cpp, the same rolls.
-#include "rules/RollRecord.h"
+#include "log/RollRecord.h"
 #include "sheet/Resource.h"
 #include "shell/MemorySheet.h"
 

@@ -1,6 +1,7 @@
 # A module the program loads on first use: a shared library of its own, so that the program starts
 # without the libraries only the module links. It is built next to the executable, where the
 # program looks first, and installed in lib/tarvex, where the installed program looks next.
+# Its factory and its version are what shell/qt/ModuleFiles.h says; LoadModule loads it.
 #
 #   tarvex_add_module(<target>
 #       SOURCES <file>...

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "rules/RollRecord.h"
+#include "log/RollRecord.h"
 
 #include <cstdint>
 #include <functional>

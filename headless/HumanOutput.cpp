@@ -1,8 +1,8 @@
 // The run printed for people: a dump laid out like the form, an event per line.
 #include "headless/SheetOutput.h"
 
+#include "log/RollRecord.h"
 #include "resources/Templates.h"
-#include "rules/RollRecord.h"
 #include "sheet/Resource.h"
 #include "sheet/Text.h"
 #include "view/TarvexView.h"

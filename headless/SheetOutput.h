@@ -1,6 +1,8 @@
 #pragma once
 
+#include "log/LogJson.h"
 #include "sheet/MemoryForm.h"
+#include "sheet/Text.h"
 
 #include <cstdint>
 #include <iosfwd>
@@ -43,7 +45,6 @@ void WriteMessageJson(JsonWriter& json, std::string_view text, std::string_view 
 void WriteRefusedJson(JsonWriter& json, std::int64_t line, std::string_view text);
 void WriteStateJson(JsonWriter& json, const SheetSnapshot& snapshot);
 void WriteOddsJson(JsonWriter& json, const SheetOdds& odds);
-void WriteLogJson(JsonWriter& json, const RollLog& log);
 
 // ---- The same, one line each without the line end ----
 // A JSON string literal of UTF-8 text.
@@ -53,7 +54,6 @@ std::string MessageJson(std::string_view text, std::string_view caption, Message
 std::string RefusedJson(std::int64_t line, std::string_view text);
 std::string StateJson(const SheetSnapshot& snapshot);
 std::string OddsJson(const SheetOdds& odds);
-std::string LogJson(const RollLog& log);
 
 // The odds for people: the DCV hit and the chance to hit each DCV, then each result's mean,
 // spread, range and a short table.

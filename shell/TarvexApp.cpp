@@ -1,6 +1,6 @@
 #include "shell/TarvexApp.h"
 
-#include "rules/RollRecorder.h"
+#include "log/RollRecorder.h"
 #include "sheet/Resource.h"
 #include "shell/AboutDlg.h"
 #include "shell/FrontEnd.h"

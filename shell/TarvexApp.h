@@ -1,6 +1,6 @@
 #pragma once
 
-#include "rules/RollRecord.h"
+#include "log/RollRecord.h"
 #include "sheet/DiceSource.h"
 
 #include <cstdint>
@@ -41,6 +41,8 @@ public:
     DiceSource& Dice() { return m_dice; }
     CTarvexView* View() { return m_pView.get(); }
     CMainFrame* Frame() { return m_pFrame.get(); }
+    // What the view's form operations pass through; its end of a command is every command's.
+    RollRecorder* Recorder() { return m_pRecorder.get(); }
     // One record per roll command of the view; its start seed is the one InitInstance used.
     RollLog& Rolls() { return m_rollLog; }
 

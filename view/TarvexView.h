@@ -16,7 +16,9 @@ class DiceSource;
 // fixed order and writes its results straight into the form's controls. For "Roll":
 // OnRollAttack blanks the results, rolls to hit, plays a sound, then RollExplosion,
 // RollKillingDamage or RollNormalDamage; the damage routines call RollHitLocation and
-// RollKnockBack. The two number edits are read only when IDC_DICE loses the focus.
+// RollKnockBack. The two number edits are read only when IDC_DICE loses the focus. The program's
+// view is a CRecordedView (log/RollRecorder.h): its form is the roll recorder, which keeps what a
+// roll writes, and every command ends there, with the record in the log and "the sheet changed".
 
 // The hit-location option held in m_nHitLocation: 0..5 are rolled, 6..15 placed shots.
 enum HitLocationMode : int {
@@ -59,6 +61,9 @@ public:
 
     bool OnCmdMsg(int id, int code) override;
     void OnInitialUpdate() override;
+
+    // The command map OnCmdMsg walks.
+    static std::span<const CommandMapEntry<CTarvexView>> MessageMap();
 
     DiceSource& Dice() { return m_dice; }
 

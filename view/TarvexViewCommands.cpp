@@ -74,6 +74,10 @@ constexpr std::array kMessageMap{
 
 }  // namespace
 
+std::span<const CommandMapEntry<CTarvexView>> CTarvexView::MessageMap() {
+    return kMessageMap;
+}
+
 bool CTarvexView::OnCmdMsg(int id, int code) {
     return DispatchCommand<CTarvexView>(*this, kMessageMap, id, code);
 }

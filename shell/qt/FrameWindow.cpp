@@ -91,10 +91,7 @@ void FrameWindow::AddItems(QMenu& menu, std::span<const MenuItem> items) {
             menu.addAction(key ? caption + u'\t' + ToQString(KeyText(*key)) : caption);
         action->setObjectName(CommandName(item.command));
         const int command = item.command;
-        connect(action, &QAction::triggered, this, [this, command] {
-            m_frame.OnCmdMsg(command);
-            m_sheetChanged.Raise();
-        });
+        connect(action, &QAction::triggered, this, [this, command] { m_frame.OnCmdMsg(command); });
     }
 }
 

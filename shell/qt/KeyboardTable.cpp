@@ -123,12 +123,10 @@ std::optional<VirtualKey> ToVirtualKey(const QKeyEvent& event, bool x11Keycodes)
     }
 }
 
-KeyboardTableFilter::KeyboardTableFilter(CMainFrame& frame, QWidget& window,
-                                         std::function<void()> afterCommand)
+KeyboardTableFilter::KeyboardTableFilter(CMainFrame& frame, QWidget& window)
     : m_frame(frame),
       m_window(window),
-      m_x11Keycodes(QGuiApplication::platformName() == QStringLiteral("xcb")),
-      m_afterCommand(std::move(afterCommand)) {}
+      m_x11Keycodes(QGuiApplication::platformName() == QStringLiteral("xcb")) {}
 
 bool KeyboardTableFilter::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) {
@@ -153,15 +151,9 @@ bool KeyboardTableFilter::eventFilter(QObject* watched, QEvent* event) {
         if (!m_frame.TranslateAccelerator(key->key, key->modifiers)) {
             return QObject::eventFilter(watched, event);
         }
-        if (m_afterCommand) {
-            m_afterCommand();
-        }
         return true;
     }
     if (key && m_frame.TranslateAccelerator(key->key, key->modifiers)) {
-        if (m_afterCommand) {
-            m_afterCommand();
-        }
         return true;
     }
     // A digit with Ctrl or Alt held, or a shifted one, is no keypad key; it types nothing.

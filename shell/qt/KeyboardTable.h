@@ -4,7 +4,6 @@
 #include <QtGlobal>
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 
 class CMainFrame;
@@ -34,9 +33,7 @@ std::optional<VirtualKey> ToVirtualKey(const QKeyEvent& event, bool x11Keycodes 
 // companion's edits type.
 class KeyboardTableFilter final : public QObject {
 public:
-    // `afterCommand` runs after each command a key sent.
-    KeyboardTableFilter(CMainFrame& frame, QWidget& window,
-                        std::function<void()> afterCommand = {});
+    KeyboardTableFilter(CMainFrame& frame, QWidget& window);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -45,5 +42,4 @@ private:
     CMainFrame& m_frame;
     QWidget& m_window;
     bool m_x11Keycodes;
-    std::function<void()> m_afterCommand;
 };

@@ -1,5 +1,6 @@
 #include "shell/qt/QtFrontEnd.h"
 
+#include "log/RollRecorder.h"
 #include "resources/Templates.h"
 #include "sheet/Resource.h"
 #include "shell/MainFrame.h"
@@ -11,15 +12,16 @@
 #include "shell/qt/MessageBoxes.h"
 #include "shell/qt/QtText.h"
 #include "shell/qt/ScreenReader.h"
-#include "shell/qt/SoundPlayer.h"
-#include "shell/qt/SpeechBackend.h"
-#include "shell/qt/SpokenResults.h"
 #include "shell/qt/ViewMenu.h"
+#include "shell/qt/sound/SoundPlayer.h"
+#include "shell/qt/speech/SpeechBackend.h"
+#include "shell/qt/speech/SpokenResults.h"
 #include "view/TarvexView.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDateTime>
+#include <QPointer>
 
 QtFrontEnd::QtFrontEnd()
     : m_ownBoxes(std::make_unique<DesktopMessageBoxes>()),
@@ -97,24 +99,27 @@ CForm& QtFrontEnd::CreateFrameWindow(CMainFrame& frame, const CREATESTRUCT& cs, 
     m_form = std::make_unique<QtForm>(formTemplate, m_window->FormSurface(), m_outputs);
     m_form->SetTarget(&view);
     FrameWindow* window = m_window.get();
-    m_form->SetAfterCommand([window] { window->SheetChanged().Raise(); });
+    // Every command that reaches the view ends in the recorder, whichever way it came: there the
+    // sheet changed once the log has the roll.
+    RollRecorder& recorder = *frame.App().Recorder();
+    recorder.SetCommandEnded([window = QPointer<FrameWindow>(window)] {
+        if (window) {
+            window->SheetChanged().Raise();
+        }
+    });
     // The session's rolls, for the companions and the announcer alike.
     RollLog& rolls = frame.App().Rolls();
-    m_viewMenu = std::make_unique<ViewMenu>(
-        ViewSheet{*window, view, *m_form, window->SheetChanged(), &rolls});
+    m_speech = std::make_unique<SpokenResults>(m_speechLoader ? m_speechLoader
+                                                              : SpokenResults::ModuleLoader());
+    m_viewMenu = std::make_unique<ViewMenu>(ViewSheet{
+        *window, view, *m_form, window->SheetChanged(), &rolls, &recorder, m_speech.get()});
     m_window->FitForm(m_form->PixelSize());
     m_notes = std::make_unique<ScreenReaderNotes>(*window, m_form->Widget(IDC_KB_OPTIONS));
     m_notes->Update(view);
     window->SheetChanged().Listen(*m_notes->StatusLine(),
                                   [notes = m_notes.get(), &view] { notes->Update(view); });
-    m_speech = std::make_unique<SpokenResults>(m_speechLoader ? m_speechLoader
-                                                              : SpokenResults::ModuleLoader());
-    if (QAction* speak = m_viewMenu->Action("ID_VIEW_SPEAK_RESULTS")) {
-        m_speech->Bind(m_viewMenu->Menu(), *speak);
-    }
     m_announcer = std::make_unique<RollAnnouncer>(rolls, *m_notes, *m_speech);
-    m_keys = std::make_unique<KeyboardTableFilter>(frame, *m_window,
-                                                   [window] { window->SheetChanged().Raise(); });
+    m_keys = std::make_unique<KeyboardTableFilter>(frame, *m_window);
     qApp->installEventFilter(m_keys.get());
     return *m_form;
 }

@@ -3,8 +3,9 @@
 #include "shell/qt/Accessibility.h"
 #include "shell/qt/CompanionWindow.h"
 #include "shell/qt/FrameWindow.h"
-#include "shell/qt/OddsCompanion.h"
-#include "shell/qt/SessionLogWindow.h"
+#include "shell/qt/odds/OddsCompanion.h"
+#include "shell/qt/sessionlog/SessionLogWindow.h"
+#include "shell/qt/speech/SpokenResults.h"
 
 #include <QAction>
 #include <QMenu>
@@ -16,10 +17,16 @@
 namespace {
 
 constexpr std::array kRows{
-    ViewMenuRow{"ID_VIEW_ODDS", "Odds", Qt::Key_F2, false, &OpenOddsWindow},
-    ViewMenuRow{"ID_VIEW_SESSION_LOG", "Session Log", Qt::Key_F3, false, &OpenSessionLogWindow},
+    ViewMenuRow{"ID_VIEW_ODDS", "Odds", Qt::Key_F2, false, &OpenOddsWindow, nullptr},
+    ViewMenuRow{"ID_VIEW_SESSION_LOG", "Session Log", Qt::Key_F3, false, &OpenSessionLogWindow,
+                nullptr},
     // The spoken results listen to the item itself (SpokenResults::Bind).
-    ViewMenuRow{"ID_VIEW_SPEAK_RESULTS", "Speak Results", 0, true, [](ViewMenu&, bool) {}},
+    ViewMenuRow{"ID_VIEW_SPEAK_RESULTS", "Speak Results", 0, true, [](ViewMenu&, bool) {},
+                [](ViewMenu& menu, QAction& item) {
+                    if (SpokenResults* speech = menu.Sheet().speech) {
+                        speech->Bind(menu.Menu(), item);
+                    }
+                }},
 };
 
 }  // namespace
@@ -43,6 +50,9 @@ ViewMenu::ViewMenu(ViewSheet sheet)
         }
         QObject::connect(action, &QAction::triggered, m_menu,
                          [this, act = row.act](bool checked) { act(*this, checked); });
+        if (row.bind != nullptr) {
+            row.bind(*this, *action);
+        }
     }
     sheet.frame.InsertViewMenu(*m_menu);
 }

@@ -14,15 +14,16 @@
 class CForm;
 class CTarvexView;
 class FrameWindow;
-class RollLog;
 class QAction;
 class RollLog;
+class RollRecorder;
 class SheetChangedHook;
+class SpokenResults;
 class ViewMenu;
 
 // What the View menu's rows work on: the frame, the sheet as the view holds it, the form the
-// view reads its check boxes from, the hook that tells of every command that reached it, and the
-// session's rolls.
+// view reads its check boxes from, the hook that tells of every command that reached it, the
+// session's rolls and their recorder, and the spoken results.
 struct ViewSheet {
     FrameWindow& frame;
     CTarvexView& view;
@@ -30,6 +31,9 @@ struct ViewSheet {
     SheetChangedHook& sheetChanged;
     // The session's rolls: read by the companions, cleared by the Session Log window.
     RollLog* rolls = nullptr;
+    // What a roll would record as its settings if it started now.
+    const RollRecorder* recorder = nullptr;
+    SpokenResults* speech = nullptr;
 };
 
 // One item of the View menu. The menu is the window's own, beside the frame's menu table: the
@@ -41,6 +45,9 @@ struct ViewMenuRow {
     bool checkable;
     // A plain row opens its companion window; a checkable one is told its new state.
     void (*act)(ViewMenu& menu, bool checked);
+    // Given the row's item once it is made, for a feature that follows the item itself; or
+    // nullptr.
+    void (*bind)(ViewMenu& menu, QAction& item);
 };
 
 // The rows, in menu order.

@@ -2,7 +2,7 @@
 // interfaces; tests/atspi reads the same from outside, over the accessibility bus.
 #include "tests/gui/WindowFixture.h"
 
-#include "rules/RollRecord.h"
+#include "log/RollRecord.h"
 #include "sheet/Resource.h"
 #include "shell/qt/FrameWindow.h"
 #include "shell/qt/QtFrontEnd.h"

@@ -6,8 +6,8 @@
 #include "sheet/Resource.h"
 #include "shell/qt/CompanionWindow.h"
 #include "shell/qt/FrameWindow.h"
-#include "shell/qt/OddsCompanion.h"
 #include "shell/qt/ViewMenu.h"
+#include "shell/qt/odds/OddsCompanion.h"
 #include "tests/support/RowName.h"
 
 #include <QAccessible>

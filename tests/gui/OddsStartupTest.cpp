@@ -2,8 +2,8 @@
 #include "tests/gui/WindowFixture.h"
 
 #include "shell/qt/FrameWindow.h"
-#include "shell/qt/OddsCompanion.h"
 #include "shell/qt/ViewMenu.h"
+#include "shell/qt/odds/OddsCompanion.h"
 
 #include <QFile>
 #include <QTest>

@@ -4,9 +4,9 @@
 #include "rules/Odds.h"
 #include "sheet/Resource.h"
 #include "shell/qt/FrameWindow.h"
-#include "shell/qt/OddsCompanion.h"
-#include "shell/qt/OddsPage.h"
 #include "shell/qt/ViewMenu.h"
+#include "shell/qt/odds/OddsCompanion.h"
+#include "shell/qt/odds/OddsPage.h"
 #include "view/TarvexView.h"
 
 #include <QBarSeries>

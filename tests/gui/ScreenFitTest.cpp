@@ -5,7 +5,7 @@
 
 #include "sheet/Resource.h"
 #include "shell/qt/FrameWindow.h"
-#include "shell/qt/OddsCompanion.h"
+#include "shell/qt/odds/OddsCompanion.h"
 #include "shell/qt/ViewMenu.h"
 
 #include <QAbstractButton>

@@ -4,14 +4,14 @@
 
 #include "headless/HeadlessSheet.h"
 #include "headless/SheetOutput.h"
-#include "rules/RollLogTable.h"
-#include "rules/RollRecord.h"
+#include "log/RollLogTable.h"
+#include "log/RollRecord.h"
 #include "sheet/Resource.h"
 #include "sheet/Text.h"
 #include "shell/qt/FrameWindow.h"
-#include "shell/qt/SessionLogModel.h"
-#include "shell/qt/SessionLogWindow.h"
 #include "shell/qt/ViewMenu.h"
+#include "shell/qt/sessionlog/SessionLogModel.h"
+#include "shell/qt/sessionlog/SessionLogWindow.h"
 #include "tests/support/CsvReader.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 // "Speak Results" in the View menu, with speech recorded through the platform's seam.
 #include "tests/gui/WindowFixture.h"
 
-#include "rules/RollRecord.h"
+#include "log/RollRecord.h"
 #include "sheet/Resource.h"
 #include "shell/qt/FrameWindow.h"
 #include "shell/qt/QtText.h"

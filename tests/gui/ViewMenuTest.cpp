@@ -5,8 +5,8 @@
 #include "resources/Templates.h"
 #include "sheet/Resource.h"
 #include "shell/qt/FrameWindow.h"
-#include "shell/qt/OddsCompanion.h"
 #include "shell/qt/ViewMenu.h"
+#include "shell/qt/odds/OddsCompanion.h"
 
 #include <QAction>
 #include <QMenu>

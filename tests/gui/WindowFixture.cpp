@@ -5,7 +5,7 @@
 #include "sheet/Text.h"
 #include "shell/MainFrame.h"
 #include "shell/qt/FrameWindow.h"
-#include "shell/qt/SpeechBackend.h"
+#include "shell/qt/speech/SpeechBackend.h"
 #include "view/TarvexView.h"
 
 #include <QAbstractButton>

@@ -1,6 +1,6 @@
 // The `log` command: the session's rolls as one JSON event or as summary lines.
 #include "headless/HeadlessSheet.h"
-#include "rules/RollRecord.h"
+#include "log/RollRecord.h"
 #include "tests/support/RowName.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "shell/qt/SoundBackend.h"
-#include "shell/qt/SoundPlayer.h"
+#include "shell/qt/sound/SoundBackend.h"
+#include "shell/qt/sound/SoundPlayer.h"
 #include "tests/support/RowName.h"
 
 #include <QDir>
@@ -108,7 +108,10 @@ INSTANTIATE_TEST_SUITE_P(
             [](const QString&) { return QStringLiteral(TARVEX_TEST_MODULE_WITHOUT_FACTORY); }},
         RefusedModuleRow{
             "FactoryThatGivesNone",
-            [](const QString&) { return QStringLiteral(TARVEX_TEST_MODULE_FACTORY_GIVES_NONE); }}),
+            [](const QString&) { return QStringLiteral(TARVEX_TEST_MODULE_FACTORY_GIVES_NONE); }},
+        RefusedModuleRow{
+            "ModuleOfAnotherVersion",
+            [](const QString&) { return QStringLiteral(TARVEX_TEST_MODULE_OF_ANOTHER_VERSION); }}),
     RowName<RefusedModuleRow>);
 
 }  // namespace

@@ -1,5 +1,5 @@
-#include "shell/qt/SoundBackend.h"
-#include "shell/qt/SoundPlayer.h"
+#include "shell/qt/sound/SoundBackend.h"
+#include "shell/qt/sound/SoundPlayer.h"
 
 #include <QCoreApplication>
 #include <QDir>

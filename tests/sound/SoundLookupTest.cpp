@@ -1,4 +1,4 @@
-#include "shell/qt/SoundPlayer.h"
+#include "shell/qt/sound/SoundPlayer.h"
 #include "tests/support/RowName.h"
 
 #include <QDir>

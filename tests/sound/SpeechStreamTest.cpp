@@ -5,9 +5,9 @@
 #include "shell/qt/FrameWindow.h"
 #include "shell/qt/MessageBoxes.h"
 #include "shell/qt/QtFrontEnd.h"
-#include "shell/qt/SpeechBackend.h"
-#include "shell/qt/SpokenResults.h"
 #include "shell/qt/ViewMenu.h"
+#include "shell/qt/speech/SpeechBackend.h"
+#include "shell/qt/speech/SpokenResults.h"
 
 #include <QAbstractButton>
 #include <QAction>

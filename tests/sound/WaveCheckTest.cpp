@@ -1,5 +1,5 @@
 #include "shell/WaveFile.h"
-#include "shell/qt/SoundPlayer.h"
+#include "shell/qt/sound/SoundPlayer.h"
 #include "tests/support/RowName.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "shell/qt/FrameWindow.h"
 #include "shell/qt/MessageBoxes.h"
 #include "shell/qt/QtFrontEnd.h"
-#include "shell/qt/SoundPlayer.h"
+#include "shell/qt/sound/SoundPlayer.h"
 #include "tests/support/RowName.h"
 
 #include <QAbstractButton>

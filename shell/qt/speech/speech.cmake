@@ -8,3 +8,10 @@ tarvex_add_module(tarvex_speech_backend
     MACRO TARVEX_SPEECH_BACKEND
     DEFINITIONS TARVEX_SPEECH_DEFINITIONS
     INSTALL_DIR TARVEX_INSTALL_SPEECH_BACKENDDIR)
+
+# The View menu's "Speak Results", and what the window's library needs to find the module.
+target_sources(tarvex_qt PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/SpokenResults.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/SpokenResults.h)
+target_compile_definitions(tarvex_qt PRIVATE ${TARVEX_SPEECH_DEFINITIONS})
+add_dependencies(tarvex_qt tarvex_speech_backend)

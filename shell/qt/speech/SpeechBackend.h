@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/qt/ModuleFiles.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -19,9 +21,10 @@ public:
     virtual void Stop() = 0;
 };
 
-// The one function the module exports, under this name: a backend on the first of `engines` that
-// starts, which the caller owns; nullptr, with the reason in `whyNot`, when none does.
-inline constexpr char kSpeechBackendFactoryName[] = "TarvexCreateSpeechBackend";
+// The module's factory gives a backend on the first of `engines` that starts, which the caller
+// owns; nullptr, with the reason in `whyNot`, when none does.
+inline constexpr ModuleInterface kSpeechBackendInterface{"TarvexCreateSpeechBackend",
+                                                         "TarvexSpeechModuleVersion", 1};
 using SpeechBackendFactory = SpeechBackend* (*)(const QStringList& engines, QString& whyNot);
 
 // The speech-dispatcher engine speaks with the voices the desktop has set up; flite needs no

@@ -1,6 +1,6 @@
 // The speech module: Qt TextToSpeech's engines. Loaded on the first use of spoken results;
 // nothing else in the program links the speech libraries.
-#include "shell/qt/SpeechBackend.h"
+#include "shell/qt/speech/SpeechBackend.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -110,6 +110,10 @@ private:
 };
 
 }  // namespace
+
+extern "C" Q_DECL_EXPORT int TarvexSpeechModuleVersion() {
+    return kSpeechBackendInterface.expected;
+}
 
 extern "C" Q_DECL_EXPORT SpeechBackend* TarvexCreateSpeechBackend(const QStringList& engines,
                                                                   QString& whyNot) {

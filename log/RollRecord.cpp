@@ -1,5 +1,6 @@
-#include "rules/RollRecord.h"
+#include "log/RollRecord.h"
 
+#include "resources/Templates.h"
 #include "sheet/Resource.h"
 #include "view/TarvexView.h"
 
@@ -52,19 +53,34 @@ constexpr std::array<std::string_view, 16> kHitLocationOptions{
     "Placed Vitals", "Placed Thighs",    "Placed Legs",  "Placed Feet",
 };
 
-// The Stun Multiple buttons' captions, in the order of StunMultiple.
-constexpr std::array<std::string_view, 4> kStunMultiples{"Base Multiple", "+1 Multiple",
-                                                         "+2 Multiple", "+3 Multiple"};
+// The Stun Multiple buttons, in the order of StunMultiple; the texts name them by their captions.
+constexpr std::array<int, 4> kStunMultipleButtons{IDC_STUNX_BASE, IDC_STUNX_PLUS1, IDC_STUNX_PLUS2,
+                                                  IDC_STUNX_PLUS3};
 
-// The Knock Back Options' captions, in the order of KnockbackOptions.
-constexpr std::array<KnockbackOptionName, 6> kKnockbackCaptions{{
-    {&KnockbackOptions::inAir, "Target in Air", "in_air"},
-    {&KnockbackOptions::clinging, "Target has Clinging", "clinging"},
-    {&KnockbackOptions::martialArts, "Martial Arts Attack", "martial_arts"},
-    {&KnockbackOptions::rolledWithPunch, "Target Rolled w/Punch", "rolled_with_punch"},
-    {&KnockbackOptions::underwater, "Target is Underwater", "underwater"},
-    {&KnockbackOptions::doubled, "Double Knock Back", "double"},
+// The Knock Back Options' check boxes, in the order of KnockbackOptions; the texts name them by
+// their captions.
+struct KnockbackCheckBox {
+    bool KnockbackOptions::*option;
+    int checkBox;
+    std::string_view key;
+};
+constexpr std::array<KnockbackCheckBox, 6> kKnockbackCheckBoxes{{
+    {&KnockbackOptions::inAir, IDC_KB_IN_AIR, "in_air"},
+    {&KnockbackOptions::clinging, IDC_KB_CLINGING, "clinging"},
+    {&KnockbackOptions::martialArts, IDC_KB_MARTIAL_ARTS, "martial_arts"},
+    {&KnockbackOptions::rolledWithPunch, IDC_KB_ROLLED_WITH_PUNCH, "rolled_with_punch"},
+    {&KnockbackOptions::underwater, IDC_KB_UNDERWATER, "underwater"},
+    {&KnockbackOptions::doubled, IDC_KB_DOUBLE, "double"},
 }};
+
+std::string_view CaptionOf(const DialogTemplate& dialog, int id) {
+    for (const ControlTemplate& control : dialog.controls) {
+        if (control.id == id) {
+            return control.caption;
+        }
+    }
+    return {};
+}
 
 std::string_view TrimBlanks(std::string_view text) {
     const auto first = text.find_first_not_of(' ');
@@ -113,7 +129,7 @@ std::string HitLocationText(const RollSettings& settings, bool withPenalty) {
 
 std::string KnockbackText(const KnockbackOptions& options) {
     std::string text;
-    for (const KnockbackOptionName& caption : kKnockbackCaptions) {
+    for (const KnockbackOptionName& caption : KnockbackOptionNames()) {
         if (options.*caption.option) {
             text += text.empty() ? "KB: " : ", ";
             text += caption.caption;
@@ -231,8 +247,15 @@ std::string_view HitLocationOptionName(int mode) {
 }
 
 std::string_view StunMultipleName(StunMultiple multiple) {
+    static const auto kNames = [] {
+        std::array<std::string_view, kStunMultipleButtons.size()> names{};
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            names[i] = CaptionOf(TarvexFormTemplate(), kStunMultipleButtons[i]);
+        }
+        return names;
+    }();
     const auto index = static_cast<std::size_t>(multiple);
-    return index < kStunMultiples.size() ? kStunMultiples[index] : std::string_view{};
+    return index < kNames.size() ? kNames[index] : std::string_view{};
 }
 
 std::string_view DamageName(DamageType damage) {
@@ -248,21 +271,15 @@ std::string_view DamageName(DamageType damage) {
 }
 
 std::span<const KnockbackOptionName> KnockbackOptionNames() {
-    return kKnockbackCaptions;
-}
-
-std::string_view RollKindName(RollKind kind) {
-    switch (kind) {
-        case RollKind::Attack:
-            return "attack";
-        case RollKind::Explosion:
-            return "explosion";
-        case RollKind::ThreeD6:
-            return "3d6";
-        case RollKind::Effect:
-            return "effect";
-    }
-    return "attack";
+    static const auto kNames = [] {
+        std::array<KnockbackOptionName, kKnockbackCheckBoxes.size()> names{};
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const KnockbackCheckBox& box = kKnockbackCheckBoxes[i];
+            names[i] = {box.option, CaptionOf(KnockBackTemplate(), box.checkBox), box.key};
+        }
+        return names;
+    }();
+    return kNames;
 }
 
 std::string FormatLocalTime(const LocalTime& time) {

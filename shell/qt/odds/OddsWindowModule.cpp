@@ -1,7 +1,7 @@
 // The Odds window on Qt Charts: a bar chart per result with its mean, range and the last roll in
 // words, and beside each chart its text alternative, a table of value, chance and cumulative
 // chance. Loaded when the window first opens; nothing else in the program links Qt Charts.
-#include "shell/qt/OddsWindow.h"
+#include "shell/qt/odds/OddsWindow.h"
 
 #include <QBarSeries>
 #include <QBarSet>
@@ -322,6 +322,10 @@ private:
 };
 
 }  // namespace
+
+extern "C" Q_DECL_EXPORT int TarvexOddsModuleVersion() {
+    return kOddsWindowInterface.expected;
+}
 
 extern "C" Q_DECL_EXPORT OddsWindow* TarvexCreateOddsWindow() {
     return new ChartsOddsWindow;

@@ -1,4 +1,4 @@
-#include "rules/RollRecord.h"
+#include "log/RollRecord.h"
 #include "tests/support/SheetFixture.h"
 
 #include <algorithm>

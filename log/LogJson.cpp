@@ -1,6 +1,8 @@
 // The `log` event of the JSON Lines form.
-#include "headless/SheetOutput.h"
-#include "rules/RollRecord.h"
+#include "log/LogJson.h"
+
+#include "log/RollCommands.h"
+#include "log/RollRecord.h"
 #include "sheet/JsonWriter.h"
 #include "sheet/Resource.h"
 
@@ -40,15 +42,16 @@ void WriteAttackSettings(JsonWriter& json, const RollSettings& settings) {
 
 void WriteSettings(JsonWriter& json, const RollRecord& record) {
     const RollSettings& settings = record.settings;
+    const RollCommand& roll = RollCommandOf(record.kind);
     json.BeginObject();
-    if (record.kind != RollKind::ThreeD6) {
+    if (roll.sheetDice) {
         json.Key("text").Cp1252String(RollSettingsText(record));
         json.Key("dice").Int(settings.dice);
         json.Key("partial_die").Cp1252String(PartialDieName(settings.partialDie));
     }
-    if (record.kind == RollKind::Attack || record.kind == RollKind::Explosion) {
+    if (roll.toHit) {
         WriteAttackSettings(json, settings);
-    } else if (record.kind == RollKind::Effect) {
+    } else if (roll.effect) {
         json.Key("power").Cp1252String(settings.power);
         json.Key("unit").Cp1252String(settings.unit);
         json.Key("effect_mode").String(settings.countEffect ? "count" : "sum");

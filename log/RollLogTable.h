@@ -1,6 +1,6 @@
 #pragma once
 
-#include "rules/RollRecord.h"
+#include "log/RollRecord.h"
 
 #include <cstddef>
 #include <span>
@@ -30,11 +30,28 @@ enum LogColumn : std::size_t {
 inline constexpr std::size_t kShownLogColumns = LogExplosion;
 inline constexpr std::size_t kLogColumns = LogExplosion + 1;
 
+// One column of the log, as the window, the copies and the file all have it.
+struct LogColumnSpec {
+    std::string_view header;  // "DCV Hit"
+    int control;  // the control whose text it shows; 0 for the columns that are no results
+    // A wide cell of a long session, which the window sizes the column by: measuring every row
+    // at each new roll would make a long session slow. Empty where it is made from a typical
+    // roll instead (LogTypicalText).
+    std::string_view typical;
+};
+
+// Every column, in the order of LogColumn.
+std::span<const LogColumnSpec> LogColumns();
+
 // The header of each column: "#", "Time", "Roll", "Settings", "DCV Hit", ...
 std::span<const std::string_view> LogColumnNames();
 
 // The control whose text a column shows, or 0 for the columns that are not results.
 int LogColumnControl(std::size_t column);
+
+// The column's typical cell as Windows-1252 text; the roll's kind and its settings as the log's
+// own texts give them for a wide roll.
+std::string LogTypicalText(std::size_t column);
 
 // A cell as Windows-1252 text: a result exactly as the form showed it, empty when the roll did
 // not write it; the explosion's rows joined by "; ".

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "log/RollCommands.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -15,11 +17,6 @@
 //
 // Every text of a record is the program's own single-byte Windows-1252 text, as the form holds it
 // ("\xBD" is "½"); whoever shows it elsewhere converts at that edge (Cp1252ToUtf8).
-
-enum class RollKind : std::uint8_t { Attack, Explosion, ThreeD6, Effect };
-
-// "attack", "explosion", "3d6", "effect".
-std::string_view RollKindName(RollKind kind);
 
 // A local wall-clock time to the second.
 struct LocalTime {

@@ -1,13 +1,14 @@
 #pragma once
 
-#include "rules/RollRecord.h"
+#include "log/RollRecord.h"
 #include "sheet/Form.h"
 #include "view/TarvexView.h"
 
 #include <array>
 #include <cstddef>
-#include <optional>
+#include <functional>
 #include <string>
+#include <utility>
 
 // Makes the records of the log. It stands between the view and its form: every form operation
 // goes on to the real form unchanged, and while a roll command runs it keeps what the command
@@ -21,10 +22,15 @@ public:
     void Wrap(CForm& form) { m_pForm = &form; }
     CForm* Wrapped() const { return m_pForm; }
 
-    // Bracket every command the view takes. A roll command (Roll, the quick 3d6, the effect roll)
-    // that reached the view at the outermost level leaves one record when it ends.
+    // Bracket every command the view takes. A roll command (one of RollCommands()) that reached
+    // the view at the outermost level leaves one record when it ends.
     void BeginCommand(const CTarvexView& view, int id, int code);
     void EndCommand();
+
+    // The second half of every command, in one place: runs once at the end of each command that
+    // reached the view at the outermost level (from the form, the menu or a key), after a roll's
+    // record went into the log and the log's observers were told.
+    void SetCommandEnded(std::function<void()> ended) { m_commandEnded = std::move(ended); }
 
     // What a roll that started now would record as its settings.
     RollSettings CurrentSettings(const CTarvexView& view) const;
@@ -54,6 +60,7 @@ private:
     RollLog& m_log;
     LocalClock m_clock;
     CForm* m_pForm = nullptr;
+    std::function<void()> m_commandEnded;
     int m_depth = 0;
     bool m_recording = false;  // m_pending is the record of the roll that runs
     RollRecord m_pending;
@@ -85,7 +92,3 @@ public:
 private:
     RollRecorder& m_recorder;
 };
-
-// The settings a roll of `view` would record if it started now, read by the recorder its
-// commands pass through; nullopt for a view whose form is no recorder.
-std::optional<RollSettings> CurrentRollSettings(const CTarvexView& view);

@@ -13,7 +13,7 @@
 // destructor ends the connection and its thread, no call on the GUI thread waits for a file or
 // for the server, and a sound that has not started within kStartBoundMs gives up with `failed`.
 #include "shell/WaveFile.h"
-#include "shell/qt/SoundBackend.h"
+#include "shell/qt/sound/SoundBackend.h"
 
 #include <QFile>
 #include <QMetaObject>
@@ -406,6 +406,10 @@ private:
 };
 
 }  // namespace
+
+extern "C" Q_DECL_EXPORT int TarvexSoundModuleVersion() {
+    return kSoundBackendInterface.expected;
+}
 
 extern "C" Q_DECL_EXPORT SoundBackend* TarvexCreateSoundBackend() {
     return new PulseBackend;

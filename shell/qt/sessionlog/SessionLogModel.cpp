@@ -1,6 +1,6 @@
-#include "shell/qt/SessionLogModel.h"
+#include "shell/qt/sessionlog/SessionLogModel.h"
 
-#include "rules/RollLogTable.h"
+#include "log/RollLogTable.h"
 #include "shell/qt/QtText.h"
 
 #include <algorithm>

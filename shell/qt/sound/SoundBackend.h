@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/qt/ModuleFiles.h"
+
 #include <QString>
 
 #include <functional>
@@ -23,7 +25,8 @@ public:
     virtual void Stop() = 0;
 };
 
-// The one function the module exports, under this name: a new backend that the caller owns, or
-// nullptr when there is none to be had.
-inline constexpr char kSoundBackendFactoryName[] = "TarvexCreateSoundBackend";
+// The module's factory gives a new backend that the caller owns, or nullptr when there is none to
+// be had.
+inline constexpr ModuleInterface kSoundBackendInterface{"TarvexCreateSoundBackend",
+                                                        "TarvexSoundModuleVersion", 1};
 using SoundBackendFactory = SoundBackend* (*)();

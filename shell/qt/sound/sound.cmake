@@ -27,7 +27,7 @@ add_library(tarvex_sound STATIC
     ${CMAKE_CURRENT_LIST_DIR}/SoundBackend.h)
 set_target_properties(tarvex_sound PROPERTIES AUTOMOC ON)
 target_include_directories(tarvex_sound PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(tarvex_sound PUBLIC tarvex_wave Qt6::Widgets)
+target_link_libraries(tarvex_sound PUBLIC tarvex_modules tarvex_wave Qt6::Widgets)
 # Whatever plays sounds needs the module built.
 add_dependencies(tarvex_sound tarvex_sound_backend)
 # Where the installed sounds lie as seen from the installed executable.

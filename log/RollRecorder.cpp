@@ -1,4 +1,4 @@
-#include "rules/RollRecorder.h"
+#include "log/RollRecorder.h"
 
 #include "resources/Templates.h"
 #include "sheet/Resource.h"
@@ -93,23 +93,12 @@ void RollRecorder::BeginCommand(const CTarvexView& view, int id, int code) {
     if (m_depth++ != 0 || code != BN_CLICKED) {
         return;
     }
-    RollKind kind;
-    switch (id) {
-        case IDC_ROLL:
-            kind =
-                m_pForm->IsDlgButtonChecked(IDC_EXPLOSION) ? RollKind::Explosion : RollKind::Attack;
-            break;
-        case IDC_ROLL_3D6:
-            kind = RollKind::ThreeD6;
-            break;
-        case IDC_EFFECT_ROLL:
-            kind = RollKind::Effect;
-            break;
-        default:
-            return;
+    const RollCommand* roll = FindRollCommand(id, *m_pForm);
+    if (roll == nullptr) {
+        return;
     }
     m_pending.time = m_clock();
-    m_pending.kind = kind;
+    m_pending.kind = roll->kind;
     ReadSettings(view, m_pending.settings);
     m_written.fill(false);
     m_rows.clear();
@@ -117,7 +106,10 @@ void RollRecorder::BeginCommand(const CTarvexView& view, int id, int code) {
 }
 
 void RollRecorder::EndCommand() {
-    if (m_depth > 0 && --m_depth == 0 && m_recording) {
+    if (m_depth == 0 || --m_depth != 0) {
+        return;
+    }
+    if (m_recording) {
         m_recording = false;
         // In the order of the result controls, whatever order the roll wrote them in.
         const std::span<const ResultControl> controls = ResultControls();
@@ -136,6 +128,9 @@ void RollRecorder::EndCommand() {
         }
         m_log.Add(std::move(m_pending));
         m_pending = RollRecord();
+    }
+    if (m_commandEnded) {
+        m_commandEnded();
     }
 }
 
@@ -190,11 +185,4 @@ void RollRecorder::InsertString(int id, int index, std::string_view row) {
             rows.insert(static_cast<std::size_t>(index), row);
         }
     }
-}
-
-std::optional<RollSettings> CurrentRollSettings(const CTarvexView& view) {
-    if (const auto* recorder = dynamic_cast<const RollRecorder*>(view.GetForm())) {
-        return recorder->CurrentSettings(view);
-    }
-    return std::nullopt;
 }

@@ -1,7 +1,7 @@
-#include "shell/qt/OddsPage.h"
+#include "shell/qt/odds/OddsPage.h"
 
+#include "log/RollRecord.h"
 #include "rules/Odds.h"
-#include "rules/RollRecord.h"
 #include "sheet/Resource.h"
 
 #include <algorithm>
@@ -13,14 +13,14 @@
 
 namespace {
 
-// The results of the newest roll of the kinds asked for, if any.
-const RollRecord* Newest(const RollLog* rolls, std::initializer_list<RollKind> kinds) {
+// The results of the newest roll of a kind with `trait`, if any.
+const RollRecord* Newest(const RollLog* rolls, bool RollCommand::*trait) {
     if (rolls == nullptr) {
         return nullptr;
     }
     const auto& records = rolls->Records();
     for (auto it = records.rbegin(); it != records.rend(); ++it) {
-        if (std::find(kinds.begin(), kinds.end(), it->kind) != kinds.end()) {
+        if (RollCommandOf(it->kind).*trait) {
             return &*it;
         }
     }
@@ -222,10 +222,10 @@ OddsPage MakeOddsPage(const SheetOdds& odds, const RollSettings* current, const 
                       const QString& effectName) {
     OddsPage page;
     page.explosion = odds.explosion;
-    const RollRecord* lastAttack = Newest(rolls, {RollKind::Attack, RollKind::Explosion});
+    const RollRecord* lastAttack = Newest(rolls, &RollCommand::toHit);
     const RollRecord* lastDamage =
-        lastAttack && lastAttack->kind == RollKind::Attack ? lastAttack : nullptr;
-    const RollRecord* lastEffect = Newest(rolls, {RollKind::Effect});
+        lastAttack && RollCommandOf(lastAttack->kind).damage ? lastAttack : nullptr;
+    const RollRecord* lastEffect = Newest(rolls, &RollCommand::effect);
     const auto same = [current](const RollRecord* record) {
         return record != nullptr && current != nullptr && record->settings == *current;
     };

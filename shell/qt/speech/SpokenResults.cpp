@@ -1,11 +1,10 @@
-#include "shell/qt/SpokenResults.h"
+#include "shell/qt/speech/SpokenResults.h"
 
 #include "shell/qt/ModuleFiles.h"
-#include "shell/qt/SpeechBackend.h"
+#include "shell/qt/speech/SpeechBackend.h"
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QLibrary>
 #include <QMenu>
 
 QStringList SpeechBackendDirs(const QString& executableDir) {
@@ -23,20 +22,23 @@ std::unique_ptr<SpeechBackend> LoadSpeechBackend(const QString& path, const QStr
             QStringLiteral("The speech module %1 is not installed").arg(SpeechBackendFileName());
         return nullptr;
     }
-    QLibrary module(path);
-    if (!module.load()) {
-        whyNot = QStringLiteral("The speech module does not load: %1").arg(module.errorString());
-        return nullptr;
-    }
-    const auto factory =
-        reinterpret_cast<SpeechBackendFactory>(module.resolve(kSpeechBackendFactoryName));
-    if (factory == nullptr) {
-        whyNot = QStringLiteral("The speech module %1 has no speech").arg(path);
-        module.unload();
-        return nullptr;
+    const LoadedModule module = LoadModule(path, kSpeechBackendInterface);
+    switch (module.refusal) {
+        case LoadedModule::Refusal::None:
+            break;
+        case LoadedModule::Refusal::NoFile:
+        case LoadedModule::Refusal::NotLoaded:
+            whyNot = QStringLiteral("The speech module does not load: %1").arg(module.error);
+            return nullptr;
+        case LoadedModule::Refusal::OtherVersion:
+            whyNot = QStringLiteral("The speech module %1 is of another version").arg(path);
+            return nullptr;
+        case LoadedModule::Refusal::NoFactory:
+            whyNot = QStringLiteral("The speech module %1 has no speech").arg(path);
+            return nullptr;
     }
     // The module stays loaded: the speech engines keep threads and state until the process ends.
-    return std::unique_ptr<SpeechBackend>(factory(engines, whyNot));
+    return std::unique_ptr<SpeechBackend>(module.As<SpeechBackendFactory>()(engines, whyNot));
 }
 
 SpokenResults::Loader SpokenResults::ModuleLoader() {

@@ -1,10 +1,11 @@
-#include "rules/RollLogTable.h"
+#include "log/RollLogTable.h"
 #include "sheet/Resource.h"
 #include "sheet/Text.h"
 #include "tests/support/CsvReader.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,19 @@ TEST(RollLogTsv, IsAHeaderAndOneLinePerRecordWithoutTabsOrBreaksInCells) {
     EXPECT_NE(lines[1].find("\t2d6 Say \"Boo\", then run (Pts.  more)\t"), std::string::npos);
     EXPECT_TRUE(lines[2].starts_with("3\t")) << lines[2];
     EXPECT_TRUE(lines[2].ends_with("\tBody=4 Stun=8     Hex=0; Body=0 Stun=0     Hex=1"));
+}
+
+// A result the form shows and the log has no column for would be lost from the window, the copies
+// and the file alike.
+TEST(LogColumns, EachResultOfTheFormHasOneColumn) {
+    for (const ResultControl& result : ResultControls()) {
+        SCOPED_TRACE(std::string(result.name));
+        EXPECT_EQ(std::count_if(LogColumns().begin(), LogColumns().end(),
+                                [&result](const LogColumnSpec& column) {
+                                    return column.control == result.id;
+                                }),
+                  1);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "shell/qt/OddsPage.h"
+#include "shell/qt/ModuleFiles.h"
+#include "shell/qt/odds/OddsPage.h"
 
 #include <QWidget>
 
@@ -13,7 +14,7 @@ public:
     virtual void ShowPage(const OddsPage& page) = 0;
 };
 
-// The one function the module exports, under this name: a new top-level window that the caller
-// owns, or nullptr.
-inline constexpr char kOddsWindowFactoryName[] = "TarvexCreateOddsWindow";
+// The module's factory gives a new top-level window that the caller owns, or nullptr.
+inline constexpr ModuleInterface kOddsWindowInterface{"TarvexCreateOddsWindow",
+                                                      "TarvexOddsModuleVersion", 1};
 using OddsWindowFactory = OddsWindow* (*)();

@@ -1,33 +1,55 @@
-#include "rules/RollLogTable.h"
+#include "log/RollLogTable.h"
 
 #include "sheet/Resource.h"
 #include "sheet/Text.h"
+#include "view/TarvexView.h"
 
 #include <array>
 
 namespace {
 
-constexpr std::array<std::string_view, kLogColumns> kColumnNames{
-    "#",    "Time",      "Roll",      "Settings",  "DCV Hit", "Location", "Body",
-    "Stun", "Pen. Body", "Pen. Stun", "Knockback", "Effect",  "3d6",      "Explosion",
-};
+constexpr std::array<LogColumnSpec, kLogColumns> kColumns{{
+    // clang-format off
+    //             header       control              typical
+    LogColumnSpec{"#",         0,                   "10000"},
+    LogColumnSpec{"Time",      0,                   "2026-12-24 21:05:09"},
+    LogColumnSpec{"Roll",      0,                   ""},
+    LogColumnSpec{"Settings",  0,                   ""},
+    LogColumnSpec{"DCV Hit",   IDC_DCV_HIT,         "Nat 18"},
+    LogColumnSpec{"Location",  IDC_LOCATION_RESULT, "Right Shoulder"},
+    LogColumnSpec{"Body",      IDC_BODY,            "100"},
+    LogColumnSpec{"Stun",      IDC_STUN,            "1000"},
+    LogColumnSpec{"Pen. Body", IDC_PEN_BODY,        "100"},
+    LogColumnSpec{"Pen. Stun", IDC_PEN_STUN,        "1000"},
+    LogColumnSpec{"Knockback", IDC_KNOCKBACK,       "100"},
+    LogColumnSpec{"Effect",    IDC_EFFECT_RESULT,   "100"},
+    LogColumnSpec{"3d6",       IDC_3D6_RESULT,      "18"},
+    LogColumnSpec{"Explosion", IDC_EXPLOSION_LIST,  ""},
+    // clang-format on
+}};
 
-constexpr std::array<int, kLogColumns> kColumnControls{
-    0,
-    0,
-    0,
-    0,
-    IDC_DCV_HIT,
-    IDC_LOCATION_RESULT,
-    IDC_BODY,
-    IDC_STUN,
-    IDC_PEN_BODY,
-    IDC_PEN_STUN,
-    IDC_KNOCKBACK,
-    IDC_EFFECT_RESULT,
-    IDC_3D6_RESULT,
-    IDC_EXPLOSION_LIST,
-};
+constexpr auto kColumnNames = [] {
+    std::array<std::string_view, kLogColumns> names{};
+    for (std::size_t column = 0; column < kLogColumns; ++column) {
+        names[column] = kColumns[column].header;
+    }
+    return names;
+}();
+
+// A wide attack: the longest settings a roll of a long session commonly shows.
+RollRecord TypicalAttack() {
+    RollRecord record;
+    record.kind = RollKind::Attack;
+    record.settings.dice = 12;
+    record.settings.partialDie = PartialHalfDie;
+    record.settings.damage = DamageType::Killing;
+    record.settings.stunMultiple = StunMultiple::Plus1;
+    record.settings.ocv = 10;
+    record.settings.useHitLocation = true;
+    record.settings.hitLocation = HitHeadShot;
+    record.settings.locationPenalty = 4;
+    return record;
+}
 
 std::string CsvField(std::string_view utf8) {
     if (utf8.find_first_of(",\"\r\n") == std::string_view::npos) {
@@ -69,7 +91,7 @@ void AppendLine(std::string& out, const std::array<std::string, kLogColumns>& ce
 std::array<std::string, kLogColumns> HeaderCells() {
     std::array<std::string, kLogColumns> cells;
     for (std::size_t column = 0; column < kLogColumns; ++column) {
-        cells[column] = std::string(kColumnNames[column]);
+        cells[column] = std::string(kColumns[column].header);
     }
     return cells;
 }
@@ -88,8 +110,28 @@ std::span<const std::string_view> LogColumnNames() {
     return kColumnNames;
 }
 
+std::span<const LogColumnSpec> LogColumns() {
+    return kColumns;
+}
+
 int LogColumnControl(std::size_t column) {
-    return column < kColumnControls.size() ? kColumnControls[column] : 0;
+    return column < kColumns.size() ? kColumns[column].control : 0;
+}
+
+std::string LogTypicalText(std::size_t column) {
+    switch (column) {
+        case LogRoll: {
+            std::string_view longest;
+            for (const RollCommand& roll : RollCommands()) {
+                longest = roll.name.size() > longest.size() ? roll.name : longest;
+            }
+            return std::string(longest);
+        }
+        case LogSettings:
+            return RollSettingsText(TypicalAttack());
+        default:
+            return column < kColumns.size() ? std::string(kColumns[column].typical) : std::string();
+    }
 }
 
 std::string LogCell(const RollRecord& record, std::size_t column) {

@@ -1,10 +1,10 @@
-#include "shell/qt/SessionLogWindow.h"
+#include "shell/qt/sessionlog/SessionLogWindow.h"
 
-#include "rules/RollLogTable.h"
-#include "rules/RollRecord.h"
+#include "log/RollLogTable.h"
+#include "log/RollRecord.h"
 #include "shell/qt/QtText.h"
-#include "shell/qt/SessionLogModel.h"
 #include "shell/qt/ViewMenu.h"
+#include "shell/qt/sessionlog/SessionLogModel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,7 +23,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <array>
 #include <memory>
 #include <set>
 #include <vector>
@@ -88,18 +87,10 @@ SessionLogWindow::SessionLogWindow(RollLog& log, QWidget* parent)
     m_table->header()->setStretchLastSection(false);
     m_table->header()->setSectionResizeMode(QHeaderView::Interactive);
     const QFontMetrics metrics = m_table->fontMetrics();
-    constexpr std::array<const char*, kShownLogColumns> kTypical{
-        "10000",     "2026-12-24 21:05:09",
-        "explosion", "12d6+\xBD killing, +1 Multiple, OCV 10, Head Shot -4 OCV",
-        "Nat 18",    "Right Shoulder",
-        "100",       "1000",
-        "100",       "1000",
-        "100",       "100",
-        "18"};
     for (std::size_t column = 0; column < kShownLogColumns; ++column) {
         const int header = metrics.horizontalAdvance(
             m_model->headerData(static_cast<int>(column), Qt::Horizontal).toString());
-        const int typical = metrics.horizontalAdvance(ToQString(kTypical[column]));
+        const int typical = metrics.horizontalAdvance(ToQString(LogTypicalText(column)));
         m_table->header()->resizeSection(
             static_cast<int>(column), std::max(header, typical) + 3 * metrics.averageCharWidth());
     }

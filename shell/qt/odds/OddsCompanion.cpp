@@ -1,18 +1,18 @@
-#include "shell/qt/OddsCompanion.h"
+#include "shell/qt/odds/OddsCompanion.h"
 
+#include "log/RollRecorder.h"
 #include "rules/Odds.h"
-#include "rules/RollRecorder.h"
 #include "sheet/Resource.h"
 #include "sheet/Text.h"
 #include "shell/qt/ModuleFiles.h"
-#include "shell/qt/OddsWindow.h"
 #include "shell/qt/SheetChanged.h"
 #include "shell/qt/ViewMenu.h"
+#include "shell/qt/odds/OddsWindow.h"
 #include "view/TarvexView.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QLabel>
-#include <QLibrary>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QtDebug>
@@ -44,16 +44,16 @@ OddsWindow* LoadOddsWindow(QString& why) {
         return nullptr;
     }
     // Kept loaded for the rest of the run: the window's code lives in it.
-    QLibrary module(path);
-    module.setLoadHints(QLibrary::PreventUnloadHint);
-    const auto factory =
-        reinterpret_cast<OddsWindowFactory>(module.resolve(kOddsWindowFactoryName));
-    if (factory == nullptr) {
-        why = QStringLiteral("The odds window's module could not be loaded: %1")
-                  .arg(module.errorString());
+    const LoadedModule module = LoadModule(path, kOddsWindowInterface);
+    if (module.refusal == LoadedModule::Refusal::OtherVersion) {
+        why = QStringLiteral("The odds window's module %1 is of another version.").arg(path);
         return nullptr;
     }
-    OddsWindow* window = factory();
+    if (module.factory == nullptr) {
+        why = QStringLiteral("The odds window's module could not be loaded: %1").arg(module.error);
+        return nullptr;
+    }
+    OddsWindow* window = module.As<OddsWindowFactory>()();
     if (window == nullptr) {
         why = QStringLiteral("The odds window's module made no window.");
     }
@@ -81,17 +81,30 @@ class OddsFeeder final : public QObject {
 public:
     OddsFeeder(OddsWindow& window, const ViewSheet& sheet)
         : QObject(&window), m_window(window), m_sheet(sheet) {
-        setObjectName(QStringLiteral("odds_feeder"));
         sheet.sheetChanged.Listen(*this, [this] { Later(); });
+        window.installEventFilter(this);
     }
 
     void Refresh() {
         m_pending = false;
         const std::string caption = m_sheet.view.GetDlgItemText(IDC_EFFECT_ROLL);
-        const std::optional<RollSettings> current = CurrentRollSettings(m_sheet.view);
+        std::optional<RollSettings> current;
+        if (m_sheet.recorder != nullptr) {
+            current = m_sheet.recorder->CurrentSettings(m_sheet.view);
+        }
         m_window.ShowPage(MakeOddsPage(OddsOf(m_sheet.view), current ? &*current : nullptr,
                                        m_sheet.rolls,
                                        QString::fromStdString(Cp1252ToUtf8(caption))));
+    }
+
+protected:
+    // Shown by the program, first or again after it was closed: the sheet may have changed
+    // meanwhile. The desktop's own showing of a minimised window finds it up to date.
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &m_window && event->type() == QEvent::Show && !event->spontaneous()) {
+            Refresh();
+        }
+        return QObject::eventFilter(watched, event);
     }
 
 private:
@@ -122,7 +135,7 @@ void SetOddsModuleFile(const QString& path) {
 }
 
 void OpenOddsWindow(ViewMenu& menu, bool /*checked*/) {
-    QWidget* window = menu.ShowCompanion("odds", [](ViewMenu& owner) -> std::unique_ptr<QWidget> {
+    menu.ShowCompanion("odds", [](ViewMenu& owner) -> std::unique_ptr<QWidget> {
         QString why;
         OddsWindow* made = LoadOddsWindow(why);
         if (made == nullptr) {
@@ -131,12 +144,4 @@ void OpenOddsWindow(ViewMenu& menu, bool /*checked*/) {
         new OddsFeeder(*made, owner.Sheet());
         return std::unique_ptr<QWidget>(made);
     });
-    if (window == nullptr) {
-        return;
-    }
-    // Opened again after it was closed: the sheet may have changed meanwhile.
-    if (auto* feeder = window->findChild<QObject*>(QStringLiteral("odds_feeder"),
-                                                   Qt::FindDirectChildrenOnly)) {
-        static_cast<OddsFeeder*>(feeder)->Refresh();
-    }
 }

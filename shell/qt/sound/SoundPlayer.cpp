@@ -1,13 +1,12 @@
-#include "shell/qt/SoundPlayer.h"
+#include "shell/qt/sound/SoundPlayer.h"
 
 #include "shell/WaveFile.h"
-#include "shell/qt/SoundBackend.h"
+#include "shell/qt/sound/SoundBackend.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLibrary>
 #include <QtDebug>
 
 #include <algorithm>
@@ -21,9 +20,7 @@ QStringList SoundSearchDirs(const QString& workingDir, const QString& executable
 }
 
 QStringList SoundBackendDirs(const QString& executableDir) {
-    return {executableDir,
-            QDir::cleanPath(
-                QDir(executableDir).filePath(QStringLiteral(TARVEX_SOUND_BACKEND_FROM_BIN)))};
+    return ModuleDirs(executableDir, QStringLiteral(TARVEX_SOUND_BACKEND_FROM_BIN));
 }
 
 QString SoundBackendFileName() {
@@ -36,21 +33,25 @@ std::unique_ptr<SoundBackend> LoadSoundBackend(const QString& path) {
                  qUtf8Printable(SoundBackendFileName()));
         return nullptr;
     }
-    QLibrary module(path);
-    if (!module.load()) {
-        qWarning("Sound module not loaded (%s); sounds fall back to the alert",
-                 qUtf8Printable(module.errorString()));
-        return nullptr;
+    const LoadedModule module = LoadModule(path, kSoundBackendInterface);
+    switch (module.refusal) {
+        case LoadedModule::Refusal::None:
+            break;
+        case LoadedModule::Refusal::NoFile:
+        case LoadedModule::Refusal::NotLoaded:
+            qWarning("Sound module not loaded (%s); sounds fall back to the alert",
+                     qUtf8Printable(module.error));
+            return nullptr;
+        case LoadedModule::Refusal::OtherVersion:
+            qWarning("Sound module %s is of another version; sounds fall back to the alert",
+                     qUtf8Printable(path));
+            return nullptr;
+        case LoadedModule::Refusal::NoFactory:
+            qWarning("Sound module %s exports no %s; sounds fall back to the alert",
+                     qUtf8Printable(path), kSoundBackendInterface.factory);
+            return nullptr;
     }
-    const auto factory =
-        reinterpret_cast<SoundBackendFactory>(module.resolve(kSoundBackendFactoryName));
-    if (factory == nullptr) {
-        qWarning("Sound module %s exports no %s; sounds fall back to the alert",
-                 qUtf8Printable(path), kSoundBackendFactoryName);
-        module.unload();
-        return nullptr;
-    }
-    std::unique_ptr<SoundBackend> backend(factory());
+    std::unique_ptr<SoundBackend> backend(module.As<SoundBackendFactory>()());
     if (!backend) {
         qWarning("Sound module %s has no backend; sounds fall back to the alert",
                  qUtf8Printable(path));
