@@ -168,7 +168,7 @@ class Reader:
     def focus_by_tab(self, name, where, limit=80):
         for _ in range(limit):
             now = self.window.focused()
-            if now is not None and now[1].name == name:
+            if now is not None and now[1].name.strip() == name:
                 return True
             if self.move("Tab", where) is None:
                 break
@@ -254,6 +254,17 @@ def run(session):
     three = window.find(pyatspi.ROLE_PUSH_BUTTON, "Roll 3D6")
     if check(three is not None, "a button \"Roll 3D6\""):
         reader.roll("a click on \"Roll 3D6\"", lambda: session.click(*window.centre(three)))
+    if reader.focus_by_tab("Explosion", "form"):
+        box = window.focused()[1]
+        session.key("space")
+        try:
+            wait_for(lambda: box.getState().contains(pyatspi.STATE_CHECKED), SPEECH_TIMEOUT,
+                     "\"Explosion\" to be checked")
+        except TimeoutError as error:
+            check(False, f"Space checks \"Explosion\" ({error})")
+        else:
+            session.key("4")  # dice to explode
+            reader.roll("Ctrl+R with \"Explosion\" checked", lambda: session.chord("ctrl", "r"))
 
     # The Knock Back Options dialog, by Tab all the way round, and back to the form.
     if reader.focus_by_tab("Knock Back Options", "form"):
