@@ -20,7 +20,8 @@ SKIP = 77
 AT_SPI_BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 SPEECH_MODULES = "/usr/lib/speech-dispatcher-modules"
 
-# Orca needs a modifier to be down a moment before the key it modifies, and up a moment after.
+# Orca needs a modifier to be down a moment before the key it modifies, and up a moment after;
+# a mouse button the same.
 CHORD_PAUSE = 0.3
 
 
@@ -62,8 +63,18 @@ def descendants(pid):
     return found
 
 
+def running(pid):
+    """True while `pid` runs: neither gone nor only waiting to be collected."""
+    try:
+        with open(f"/proc/{pid}/stat", encoding="ascii", errors="replace") as stat:
+            return stat.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except (OSError, IndexError):
+        return False
+
+
 def other_orcas():
-    """Orca refuses to start while another Orca of the same user runs: the pids of those."""
+    """Orca refuses to start while another Orca of the same user runs, or is yet to be
+    collected: the pids of those."""
     uid = os.getuid()
     pids = []
     for entry in os.listdir("/proc"):
@@ -279,7 +290,12 @@ class Session:
         self.xdotool("keyup", modifier)
 
     def click(self, x, y):
-        self.xdotool("mousemove", "--sync", str(x), str(y), "click", "1")
+        # The registry polls the pointer: Orca hears of a button only while it is held there.
+        self.xdotool("mousemove", "--sync", str(x), str(y))
+        time.sleep(CHORD_PAUSE)
+        self.xdotool("mousedown", "1")
+        time.sleep(CHORD_PAUSE)
+        self.xdotool("mouseup", "1")
 
     def spoken_to_speech_server(self):
         try:
@@ -291,31 +307,25 @@ class Session:
     # The end.
     @staticmethod
     def _end(pid, timeout=10):
-        """Ends `pid` and what it started: politely first, then for good."""
-        family = [pid] + descendants(pid)
-        for member in reversed(family):
+        """Ends `pid` and what it started, the last started first, each collected by its parent
+        before the parent is asked to end: politely, then for good."""
+        for member in reversed([pid] + descendants(pid)):
             try:
                 os.kill(member, signal.SIGTERM)
             except OSError:
-                pass
-
-        def gone():
-            for member in family:
-                try:
-                    with open(f"/proc/{member}/stat", encoding="ascii") as stat:
-                        if stat.read().rsplit(")", 1)[1].split()[0] != "Z":
-                            return False
-                except OSError:
-                    continue
-            return True
-
-        try:
-            wait_for(gone, timeout, f"process {pid} to end")
-        except TimeoutError:
-            for member in family:
+                continue
+            try:
+                wait_for(lambda: not running(member), timeout, f"process {member} to end")
+            except TimeoutError:
                 try:
                     os.kill(member, signal.SIGKILL)
                 except OSError:
+                    pass
+            if member != pid:
+                try:
+                    wait_for(lambda: not os.path.exists(f"/proc/{member}"), timeout,
+                             f"process {member} to be collected")
+                except TimeoutError:
                     pass
 
     def stop(self):
