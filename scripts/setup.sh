@@ -26,6 +26,9 @@ TARVEX_PACKAGES=(
     qt6-speech-dev qt6-declarative-dev qt6-speech-speechd-plugin qt6-speech-flite-plugin
     # The screen-reader tests: the window read over the accessibility bus in a virtual desktop.
     python3-pyatspi at-spi2-core dbus-x11 xvfb xdotool
+    # and heard through the screen reader Orca, in a desktop of the test's own with a window
+    # manager, its speech written to a file by a speech server's module.
+    orca speech-dispatcher openbox
 )
 
 tarvex_install_missing() {

@@ -128,6 +128,18 @@ public:
     }
 };
 
+QAccessible::Role TextRole(AccessibleText kind) {
+    switch (kind) {
+        case AccessibleText::Status:
+            return QAccessible::StatusBar;
+        case AccessibleText::Notification:
+            return QAccessible::Notification;
+        case AccessibleText::Plain:
+            break;
+    }
+    return QAccessible::StaticText;
+}
+
 QAccessibleInterface* FormAccessibleFactory(const QString& className, QObject* object) {
     if (!object || !object->isWidgetType()) {
         return nullptr;
@@ -138,9 +150,7 @@ QAccessibleInterface* FormAccessibleFactory(const QString& className, QObject* o
     }
     const QVariant kind = widget->property(kKindProperty);
     if (kind.isValid()) {
-        return new TextAccessible(widget, kind.toInt() == static_cast<int>(AccessibleText::Status)
-                                              ? QAccessible::StatusBar
-                                              : QAccessible::StaticText);
+        return new TextAccessible(widget, TextRole(static_cast<AccessibleText>(kind.toInt())));
     }
     if (className == QLatin1String("QRadioButton")) {
         return new RadioButtonAccessible(static_cast<QRadioButton*>(widget));
@@ -163,8 +173,8 @@ void SetAccessibleText(QWidget& widget, AccessibleText kind, const QString& text
     const bool first = !widget.property(kKindProperty).isValid();
     widget.setProperty(kTextProperty, text);
     widget.setProperty(kKindProperty, static_cast<int>(kind));
-    // A status line speaks again what a new roll made, even when it says the same.
-    if (first || (before == text && kind != AccessibleText::Status)) {
+    // A status line or a notice tells again what a new roll made, even when it says the same.
+    if (first || (before == text && kind == AccessibleText::Plain)) {
         return;
     }
     QAccessibleTextUpdateEvent textEvent(&widget, 0, before, text);

@@ -6,12 +6,13 @@ class QWidget;
 
 // What a screen reader is told beyond the toolkit's own accessible interfaces: radio buttons
 // whose exclusivity the form keeps are still radio buttons, and a widget can expose its text as a
-// reader's text, as a plain text or as a status line whose changes are spoken.
+// reader's text: a plain text, a status line, or a notification that readers speak when it shows
+// wherever the focus is.
 //
 // Installs the interfaces once; every form does so before it makes its widgets.
 void InstallFormAccessibility();
 
-enum class AccessibleText { Plain, Status };
+enum class AccessibleText { Plain, Status, Notification };
 
 // The widget's accessible text is `text` from now on, with the role `kind` gives; a change is
 // sent to the readers as one: the name and the text changed.

@@ -8,7 +8,9 @@ class QWidget;
 
 // What the window tells a screen reader beyond its controls' own names: on "KB Options" the
 // knockback options in force, which nothing else on the form shows, and after each roll its
-// one-line summary on a status line that readers speak when it changes.
+// one-line summary, kept on a status line a reader can read at any time and shown anew as a
+// notification in that line, which readers speak wherever the focus is: they leave a text or
+// name change of anything but the focused control unsaid.
 class ScreenReaderNotes {
 public:
     // The status line is a child of `window` that paints nothing and lies behind the rest.
@@ -21,11 +23,13 @@ public:
     void Update(const CTarvexView& view);
     void Announce(const QString& summary);
 
-    // Lives as long as the notes do.
+    // Live as long as the notes do. The notice is hidden until the first roll.
     QWidget* StatusLine() const { return m_status; }
+    QWidget* Notice() const { return m_notice; }
 
 private:
     QPointer<QWidget> m_status;
+    QPointer<QWidget> m_notice;
     QPointer<QWidget> m_kbOptions;
     QString m_shownOptions;
 };

@@ -11,7 +11,10 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QEvent>
 #include <QTest>
+
+#include <vector>
 
 namespace {
 
@@ -155,5 +158,73 @@ TEST_F(WindowFixture, ARollPutsItsSummaryOnTheStatusLine) {
         EXPECT_EQ(line->text(QAccessible::Name), summary) << roll;
     }
 }
+
+// Each showing of a widget, with the name readers then read on it. The toolkit tells a reader's
+// bridge of a widget that shows as it shows; off screen there is no bridge to tell.
+class Showings final : public QObject {
+public:
+    explicit Showings(QWidget& widget) : m_widget(widget) { m_widget.installEventFilter(this); }
+    ~Showings() override { m_widget.removeEventFilter(this); }
+    Showings(const Showings&) = delete;
+    Showings& operator=(const Showings&) = delete;
+
+    QStringList names;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &m_widget && event->type() == QEvent::Show) {
+            names << Accessible(&m_widget)->text(QAccessible::Name);
+        }
+        return false;
+    }
+
+private:
+    QWidget& m_widget;
+};
+
+struct RollCase {
+    const char* name;
+    std::vector<UserAction> setUp;
+    UserAction roll;
+};
+
+class RollNotice : public WindowFixture, public ::testing::WithParamInterface<RollCase> {};
+
+// Readers leave a change of anything but the focused control unsaid, and speak a notification
+// as it shows: each roll shows the notice anew, once, already holding its own summary.
+TEST_P(RollNotice, ShowsOnceWithTheSummary) {
+    QWidget* notice = m_frontEnd->Notes()->Notice();
+    ASSERT_NE(notice, nullptr);
+    QAccessibleInterface* accessible = Accessible(notice);
+    EXPECT_EQ(accessible->role(), QAccessible::Notification);
+    ASSERT_NE(accessible->parent(), nullptr);
+    // Inside the status line, readers say no role before it.
+    EXPECT_EQ(accessible->parent()->object(), m_frontEnd->Notes()->StatusLine());
+    for (const UserAction& action : GetParam().setUp) {
+        OnWindow(action);
+    }
+    EXPECT_FALSE(notice->isVisible());
+    for (int round = 0; round < 2; ++round) {
+        const Showings shown(*notice);
+        OnWindow(GetParam().roll);
+        const QString summary = ToQString(RollSummary(m_app->Rolls().Records().back()));
+        EXPECT_EQ(shown.names, QStringList{summary}) << round;
+        EXPECT_TRUE(notice->isVisible()) << round;
+        EXPECT_EQ(accessible->text(QAccessible::Name), summary) << round;
+        EXPECT_EQ(accessible->textInterface()->text(0, -1), summary) << round;
+    }
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Window, RollNotice, ::testing::Values(
+    RollCase{"RollAttack", {}, Click(IDC_ROLL)},
+    RollCase{"CtrlR", {}, Key(Qt::Key_R, Qt::ControlModifier, 'R', keymod::Control)},
+    RollCase{"Roll3d6", {}, Click(IDC_ROLL_3D6)},
+    RollCase{"CtrlH", {}, Key(Qt::Key_H, Qt::ControlModifier, 'H', keymod::Control)},
+    RollCase{"EffectRoll", {}, Click(IDC_EFFECT_ROLL)},
+    RollCase{"CtrlN", {}, Key(Qt::Key_N, Qt::ControlModifier, 'N', keymod::Control)},
+    RollCase{"Explosion", {Click(IDC_DIGIT_4), Click(IDC_KILLING_DAMAGE), Click(IDC_EXPLOSION)}, Click(IDC_ROLL)}),
+    RowName<RollCase>);
+// clang-format on
 
 }  // namespace
