@@ -63,7 +63,8 @@ TEST_P(CompanionWindow, IsANamedWindowWithoutEmptyLabelsAndOneFocus) {
     m_frontEnd->GetViewMenu()->Action(c.action)->trigger();
     QWidget* window = m_frontEnd->GetViewMenu()->Companion(c.companion);
     ASSERT_NE(window, nullptr);
-    QTest::qWait(1);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    EXPECT_TRUE(QTest::qWaitFor([window] { return !window->property(kRefreshPending).toBool(); }));
     auto* focus = window->findChild<QWidget*>(QString::fromLatin1(c.focus));
     ASSERT_NE(focus, nullptr);
     window->activateWindow();
@@ -109,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CompanionCase{"Odds", "ID_VIEW_ODDS", "odds", "Tarvex Odds", "odds_dcv"},
                       CompanionCase{"SessionLog", "ID_VIEW_SESSION_LOG", "session-log",
                                     "Tarvex Session Log", "SessionLogTable"}),
-    [](const ::testing::TestParamInfo<CompanionCase>& row) { return std::string(row.param.name); });
+    RowName<CompanionCase>);
 
 // The program's keys from the companion windows: F2 and F3 lead from window to window, the
 // keyboard table's commands act on the sheet, and the companion's edits and its own Ctrl+C keep

@@ -42,7 +42,11 @@ protected:
         return odds;
     }
     // The window refreshes once the events of a command are in.
-    void Settle() { QTest::qWait(1); }
+    void Settle() {
+        QWidget* odds = m_frontEnd->GetViewMenu()->Companion("odds");
+        ASSERT_NE(odds, nullptr);
+        EXPECT_TRUE(QTest::qWaitFor([odds] { return !odds->property(kRefreshPending).toBool(); }));
+    }
 
     template <class T>
     T* Part(QWidget& odds, const QString& name) {
@@ -87,20 +91,9 @@ protected:
         ASSERT_NE(series, nullptr);
         QBarSet* bars = series->barSets().value(0);
         ASSERT_NE(bars, nullptr);
-        const std::int64_t span = engine.Max() - engine.Min() + 1;
-        const std::int64_t band = (span + kMostBars - 1) / kMostBars;
-        ASSERT_EQ(bars->count(), static_cast<int>((span + band - 1) / band));
         ASSERT_LE(bars->count(), kMostBars);
-        for (int i = 0; i < bars->count(); ++i) {
-            const std::int64_t low = engine.Min() + i * band;
-            double chance = 0.0;
-            for (const ValueChance& entry : engine.Entries()) {
-                if (entry.value >= low && entry.value < low + band) {
-                    chance += entry.chance;
-                }
-            }
-            EXPECT_NEAR(bars->at(i), 100.0 * chance, 1e-9) << "bar " << i;
-        }
+        const std::int64_t band = BarWidth(*bars, engine);
+        ASSERT_GT(band, 0) << "no width of equal bars gives these bars";
         const QList<int> selected = bars->selectedBars();
         if (last) {
             ASSERT_EQ(selected.size(), 1);
@@ -117,6 +110,31 @@ protected:
     }
 
     std::int64_t Shown(int id) { return std::stoll(ShownText(id)); }
+
+    // How many values each bar holds: the width whose runs of values from the lowest, each a
+    // bar, give exactly the bars' chances; 0 when no width does.
+    static std::int64_t BarWidth(const QBarSet& bars, const Distribution& engine) {
+        const std::int64_t span = engine.Max() - engine.Min() + 1;
+        for (std::int64_t width = 1; width <= span; ++width) {
+            if ((span + width - 1) / width != bars.count()) {
+                continue;
+            }
+            std::vector<double> chances(static_cast<std::size_t>(bars.count()), 0.0);
+            for (const ValueChance& entry : engine.Entries()) {
+                chances[static_cast<std::size_t>((entry.value - engine.Min()) / width)] +=
+                    entry.chance;
+            }
+            bool same = true;
+            for (int i = 0; i < bars.count(); ++i) {
+                same = same &&
+                       std::abs(bars.at(i) - 100.0 * chances[static_cast<std::size_t>(i)]) < 1e-9;
+            }
+            if (same) {
+                return width;
+            }
+        }
+        return 0;
+    }
 };
 
 TEST_F(OddsWindowFixture, ChartsAndTablesFollowTheSheetAndTheLastRoll) {
@@ -288,23 +306,22 @@ TEST_F(OddsWindowFixture, TableChancesHaveTheDigitsToTellThemApart) {
 TEST_F(OddsWindowFixture, EveryChartLabelsItsValues) {
     struct Case {
         const char* name;
-        std::vector<int> digits;
+        const char* digits;
         const char* section;
+        int width;  // values a bar: one each up to 60 values, else as few as fit 60 bars
     };
     const Case cases[] = {
-        {"one die, Body", {1}, "odds_body"},
-        {"twelve dice, Stun", {1, 2}, "odds_stun"},
-        {"ninety-nine dice, Body", {9, 9}, "odds_body"},
-        {"ninety-nine dice, Stun", {9, 9}, "odds_stun"},
+        {"one die, Body 0-2", "1", "odds_body", 1},
+        {"twelve dice, Stun 12-72", "12", "odds_stun", 2},
+        {"ninety-nine dice, Body 0-198", "99", "odds_body", 4},
+        {"ninety-nine dice, Stun 99-594", "99", "odds_stun", 9},
     };
     QWidget* odds = OpenOdds();
     ASSERT_NE(odds, nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         OnWindow(Key(Qt::Key_Escape, Qt::NoModifier, vk::Escape, keymod::None));
-        for (const int digit : c.digits) {
-            OnWindow(Click(digit == 0 ? IDC_DIGIT_0 : IDC_DIGIT_1 + digit - 1));
-        }
+        PressDigits(c.digits, [this](int button) { OnWindow(Click(button)); });
         Settle();
         auto* view = Part<QChartView>(*odds, QString::fromLatin1(c.section) + "_chart");
         ASSERT_NE(view, nullptr);
@@ -315,6 +332,10 @@ TEST_F(OddsWindowFixture, EveryChartLabelsItsValues) {
         EXPECT_TRUE(axis->isVisible());
         EXPECT_TRUE(axis->labelsVisible());
         QBarSet* bars = qobject_cast<QBarSeries*>(view->chart()->series().value(0))->barSets()[0];
+        const SheetOdds engine = OddsOf(View());
+        const Distribution& shown =
+            std::string_view(c.section) == "odds_body" ? *engine.body : *engine.stun;
+        EXPECT_EQ(BarWidth(*bars, shown), c.width);
         const QStringList labels = axis->categoriesLabels();
         if (bars->count() <= kMostValueLabels) {
             EXPECT_EQ(labels.size(), bars->count());

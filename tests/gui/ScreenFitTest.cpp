@@ -5,8 +5,8 @@
 
 #include "sheet/Resource.h"
 #include "shell/qt/FrameWindow.h"
-#include "shell/qt/odds/OddsCompanion.h"
 #include "shell/qt/ViewMenu.h"
+#include "shell/qt/odds/OddsCompanion.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>

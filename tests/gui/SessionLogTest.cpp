@@ -268,11 +268,6 @@ struct FailedSaveCase {
     std::function<QString(const QTemporaryDir& folder)> place;
 };
 
-// ctest names a row by this, not by its bytes.
-void PrintTo(const FailedSaveCase& row, std::ostream* out) {
-    *out << row.name;
-}
-
 class FailedSave : public SessionLog, public ::testing::WithParamInterface<FailedSaveCase> {};
 
 TEST_P(FailedSave, ShowsTheFileAndTheReasonAndKeepsTheLog) {
@@ -328,7 +323,7 @@ INSTANTIATE_TEST_SUITE_P(
                                          ? QString()
                                          : locked + QStringLiteral("/session.csv");
                           }}),
-    [](const ::testing::TestParamInfo<FailedSaveCase>& row) { return row.param.name; });
+    RowName<FailedSaveCase>);
 
 TEST_F(SessionLog, ClearEmptiesTheLogOnlyWhenTheUserSaysSo) {
     SessionLogWindow& log = Open();

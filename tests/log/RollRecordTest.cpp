@@ -48,11 +48,6 @@ struct RecordCase {
     const char* summary;
 };
 
-// ctest names a row by this, not by its bytes.
-void PrintTo(const RecordCase& row, std::ostream* out) {
-    *out << row.name;
-}
-
 class RollRecordCase : public ::testing::TestWithParam<RecordCase> {
 protected:
     RecordedSheet s;
@@ -222,7 +217,7 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    IDC_EFFECT_ROLL, {Coin(1), Die(6), Die(1)}, RollKind::Effect, kEffectWrites,
                    "2d6+\xBD Flash Attack (Phases)", "#1 2d6+\xBD Flash Attack: 3 Phases"}),
-    [](const ::testing::TestParamInfo<RecordCase>& param) { return param.param.name; });
+    RowName<RecordCase>);
 
 TEST_F(RecordedSheetTest, TheSettingsAreThoseTheRollStartedWith) {
     s.Command(ID_POWER_ENTANGLE);

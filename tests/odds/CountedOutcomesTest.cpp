@@ -5,6 +5,7 @@
 #include "sheet/MemoryForm.h"
 #include "sheet/Resource.h"
 #include "shell/MemorySheet.h"
+#include "tests/support/RowName.h"
 #include "view/TarvexView.h"
 
 #include <gtest/gtest.h>
@@ -63,10 +64,6 @@ struct SmallSheet {
     int power = 0;  // the effect roll's power command
     int ocv = 0;
 };
-
-void PrintTo(const SmallSheet& sheet, std::ostream* out) {
-    *out << sheet.name;
-}
 
 // The shown number of each counted field, and how many outcomes (in units of 6^-maxDraws) show it.
 using Tally = std::map<std::int64_t, std::uint64_t>;
@@ -246,10 +243,6 @@ TEST_P(CountedOutcomes, EngineChancesAreTheCountedFrequencies) {
     EXPECT_GT(rolls, 1u);
 }
 
-std::string SheetName(const ::testing::TestParamInfo<SmallSheet>& info) {
-    return info.param.name;
-}
-
 using KnockbackOptions = std::vector<std::int32_t CTarvexView::*>;
 const KnockbackOptions kNoOptions{};
 const KnockbackOptions kInAir{&CTarvexView::m_bInAir};
@@ -294,6 +287,6 @@ INSTANTIATE_TEST_SUITE_P(
                    ID_POWER_ENTANGLE},
         SmallSheet{"EffectCountMinusOne", Routine::Effect, 2, IDC_MINUS_ONE, 0, 0, kNoOptions,
                    ID_POWER_FLASH}),
-    SheetName);
+    RowName<SmallSheet>);
 
 }  // namespace

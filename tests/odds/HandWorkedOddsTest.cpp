@@ -53,10 +53,6 @@ struct StunMultipleCase {
     std::vector<int> multiples;
 };
 
-void PrintTo(const StunMultipleCase& row, std::ostream* out) {
-    *out << row.name;
-}
-
 class OneKillingDie : public SheetFixture,
                       public ::testing::WithParamInterface<StunMultipleCase> {};
 

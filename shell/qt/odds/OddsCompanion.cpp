@@ -86,7 +86,7 @@ public:
     }
 
     void Refresh() {
-        m_pending = false;
+        SetPending(false);
         const std::string caption = m_sheet.view.GetDlgItemText(IDC_EFFECT_ROLL);
         std::optional<RollSettings> current;
         if (m_sheet.recorder != nullptr) {
@@ -110,9 +110,14 @@ protected:
 private:
     void Later() {
         if (!m_pending && m_window.isVisible()) {
-            m_pending = true;
+            SetPending(true);
             QTimer::singleShot(0, this, [this] { Refresh(); });
         }
+    }
+    // Also a property of the window, for whoever must know that it shows the sheet of now.
+    void SetPending(bool pending) {
+        m_pending = pending;
+        m_window.setProperty(kRefreshPending, pending);
     }
 
     OddsWindow& m_window;

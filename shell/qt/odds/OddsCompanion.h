@@ -9,6 +9,9 @@ class ViewMenu;
 // window follows the sheet after every command and every roll.
 void OpenOddsWindow(ViewMenu& menu, bool checked);
 
+// The window's property that is true while a refresh is due.
+inline constexpr char kRefreshPending[] = "refreshPending";
+
 // Where the window's module is looked for: beside the executable, then below the installed
 // library folder.
 QStringList OddsModuleDirs(const QString& executableDir);
