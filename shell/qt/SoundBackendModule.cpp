@@ -13,6 +13,9 @@
 // stream alive (a stream's callbacks are cleared under that lock before it goes), the backend's
 // destructor ends the connection and its thread, no call on the GUI thread waits for a file or
 // for the server, and a sound that has not started within kStartBoundMs gives up with `failed`.
+// The client library cannot end a stream that the server has not yet answered for: one cut off
+// then is ended when the answer comes, and no other stream is asked for meanwhile, so that the
+// server holds at most one of ours however fast the sounds come and however late it answers.
 #include "shell/WaveDecoder.h"
 #include "shell/WaveFile.h"
 #include "shell/qt/SoundBackend.h"
@@ -26,6 +29,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <list>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -218,6 +222,9 @@ private:
         bool opened = false;
         {
             const LoopLock lock(m_pLoop);
+            if (!m_closing.empty()) {
+                return;  // one still being created: Closed goes on once it is ended
+            }
             auto pending = std::make_unique<Stream>();
             pending->backend = this;
             pending->sound = m_sound;
@@ -310,19 +317,63 @@ private:
         if (!m_pStream) {
             return;
         }
-        const std::unique_ptr<Stream> stream = std::move(m_pStream);
+        std::unique_ptr<Stream> stream = std::move(m_pStream);
         const LoopLock lock(m_pLoop);
         if (stream->drain != nullptr) {
             if (pa_operation_get_state(stream->drain) == PA_OPERATION_RUNNING) {
                 pa_operation_cancel(stream->drain);
             }
             pa_operation_unref(stream->drain);
+            stream->drain = nullptr;
         }
-        if (stream->stream != nullptr) {
-            pa_stream_set_state_callback(stream->stream, nullptr, nullptr);
-            pa_stream_set_write_callback(stream->stream, nullptr, nullptr);
-            pa_stream_disconnect(stream->stream);
-            pa_stream_unref(stream->stream);
+        if (stream->stream == nullptr) {
+            return;
+        }
+        pa_stream_set_write_callback(stream->stream, nullptr, nullptr);
+        if (pa_stream_get_state(stream->stream) == PA_STREAM_CREATING) {
+            // Refused until the server has answered: ClosingChanged ends it then.
+            pa_stream_set_state_callback(stream->stream, &PulseBackend::ClosingChanged,
+                                         stream.get());
+            stream->pcm.reset();
+            m_closing.push_back(std::move(stream));
+            return;
+        }
+        pa_stream_set_state_callback(stream->stream, nullptr, nullptr);
+        pa_stream_disconnect(stream->stream);
+        pa_stream_unref(stream->stream);
+    }
+
+    // On the connection's thread, for a stream cut off while it was being created.
+    static void ClosingChanged(pa_stream* stream, void* userdata) {
+        auto* self = static_cast<Stream*>(userdata);
+        const pa_stream_state_t state = pa_stream_get_state(stream);
+        if (state == PA_STREAM_CREATING) {
+            return;
+        }
+        // An answer that came too late for the client library may still come to the server,
+        // which then holds a stream we know nothing of: only a new connection is sure to end it.
+        const bool lost = state == PA_STREAM_FAILED &&
+                          pa_context_errno(pa_stream_get_context(stream)) == PA_ERR_TIMEOUT;
+        pa_stream_set_state_callback(stream, nullptr, nullptr);
+        if (state == PA_STREAM_READY) {
+            pa_stream_disconnect(stream);
+        }
+        pa_stream_unref(stream);
+        PulseBackend* backend = self->backend;
+        backend->m_closing.remove_if(
+            [self](const std::unique_ptr<Stream>& s) { return s.get() == self; });
+        QMetaObject::invokeMethod(
+            &backend->m_owner, [backend, lost] { backend->Closed(lost); }, Qt::QueuedConnection);
+    }
+
+    // A stream cut off while it was being created is ended: the sound waiting goes out.
+    void Closed(bool connectionLost) {
+        if (connectionLost) {
+            CloseStream();
+            Disconnect();
+        }
+        if (m_waiting) {
+            Connect();
         }
     }
 
@@ -331,6 +382,12 @@ private:
             return;
         }
         const LoopLock lock(m_pLoop);
+        // Their server side ends with the connection.
+        for (const std::unique_ptr<Stream>& stream : m_closing) {
+            pa_stream_set_state_callback(stream->stream, nullptr, nullptr);
+            pa_stream_unref(stream->stream);
+        }
+        m_closing.clear();
         pa_context_set_state_callback(m_pContext, nullptr, nullptr);
         pa_context_disconnect(m_pContext);
         pa_context_unref(m_pContext);
@@ -369,9 +426,11 @@ private:
     // Made on the first sound there is to play, kept until the backend goes.
     pa_threaded_mainloop* m_pLoop = nullptr;
     pa_context* m_pContext = nullptr;
-    // Decoded, waiting for the connection.
+    // Decoded, waiting for the connection, or for the stream before it to be ended.
     WaveDecoder::Sound m_waiting;
     std::unique_ptr<Stream> m_pStream;
+    // Cut off while being created; touched under the connection's lock only.
+    std::list<std::unique_ptr<Stream>> m_closing;
     // Set while the current sound has not started yet.
     std::function<void()> m_started;
     std::function<void()> m_failed;
