@@ -38,8 +38,8 @@ protected:
     }
 
     void Click() { m_player.Play(QStringLiteral("click.wav")); }
-    bool Rolls(int count) {
-        return RollEvery(1, count, [this] { Click(); });
+    bool Rolls(int count, int intervalMs = 1) {
+        return RollEvery(intervalMs, count, [this] { Click(); });
     }
     // The sound of the last roll starts, as any other would.
     bool LastRollStarts() {
@@ -79,10 +79,13 @@ TEST_F(ServerStreams, RollsAMillisecondApartLeaveFewStreams) {
 
 // The server stops, with the player's connection made or still to be made, while the rolls go
 // on; it continues while they still go on. The rolls while it was stopped give the alert once
-// their bound is over, and none of the sounds cut off stays on the server.
+// their bound is over, and none of the sounds cut off stays on the server, even when the client
+// library gave up waiting for the server's answer (after 30 s) before the server gave it.
 struct StoppedRow {
     const char* name;
     bool connectedBefore;
+    int rollsWhileStopped;
+    int intervalMs;
 };
 
 class ServerStreamsStopped : public ServerStreams,
@@ -94,7 +97,7 @@ TEST_P(ServerStreamsStopped, ContinuedServerHoldsFewStreams) {
         ASSERT_TRUE(LastRollStarts());
     }
     m_server.Stop();
-    ASSERT_TRUE(Rolls(1000));
+    ASSERT_TRUE(Rolls(GetParam().rollsWhileStopped, GetParam().intervalMs));
     EXPECT_TRUE(QTest::qWaitFor([this] { return m_alerted.count() > 0; }, kAlertTimeoutMs));
     const qsizetype alerts = m_alerted.count();
     m_server.Continue();
@@ -107,8 +110,9 @@ TEST_P(ServerStreamsStopped, ContinuedServerHoldsFewStreams) {
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Servers, ServerStreamsStopped, ::testing::Values(
-    StoppedRow{"AfterItsFirstSound", true},
-    StoppedRow{"BeforeItsFirstSound", false}),
+    StoppedRow{"AfterItsFirstSound", true, 1000, 1},
+    StoppedRow{"BeforeItsFirstSound", false, 1000, 1},
+    StoppedRow{"LongerThanTheClientWaits", true, 350, 100}),
     RowName<StoppedRow>);
 // clang-format on
 
