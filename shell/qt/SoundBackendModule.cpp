@@ -1,7 +1,7 @@
 // The sound module: the file decoded off the GUI thread (WaveDecoder, which keeps each sound while
 // its file is unchanged), and its samples played on the sound server through a connection the
-// module owns. Loaded by the player on its first sound;
-// nothing else in the program links the sound server's client library.
+// module owns. Loaded by the player on its first sound; nothing else in the program links the
+// sound server's client library.
 //
 // Why not the multimedia sound effect: its sample cache waits for ever on a file its decoder
 // cannot finish, and the effect's destructor then blocks the GUI thread on that wait.
@@ -15,7 +15,8 @@
 // for the server, and a sound that has not started within kStartBoundMs gives up with `failed`.
 // The client library cannot end a stream that the server has not yet answered for: one cut off
 // then is ended when the answer comes, and no other stream is asked for meanwhile, so that the
-// server holds at most one of ours however fast the sounds come and however late it answers.
+// server holds one or two of ours at most, however fast the sounds come and however late it
+// answers.
 #include "shell/WaveDecoder.h"
 #include "shell/WaveFile.h"
 #include "shell/qt/SoundBackend.h"
