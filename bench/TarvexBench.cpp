@@ -1,4 +1,5 @@
-// Speed of the commands on the in-memory form, of the headless sheet and of the window's start-up.
+// Speed of the commands on the in-memory form, of the headless sheet and of the window's start-up;
+// the sound module's memory under quick rolls.
 //
 //   tarvex_bench [Google Benchmark options]
 //   tarvex_bench --command NAME --repeat N     one command N times, nothing else (for callgrind)
@@ -6,6 +7,7 @@
 #include "bench/BenchSheet.h"
 #include "bench/LogJsonBench.h"
 #include "bench/OddsBench.h"
+#include "bench/SoundBench.h"
 #include "bench/WindowStartup.h"
 #include "headless/HeadlessSheet.h"
 
@@ -154,6 +156,7 @@ void RegisterAll() {
     RegisterOddsBenchmark();
     RegisterLogJsonBenchmarks();
     RegisterWindowStartup();
+    RegisterSoundBench();
 }
 
 // One command N times after its set-up: the whole run under callgrind, once with N = 1 and once

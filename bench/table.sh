@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the benchmarks and the instruction counts and prints the README's "Speed and memory"
 # table for this machine: medians of five runs for the commands; for the window, medians of 41
-# starts for the start-up and of 5 for the memory.
+# starts for the start-up and of 5 for the memory; for the sound module, one run of each interval.
 #
 #   bash bench/table.sh [BUILD_DIR]      (default build/default)
 set -euo pipefail
@@ -22,6 +22,7 @@ headless=$(run '^headless/attack_' 3)
 log_json=$(run '^log_json/full_explosions_99/(streamed|whole_string)$' 3)
 log_sheet=$(run '^log_json/full_explosions_99/tarvex_sheet' 1)
 window=$(run '^window/' 1 || true)
+sound=$(run '^sound/' 1 || true)
 counts=$(bash "$root/bench/callgrind.sh" "$bench" 200)
 
 # Column of a CSV header by name.
@@ -111,4 +112,19 @@ if [ -n "$window" ]; then
         printf "| the same, the bare window at the size of Tarvex'"'"'s | %.1f ms | %.1f ms | %.2f |\n", $zm, $tm, $zr
         printf "| resident memory when idle | %.0f KiB | %.0f KiB | %.2f |\n", $bk, $tk, $rr
     }' <<<"$window"
+fi
+
+if [ -n "$sound" ]; then
+    echo
+    echo "| the largest click.wav (16 MiB), 1,000 rolls through the sound module | 1 ms apart | 3 ms apart | 5 ms apart |"
+    echo "|---|---:|---:|---:|"
+    c() { column "$sound" "$1"; }
+    awk -F, -v peak="$(c peak_over_baseline_mib)" -v held="$(c held_over_baseline_mib)" \
+        -v threads="$(c most_threads)" 'NR > 1 {
+        p[NR] = sprintf("%.1f MiB", $peak); h[NR] = sprintf("%.1f MiB", $held); t[NR] = $threads + 0
+    } END {
+        printf "| memory at its peak, over the probe'"'"'s own | %s | %s | %s |\n", p[2], p[3], p[4]
+        printf "| memory held afterwards, over the probe'"'"'s own | %s | %s | %s |\n", h[2], h[3], h[4]
+        printf "| threads at most | %d | %d | %d |\n", t[2], t[3], t[4]
+    }' <<<"$sound"
 fi

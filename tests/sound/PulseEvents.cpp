@@ -4,6 +4,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <algorithm>
+
 #include <signal.h>
 #include <sys/prctl.h>
 
@@ -11,8 +13,9 @@ namespace {
 
 constexpr int kCommandTimeoutMs = 5000;
 
-// Runs pactl to its end; the error text, or empty when it succeeded.
-QString RunPactl(const QStringList& arguments, QByteArray* output = nullptr) {
+}  // namespace
+
+QString RunPactl(const QStringList& arguments, QByteArray* output) {
     QProcess pactl;
     pactl.start(QStringLiteral("pactl"), arguments);
     if (!pactl.waitForStarted(kCommandTimeoutMs)) {
@@ -33,8 +36,6 @@ QString RunPactl(const QStringList& arguments, QByteArray* output = nullptr) {
     return {};
 }
 
-}  // namespace
-
 PulseEvents::~PulseEvents() {
     if (m_subscribe.state() != QProcess::NotRunning) {
         m_subscribe.kill();
@@ -53,17 +54,40 @@ QString PulseEvents::Start() {
         return QStringLiteral("pactl subscribe did not start");
     }
     // The subscription says nothing when it is in place; another client connecting is the first
-    // event it reports, so connect clients until one is seen.
+    // event it reports.
+    if (!CatchUp()) {
+        return QStringLiteral("pactl subscribe reports no events");
+    }
+    m_events.clear();
+    m_streams.clear();
+    m_mostStreams = 0;
+    return {};
+}
+
+bool PulseEvents::CatchUp() {
+    static const QRegularExpression kClient(QStringLiteral("Client Index: (\\d+)"));
     for (int attempt = 0; attempt < 20; ++attempt) {
-        if (QString error = RunPactl({QStringLiteral("stat")}); !error.isEmpty()) {
-            return error;
+        QByteArray info;
+        if (!RunPactl({QStringLiteral("info")}, &info).isEmpty()) {
+            return false;
         }
-        if (QTest::qWaitFor([this] { return (ReadEvents(), Take("new", "client") >= 0); }, 250)) {
-            m_events.clear();
-            return {};
+        const QRegularExpressionMatch match = kClient.match(QString::fromLocal8Bit(info));
+        const int client = match.hasMatch() ? match.captured(1).toInt() : -1;
+        if (QTest::qWaitFor(
+                [&] {
+                    ReadEvents();
+                    return client >= 0 ? Take("new", "client", client) >= 0
+                                       : Take("new", "client") >= 0;
+                },
+                250)) {
+            return true;
         }
     }
-    return QStringLiteral("pactl subscribe reports no events");
+    return false;
+}
+
+int PulseEvents::MostStreamsAtOnce() {
+    return CatchUp() ? static_cast<int>(m_mostStreams) : -1;
 }
 
 int PulseEvents::WaitForNewStream(int timeoutMs) {
@@ -117,7 +141,16 @@ void PulseEvents::ReadEvents() {
         m_partialLine.remove(0, end + 1);
         const QRegularExpressionMatch match = kEvent.match(line);
         if (match.hasMatch()) {
-            m_events.append({match.captured(1), match.captured(2), match.captured(3).toInt()});
+            const Event event{match.captured(1), match.captured(2), match.captured(3).toInt()};
+            m_events.append(event);
+            if (event.facility == QStringLiteral("sink-input")) {
+                if (event.kind == QStringLiteral("new")) {
+                    m_streams.insert(event.index);
+                } else if (event.kind == QStringLiteral("remove")) {
+                    m_streams.remove(event.index);
+                }
+                m_mostStreams = std::max(m_mostStreams, m_streams.size());
+            }
         }
     }
 }

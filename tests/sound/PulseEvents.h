@@ -3,7 +3,12 @@
 #include <QByteArray>
 #include <QList>
 #include <QProcess>
+#include <QSet>
 #include <QString>
+
+// Runs pactl to its end on the server this process would play on; the error text, or empty when
+// it succeeded.
+QString RunPactl(const QStringList& arguments, QByteArray* output = nullptr);
 
 // Watches the playback streams of the PulseAudio server this process would play on, through
 // `pactl subscribe`: a stream shorter than any polling interval still shows up.
@@ -23,6 +28,9 @@ public:
     int WaitForNewStream(int timeoutMs);
     // True when the stream closes within the time.
     bool WaitForStreamClosed(int index, int timeoutMs);
+    // The most playback streams the server held at once since the watch began, of any process, as
+    // far as it has told by the time of this call; -1 when it stopped telling.
+    int MostStreamsAtOnce();
 
 private:
     struct Event {
@@ -36,7 +44,13 @@ private:
     // Removes and returns the first event that matches, or -1.
     int Take(const QString& kind, const QString& facility, int index = -1);
 
+    // The server tells its events in order: those of a client that connects after this call are
+    // told after every event before it.
+    bool CatchUp();
+
     QProcess m_subscribe;
     QByteArray m_partialLine;
     QList<Event> m_events;
+    QSet<int> m_streams;
+    qsizetype m_mostStreams = 0;
 };

@@ -19,7 +19,8 @@ public:
     // Plays the file at the absolute `path`, cutting off the one before. Later, from the event
     // loop: `started` once its samples are decoded and start playing, or `failed` when they cannot
     // be decoded or played, or have not started within a short bound. Neither is called for a
-    // sound that was cut off or stopped. Never waits for the file on the calling thread.
+    // sound that was cut off or stopped. Never waits for the file on the calling thread; a file
+    // played again while it is unchanged may be played from what was decoded the time before.
     virtual void Play(const QString& path, std::function<void()> started,
                       std::function<void()> failed) = 0;
     virtual void Stop() = 0;

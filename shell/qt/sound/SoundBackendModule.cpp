@@ -1,6 +1,7 @@
-// The sound module: the file decoded here, on a thread of its own, and its samples played on the
-// sound server through a connection the module owns. Loaded by the player on its first sound;
-// nothing else in the program links the sound server's client library.
+// The sound module: the file decoded off the GUI thread (WaveDecoder, which keeps each sound while
+// its file is unchanged), and its samples played on the sound server through a connection the
+// module owns. Loaded by the player on its first sound; nothing else in the program links the
+// sound server's client library.
 //
 // Why not the multimedia sound effect: its sample cache waits for ever on a file its decoder
 // cannot finish, and the effect's destructor then blocks the GUI thread on that wait.
@@ -12,6 +13,11 @@
 // stream alive (a stream's callbacks are cleared under that lock before it goes), the backend's
 // destructor ends the connection and its thread, no call on the GUI thread waits for a file or
 // for the server, and a sound that has not started within kStartBoundMs gives up with `failed`.
+// The client library cannot end a stream that the server has not yet answered for: one cut off
+// then is ended when the answer comes, and no other stream is asked for meanwhile, so that the
+// server holds one or two of ours at most, however fast the sounds come and however late it
+// answers.
+#include "shell/WaveDecoder.h"
 #include "shell/WaveFile.h"
 #include "shell/qt/sound/SoundBackend.h"
 
@@ -24,12 +30,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <list>
 #include <memory>
-#include <mutex>
-#include <optional>
-#include <span>
-#include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -38,17 +40,8 @@ namespace {
 // From Play to the stream being ready on the server; a decode of the largest file allowed takes
 // a small part of it.
 constexpr int kStartBoundMs = 2000;
-
-std::optional<WavePcm> DecodeFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > static_cast<qint64>(kMaxWaveFileBytes)) {
-        return std::nullopt;
-    }
-    // One byte over the limit tells a file that grew since its size was taken.
-    const QByteArray bytes = file.read(static_cast<qint64>(kMaxWaveFileBytes) + 1);
-    return DecodeWave(std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                                static_cast<std::size_t>(bytes.size())));
-}
+static_assert(WaveDecoder::kStuckAfter.count() < kStartBoundMs,
+              "a decode given up on leaves time for the next sound's own");
 
 pa_sample_spec SampleSpec(const WavePcm& pcm) {
     pa_sample_spec spec{};
@@ -80,14 +73,10 @@ public:
         m_deadline.setSingleShot(true);
         m_deadline.setInterval(kStartBoundMs);
         QObject::connect(&m_deadline, &QTimer::timeout, &m_owner, [this] { Fail(); });
-        m_pMailbox->receiver = &m_owner;
     }
 
     ~PulseBackend() override {
-        {
-            const std::lock_guard lock(m_pMailbox->mutex);
-            m_pMailbox->receiver = nullptr;
-        }
+        m_pDecoder.reset();  // delivers nothing after this
         Stop();
         Disconnect();
         if (m_pLoop != nullptr) {
@@ -103,23 +92,7 @@ public:
         m_started = std::move(started);
         m_failed = std::move(failed);
         m_deadline.start();
-        const std::uint64_t sound = m_sound;
-        try {
-            // Detached: a read that never returns (a hung file system) holds up nobody.
-            std::thread([mailbox = m_pMailbox, path, sound, this] {
-                auto pcm = std::make_shared<std::optional<WavePcm>>(DecodeFile(path));
-                const std::lock_guard lock(mailbox->mutex);
-                if (mailbox->receiver != nullptr) {
-                    // Runs on the GUI thread, unless the backend (and so the receiver) is gone
-                    // by then, which drops it.
-                    QMetaObject::invokeMethod(
-                        mailbox->receiver, [this, sound, pcm] { Decoded(sound, std::move(*pcm)); },
-                        Qt::QueuedConnection);
-                }
-            }).detach();
-        } catch (const std::system_error&) {
-            QTimer::singleShot(0, &m_owner, [this, sound] { Decoded(sound, std::nullopt); });
-        }
+        m_pDecoder->Request(QFile::encodeName(path).toStdString(), m_sound);
     }
 
     void Stop() override {
@@ -132,23 +105,24 @@ public:
     }
 
 private:
-    // Shared with the decode threads, which may outlive the backend.
-    struct Mailbox {
-        std::mutex mutex;
-        QObject* receiver = nullptr;
-    };
-
     // The sound on the server. Its callbacks run on the connection's thread, under its lock.
     struct Stream {
         PulseBackend* backend = nullptr;
         std::uint64_t sound = 0;
         pa_stream* stream = nullptr;
         pa_operation* drain = nullptr;
-        std::vector<std::uint8_t> samples;
+        WaveDecoder::Sound pcm;
         std::size_t written = 0;
     };
 
-    void Decoded(std::uint64_t sound, std::optional<WavePcm> pcm) {
+    // On a decoding thread, until the decoder goes.
+    void Delivered(std::uint64_t sound, WaveDecoder::Sound pcm) {
+        QMetaObject::invokeMethod(
+            &m_owner, [this, sound, pcm = std::move(pcm)]() mutable { Decoded(sound, pcm); },
+            Qt::QueuedConnection);
+    }
+
+    void Decoded(std::uint64_t sound, WaveDecoder::Sound& pcm) {
         if (sound != m_sound) {
             return;  // cut off meanwhile
         }
@@ -238,15 +212,10 @@ private:
     }
 
     void OpenStream() {
-        if (!m_waiting) {
+        if (!m_waiting || m_pStream) {
             return;
         }
-        auto pending = std::make_unique<Stream>();
-        pending->backend = this;
-        pending->sound = m_sound;
         const pa_sample_spec spec = SampleSpec(*m_waiting);
-        pending->samples = std::move(m_waiting->samples);
-        m_waiting.reset();
         if (pa_sample_spec_valid(&spec) == 0) {
             Fail();  // a rate or channel count no output takes
             return;
@@ -254,6 +223,14 @@ private:
         bool opened = false;
         {
             const LoopLock lock(m_pLoop);
+            if (!m_closing.empty()) {
+                return;  // one still being created: Closed goes on once it is ended
+            }
+            auto pending = std::make_unique<Stream>();
+            pending->backend = this;
+            pending->sound = m_sound;
+            pending->pcm = std::move(m_waiting);
+            m_waiting.reset();
             pending->stream = pa_stream_new(m_pContext, "Tarvex sound", &spec, nullptr);
             if (pending->stream != nullptr) {
                 pa_stream_set_state_callback(pending->stream, &PulseBackend::StreamChanged,
@@ -294,12 +271,14 @@ private:
     // drain starts playback of a sound shorter than the server's buffer and tells its end.
     static void StreamWants(pa_stream* stream, std::size_t bytes, void* userdata) {
         auto* self = static_cast<Stream*>(userdata);
-        const std::size_t count = std::min(bytes, self->samples.size() - self->written);
-        if (count > 0 && pa_stream_write(stream, self->samples.data() + self->written, count,
-                                         nullptr, 0, PA_SEEK_RELATIVE) == 0) {
+        const std::vector<std::uint8_t>& samples = self->pcm->samples;
+        const std::size_t count = std::min(bytes, samples.size() - self->written);
+        // Copied into the server's memory: the samples stay the decoder's.
+        if (count > 0 && pa_stream_write(stream, samples.data() + self->written, count, nullptr, 0,
+                                         PA_SEEK_RELATIVE) == 0) {
             self->written += count;
         }
-        if (self->written == self->samples.size() && self->drain == nullptr) {
+        if (self->written == samples.size() && self->drain == nullptr) {
             self->drain = pa_stream_drain(stream, &PulseBackend::StreamDrained, self);
         }
     }
@@ -339,19 +318,63 @@ private:
         if (!m_pStream) {
             return;
         }
-        const std::unique_ptr<Stream> stream = std::move(m_pStream);
+        std::unique_ptr<Stream> stream = std::move(m_pStream);
         const LoopLock lock(m_pLoop);
         if (stream->drain != nullptr) {
             if (pa_operation_get_state(stream->drain) == PA_OPERATION_RUNNING) {
                 pa_operation_cancel(stream->drain);
             }
             pa_operation_unref(stream->drain);
+            stream->drain = nullptr;
         }
-        if (stream->stream != nullptr) {
-            pa_stream_set_state_callback(stream->stream, nullptr, nullptr);
-            pa_stream_set_write_callback(stream->stream, nullptr, nullptr);
-            pa_stream_disconnect(stream->stream);
-            pa_stream_unref(stream->stream);
+        if (stream->stream == nullptr) {
+            return;
+        }
+        pa_stream_set_write_callback(stream->stream, nullptr, nullptr);
+        if (pa_stream_get_state(stream->stream) == PA_STREAM_CREATING) {
+            // Refused until the server has answered: ClosingChanged ends it then.
+            pa_stream_set_state_callback(stream->stream, &PulseBackend::ClosingChanged,
+                                         stream.get());
+            stream->pcm.reset();
+            m_closing.push_back(std::move(stream));
+            return;
+        }
+        pa_stream_set_state_callback(stream->stream, nullptr, nullptr);
+        pa_stream_disconnect(stream->stream);
+        pa_stream_unref(stream->stream);
+    }
+
+    // On the connection's thread, for a stream cut off while it was being created.
+    static void ClosingChanged(pa_stream* stream, void* userdata) {
+        auto* self = static_cast<Stream*>(userdata);
+        const pa_stream_state_t state = pa_stream_get_state(stream);
+        if (state == PA_STREAM_CREATING) {
+            return;
+        }
+        // An answer that came too late for the client library may still come to the server,
+        // which then holds a stream we know nothing of: only a new connection is sure to end it.
+        const bool lost = state == PA_STREAM_FAILED &&
+                          pa_context_errno(pa_stream_get_context(stream)) == PA_ERR_TIMEOUT;
+        pa_stream_set_state_callback(stream, nullptr, nullptr);
+        if (state == PA_STREAM_READY) {
+            pa_stream_disconnect(stream);
+        }
+        pa_stream_unref(stream);
+        PulseBackend* backend = self->backend;
+        backend->m_closing.remove_if(
+            [self](const std::unique_ptr<Stream>& s) { return s.get() == self; });
+        QMetaObject::invokeMethod(
+            &backend->m_owner, [backend, lost] { backend->Closed(lost); }, Qt::QueuedConnection);
+    }
+
+    // A stream cut off while it was being created is ended: the sound waiting goes out.
+    void Closed(bool connectionLost) {
+        if (connectionLost) {
+            CloseStream();
+            Disconnect();
+        }
+        if (m_waiting) {
+            Connect();
         }
     }
 
@@ -360,6 +383,12 @@ private:
             return;
         }
         const LoopLock lock(m_pLoop);
+        // Their server side ends with the connection.
+        for (const std::unique_ptr<Stream>& stream : m_closing) {
+            pa_stream_set_state_callback(stream->stream, nullptr, nullptr);
+            pa_stream_unref(stream->stream);
+        }
+        m_closing.clear();
         pa_context_set_state_callback(m_pContext, nullptr, nullptr);
         pa_context_disconnect(m_pContext);
         pa_context_unref(m_pContext);
@@ -388,18 +417,21 @@ private:
         }
     }
 
-    // Receiver of the decode threads' results and of the connection's news.
+    // Receiver of the decoder's results and of the connection's news.
     QObject m_owner;
     QTimer m_deadline;
-    std::shared_ptr<Mailbox> m_pMailbox = std::make_shared<Mailbox>();
+    std::unique_ptr<WaveDecoder> m_pDecoder = std::make_unique<WaveDecoder>(
+        [this](std::uint64_t sound, WaveDecoder::Sound pcm) { Delivered(sound, std::move(pcm)); });
     // Counts the sounds asked for, so that a result for one cut off is known as such.
     std::uint64_t m_sound = 0;
     // Made on the first sound there is to play, kept until the backend goes.
     pa_threaded_mainloop* m_pLoop = nullptr;
     pa_context* m_pContext = nullptr;
-    // Decoded, waiting for the connection.
-    std::optional<WavePcm> m_waiting;
+    // Decoded, waiting for the connection, or for the stream before it to be ended.
+    WaveDecoder::Sound m_waiting;
     std::unique_ptr<Stream> m_pStream;
+    // Cut off while being created; touched under the connection's lock only.
+    std::list<std::unique_ptr<Stream>> m_closing;
     // Set while the current sound has not started yet.
     std::function<void()> m_started;
     std::function<void()> m_failed;
