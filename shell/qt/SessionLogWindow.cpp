@@ -16,10 +16,11 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSaveFile>
-#include <QTreeView>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -57,12 +58,30 @@ public:
     }
 };
 
+// The table enters at the newest roll, by the focus or by the first key, and stays where the user
+// left it after that.
+class LogTable final : public QTableView {
+public:
+    using QTableView::QTableView;
+
+protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
+        if (!currentIndex().isValid() && model() != nullptr && model()->rowCount() > 0) {
+            return model()->index(model()->rowCount() - 1, 0);
+        }
+        return QTableView::moveCursor(action, modifiers);
+    }
+};
+
 }  // namespace
 
 SessionLogWindow::SessionLogWindow(RollLog& log, QWidget* parent)
     : QWidget(parent),
       m_model(new SessionLogModel(log, this)),
-      m_table(new QTreeView(this)),
+      m_explosionRows(new ExplosionRowsModel(*m_model, this)),
+      m_table(new LogTable(this)),
+      m_explosionTitle(new QLabel(this)),
+      m_explosion(new QListView(this)),
       m_seed(new QLabel(this)),
       m_dropped(new QLabel(this)),
       m_copyLast(new QPushButton(QStringLiteral("Copy Last Roll"), this)),
@@ -71,6 +90,8 @@ SessionLogWindow::SessionLogWindow(RollLog& log, QWidget* parent)
     setObjectName(QStringLiteral("SessionLogWindow"));
     setWindowTitle(kTitle);
     m_table->setObjectName(QStringLiteral("SessionLogTable"));
+    m_explosionTitle->setObjectName(QStringLiteral("SessionLogExplosionTitle"));
+    m_explosion->setObjectName(QStringLiteral("SessionLogExplosion"));
     m_seed->setObjectName(QStringLiteral("SessionLogSeed"));
     m_dropped->setObjectName(QStringLiteral("SessionLogDropped"));
     m_copyLast->setObjectName(QStringLiteral("SessionLogCopyLast"));
@@ -80,13 +101,23 @@ SessionLogWindow::SessionLogWindow(RollLog& log, QWidget* parent)
     m_table->setModel(m_model);
     m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab leaves the table for the buttons; the arrow keys walk its cells.
+    m_table->setTabKeyNavigation(false);
     m_table->setAlternatingRowColors(true);
-    m_table->setUniformRowHeights(true);
-    m_table->setAllColumnsShowFocus(true);
+    m_table->setWordWrap(false);
+    m_table->setCornerButtonEnabled(false);
+    // The roll's number is a column of its own. Every row is one line high, so that no row is
+    // measured: the view's cost stays that of the rows it shows.
+    m_table->verticalHeader()->hide();
+    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
     // Widths by the header and a typical roll, not by every row: measuring ten thousand rows
     // at each new roll would make a long session slow.
-    m_table->header()->setStretchLastSection(false);
-    m_table->header()->setSectionResizeMode(QHeaderView::Interactive);
+    QHeaderView& header = *m_table->horizontalHeader();
+    header.setStretchLastSection(false);
+    header.setSectionResizeMode(QHeaderView::Interactive);
+    header.setHighlightSections(false);
     const QFontMetrics metrics = m_table->fontMetrics();
     constexpr std::array<const char*, kShownLogColumns> kTypical{
         "10000",     "2026-12-24 21:05:09",
@@ -97,13 +128,19 @@ SessionLogWindow::SessionLogWindow(RollLog& log, QWidget* parent)
         "100",       "100",
         "18"};
     for (std::size_t column = 0; column < kShownLogColumns; ++column) {
-        const int header = metrics.horizontalAdvance(
+        const int headerWidth = metrics.horizontalAdvance(
             m_model->headerData(static_cast<int>(column), Qt::Horizontal).toString());
         const int typical = metrics.horizontalAdvance(ToQString(kTypical[column]));
-        m_table->header()->resizeSection(
-            static_cast<int>(column), std::max(header, typical) + 3 * metrics.averageCharWidth());
+        header.resizeSection(static_cast<int>(column),
+                             std::max(headerWidth, typical) + 3 * metrics.averageCharWidth());
     }
     m_table->setAccessibleName(QStringLiteral("Session log"));
+
+    m_explosion->setModel(m_explosionRows);
+    m_explosion->setUniformItemSizes(true);
+    m_explosion->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_explosion->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_explosionTitle->setBuddy(m_explosion);
 
     // Selectable text: the seed is what a replay needs.
     m_seed->setText(QStringLiteral("Seed the dice started from: %1").arg(log.StartSeed()));
@@ -117,7 +154,9 @@ SessionLogWindow::SessionLogWindow(RollLog& log, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_seed);
     layout->addWidget(m_dropped);
-    layout->addWidget(m_table, 1);
+    layout->addWidget(m_table, 3);
+    layout->addWidget(m_explosionTitle);
+    layout->addWidget(m_explosion, 1);
     layout->addLayout(buttons);
 
     auto* copy = new QAction(QStringLiteral("Copy"), this);
@@ -129,29 +168,14 @@ SessionLogWindow::SessionLogWindow(RollLog& log, QWidget* parent)
     connect(m_saveAs, &QPushButton::clicked, this, &SessionLogWindow::SaveAs);
     connect(m_clear, &QPushButton::clicked, this, &SessionLogWindow::ClearAfterAsking);
 
-    // An explosion row's one cell spans the whole row.
-    connect(m_model, &QAbstractItemModel::rowsInserted, this,
-            [this](const QModelIndex& parentIndex, int first, int last) {
-                if (parentIndex.isValid()) {
-                    return;
-                }
-                for (int row = first; row <= last; ++row) {
-                    const QModelIndex roll = m_model->index(row, 0);
-                    for (int child = 0; child < m_model->rowCount(roll); ++child) {
-                        m_table->setFirstColumnSpanned(child, roll, true);
-                    }
-                }
-                m_table->scrollToBottom();
-                RollsChanged();
-            });
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] {
+        m_table->scrollToBottom();
+        RollsChanged();
+    });
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, &SessionLogWindow::RollsChanged);
     connect(m_model, &QAbstractItemModel::modelReset, this, &SessionLogWindow::RollsChanged);
-    for (int row = 0; row < m_model->rowCount(); ++row) {
-        const QModelIndex roll = m_model->index(row, 0);
-        for (int child = 0; child < m_model->rowCount(roll); ++child) {
-            m_table->setFirstColumnSpanned(child, roll, true);
-        }
-    }
+    connect(m_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &SessionLogWindow::ShowExplosion);
     RollsChanged();
     m_table->scrollToBottom();
     resize(sizeHint());
@@ -159,9 +183,8 @@ SessionLogWindow::SessionLogWindow(RollLog& log, QWidget* parent)
 
 QSize SessionLogWindow::sizeHint() const {
     const QSize layout = QWidget::sizeHint();
-    const int columns =
-        m_table->header()->length() + m_table->frameWidth() * 2 + m_table->indentation() + 24;
-    const int rows = m_table->fontMetrics().height() * 16;
+    const int columns = m_table->horizontalHeader()->length() + m_table->frameWidth() * 2 + 24;
+    const int rows = m_table->fontMetrics().height() * 24;
     return {std::max(layout.width(), columns), std::max(layout.height(), rows)};
 }
 
@@ -193,6 +216,30 @@ void SessionLogWindow::RollsChanged() {
                            QStringLiteral("; the log keeps the newest %1.").arg(log->Capacity()));
     } else {
         m_dropped->setText(QStringLiteral("No older rolls were dropped."));
+    }
+    ShowExplosion();
+}
+
+void SessionLogWindow::ShowExplosion() {
+    const RollLog* log = m_model->Log();
+    const RollRecord* roll = m_model->RecordAt(m_table->currentIndex());
+    if (roll == nullptr && log != nullptr && !log->Empty()) {
+        roll = &log->Records().back();
+    }
+    m_explosionRows->ShowRoll(roll != nullptr ? roll->number : 0);
+    QString title;
+    if (roll == nullptr) {
+        title = QStringLiteral("Explosion: no roll yet.");
+    } else if (roll->explosionRows.empty()) {
+        title = QStringLiteral("Roll #%1 has no explosion.").arg(roll->number);
+    } else {
+        title = QStringLiteral("Explosion of roll #%1, %2 rows:")
+                    .arg(roll->number)
+                    .arg(roll->explosionRows.size());
+    }
+    if (title != m_explosionTitle->text()) {
+        m_explosionTitle->setText(title);
+        m_explosion->setAccessibleName(title);
     }
 }
 

@@ -5,9 +5,11 @@
 
 #include <cstddef>
 
+class ExplosionRowsModel;
 class QLabel;
+class QListView;
 class QPushButton;
-class QTreeView;
+class QTableView;
 class RollLog;
 class SessionLogModel;
 class ViewMenu;
@@ -22,11 +24,13 @@ public:
     virtual void ShowSaveError(QWidget* owner, const QString& text) = 0;
 };
 
-// "Tarvex Session Log": every roll of the session in a table, newest last and scrolled to, an
-// explosion's rows under its roll; the seed the dice started from and how many older rolls were
-// dropped. Ctrl+C copies the selected rolls as tab-separated text with a header line, "Copy Last
-// Roll" the newest roll's summary, "Save As..." writes the whole log as CSV, "Clear" empties it
-// after asking.
+// "Tarvex Session Log": every roll of the session in a table, newest last and scrolled to, read
+// cell by cell (Left and Right move between a roll's cells, each read with its column's header);
+// below it the explosion of the current roll (of the newest while no roll is current); the seed
+// the dice started from and how many older rolls were dropped. Ctrl+C copies the selected rolls
+// as tab-separated text with a header line, "Copy Last Roll" the newest roll's summary, "Save
+// As..." writes the whole log as CSV, "Clear" empties it after asking. A new roll moves neither
+// the current cell nor the focus: its summary is spoken as it is made, never again by the log.
 class SessionLogWindow final : public QWidget {
 public:
     explicit SessionLogWindow(RollLog& log, QWidget* parent = nullptr);
@@ -38,8 +42,10 @@ public:
     // Room for the columns of a typical roll and a dozen rows.
     QSize sizeHint() const override;
 
-    QTreeView& Table() const { return *m_table; }
+    QTableView& Table() const { return *m_table; }
     SessionLogModel& Model() const { return *m_model; }
+    QListView& Explosion() const { return *m_explosion; }
+    ExplosionRowsModel& ExplosionModel() const { return *m_explosionRows; }
 
     void CopySelection();
     void CopyLastRoll();
@@ -53,9 +59,14 @@ public:
 private:
     SessionLogPrompts& Prompts();
     void RollsChanged();
+    // The explosion below the table follows the current roll, or the newest.
+    void ShowExplosion();
 
     SessionLogModel* m_model;
-    QTreeView* m_table;
+    ExplosionRowsModel* m_explosionRows;
+    QTableView* m_table;
+    QLabel* m_explosionTitle;
+    QListView* m_explosion;
     QLabel* m_seed;
     QLabel* m_dropped;
     QPushButton* m_copyLast;

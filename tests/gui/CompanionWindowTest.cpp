@@ -14,8 +14,8 @@
 #include <QClipboard>
 #include <QKeySequence>
 #include <QSpinBox>
+#include <QTableView>
 #include <QTest>
-#include <QTreeView>
 #include "view/TarvexView.h"
 
 #include <string>
@@ -171,7 +171,7 @@ TEST_F(CompanionKeys, TheProgramsKeysWorkFromTheCompanionWindows) {
     QWidget* log = Companion("session-log");
     ASSERT_NE(log, nullptr);
     Activate(*log);
-    auto* table = log->findChild<QTreeView*>(QStringLiteral("SessionLogTable"));
+    auto* table = log->findChild<QTableView*>(QStringLiteral("SessionLogTable"));
     ASSERT_NE(table, nullptr);
     table->setFocus(Qt::OtherFocusReason);
     table->selectAll();

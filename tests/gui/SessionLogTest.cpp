@@ -14,17 +14,19 @@
 #include "shell/qt/ViewMenu.h"
 #include "tests/support/CsvReader.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QListView>
 #include <QMenu>
 #include <QPushButton>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTreeView>
 
 #include <unistd.h>
 
@@ -157,27 +159,120 @@ TEST_F(SessionLog, EachRollIsOneRowWithTheTextsTheFormShows) {
     ExpectSameAsTwin("after the rolls with the log open");
 }
 
-TEST_F(SessionLog, AnExplosionRowExpandsToItsTable) {
+// The explosion below the table is the current roll's, row for row as the form listed it; while
+// no roll is current, the newest roll's.
+TEST_F(SessionLog, TheExplosionOfTheCurrentRollIsListedBelowTheTable) {
     SessionLogWindow& log = Open();
+    const ExplosionRowsModel& explosion = log.ExplosionModel();
+    const auto* title = log.findChild<QLabel*>(QStringLiteral("SessionLogExplosionTitle"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(explosion.rowCount(), 0);
     Digits("6");
     Both(Click(IDC_KILLING_DAMAGE));
     Both(Click(IDC_EXPLOSION));
     Both(Click(IDC_ROLL));
-    const SessionLogModel& model = log.Model();
-    ASSERT_EQ(model.rowCount(), 1);
-    const QModelIndex roll = model.index(0, 0);
-    EXPECT_EQ(model.index(0, LogRoll).data().toString(), QStringLiteral("explosion"));
     const std::vector<std::string> shown = ShownRows(IDC_EXPLOSION_LIST);
     ASSERT_FALSE(shown.empty());
-    ASSERT_EQ(model.rowCount(roll), static_cast<int>(shown.size()));
-    for (int row = 0; row < model.rowCount(roll); ++row) {
-        EXPECT_EQ(Utf8(model.index(row, 0, roll).data().toString()),
-                  shown[static_cast<std::size_t>(row)]);
-        EXPECT_TRUE(log.Table().isFirstColumnSpanned(row, roll));
-        EXPECT_EQ(model.parent(model.index(row, 0, roll)), roll);
+    const SessionLogModel& model = log.Model();
+    EXPECT_EQ(model.index(0, LogRoll).data().toString(), QStringLiteral("explosion"));
+    const auto listed = [&explosion] {
+        std::vector<std::string> rows;
+        for (int row = 0; row < explosion.rowCount(); ++row) {
+            rows.push_back(Utf8(explosion.index(row).data().toString()));
+        }
+        return rows;
+    };
+    EXPECT_EQ(listed(), shown);
+    EXPECT_EQ(Utf8(title->text()),
+              "Explosion of roll #1, " + std::to_string(shown.size()) + " rows:");
+    EXPECT_EQ(log.Explosion().accessibleName(), title->text());
+
+    // A roll without one follows while no roll is current; the explosion's row brings it back.
+    Both(Click(IDC_ROLL_3D6));
+    EXPECT_EQ(explosion.rowCount(), 0);
+    EXPECT_EQ(title->text(), QStringLiteral("Roll #2 has no explosion."));
+    log.Table().setCurrentIndex(model.index(0, LogBody));
+    EXPECT_EQ(listed(), shown);
+    // The current roll stays as newer ones come.
+    Both(Click(IDC_ROLL_3D6));
+    EXPECT_EQ(explosion.Roll(), 1u);
+    EXPECT_EQ(listed(), shown);
+    EXPECT_EQ(model.rowCount(), 3);
+}
+
+// The keyboard walks the table cell by cell; a roll made from the log moves neither the cell nor
+// the focus, so that a reader does not read the new roll a second time.
+TEST_F(SessionLog, LeftAndRightMoveBetweenTheCellsOfARoll) {
+    SessionLogWindow& log = Open();
+    Digits("3");
+    Both(Click(IDC_ROLL));
+    Both(Click(IDC_ROLL_3D6));
+    log.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&log));
+    QTableView& table = log.Table();
+    table.setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(table.hasFocus());
+    const SessionLogModel& model = log.Model();
+    // It enters at the newest roll.
+    QTest::keyClick(&table, Qt::Key_Right);
+    EXPECT_EQ(table.currentIndex(), model.index(1, LogNumber));
+    const int last = model.columnCount() - 1;
+    for (int column = 1; column <= last; ++column) {
+        QTest::keyClick(&table, Qt::Key_Right);
+        EXPECT_EQ(table.currentIndex(), model.index(1, column));
     }
-    log.Table().expand(roll);
-    EXPECT_TRUE(log.Table().isExpanded(roll));
+    QTest::keyClick(&table, Qt::Key_Right);
+    EXPECT_EQ(table.currentIndex(), model.index(1, last));
+    QTest::keyClick(&table, Qt::Key_Left);
+    EXPECT_EQ(table.currentIndex(), model.index(1, last - 1));
+    QTest::keyClick(&table, Qt::Key_Up);
+    EXPECT_EQ(table.currentIndex(), model.index(0, last - 1));
+    // The whole roll is selected, for Ctrl+C.
+    EXPECT_TRUE(table.selectionModel()->isRowSelected(0, {}));
+
+    QTest::keyClick(&table, Qt::Key_R, Qt::ControlModifier);
+    OnTwin(Key(Qt::Key_R, Qt::ControlModifier, 'R', keymod::Control));
+    ASSERT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(table.currentIndex(), model.index(0, last - 1));
+    EXPECT_TRUE(table.hasFocus());
+    ExpectSameAsTwin("after Ctrl+R in the log");
+    // Tab leaves the table.
+    QTest::keyClick(&table, Qt::Key_Tab);
+    EXPECT_FALSE(table.hasFocus());
+}
+
+// What a screen reader is told of the table: a table whose cells are named by their text, each
+// with the header of its column.
+TEST_F(SessionLog, EachCellIsReadWithItsColumnsHeader) {
+    SessionLogWindow& log = Open();
+    Digits("4");
+    Both(Click(IDC_USE_HIT_LOCATION));
+    Both(Click(IDC_ROLL));
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(&log.Table());
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->role(), QAccessible::Table);
+    EXPECT_EQ(table->text(QAccessible::Name), QStringLiteral("Session log"));
+    QAccessibleTableInterface* cells = table->tableInterface();
+    ASSERT_NE(cells, nullptr);
+    EXPECT_EQ(cells->rowCount(), 1);
+    ASSERT_EQ(cells->columnCount(), static_cast<int>(kShownLogColumns));
+    const std::vector<std::string> shown = RowCells(log.Model(), 0);
+    for (int column = 0; column < cells->columnCount(); ++column) {
+        const std::string_view name = LogColumnNames()[static_cast<std::size_t>(column)];
+        SCOPED_TRACE(std::string(name));
+        QAccessibleInterface* cell = cells->cellAt(0, column);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->role(), QAccessible::Cell);
+        EXPECT_EQ(Utf8(cell->text(QAccessible::Name)), shown[static_cast<std::size_t>(column)]);
+        QAccessibleTableCellInterface* place = cell->tableCellInterface();
+        ASSERT_NE(place, nullptr);
+        EXPECT_EQ(place->columnIndex(), column);
+        const QList<QAccessibleInterface*> headers = place->columnHeaderCells();
+        ASSERT_EQ(headers.size(), 1);
+        EXPECT_EQ(Utf8(headers.front()->text(QAccessible::Name)), name);
+    }
+    EXPECT_EQ(Utf8(cells->cellAt(0, LogLocation)->text(QAccessible::Name)),
+              ShownText(LogColumnControl(LogLocation)));
 }
 
 TEST_F(SessionLog, CtrlCCopiesTheSelectedRollsAsTabSeparatedTextWithAHeader) {
