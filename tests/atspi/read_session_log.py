@@ -8,7 +8,8 @@ twice and opens the log with F3, then walks its table with the arrow keys throug
 table must be a table with a header for each column, the focus must land on one cell at a time
 (the newest roll's first), Left and Right must move it along the roll and each focused cell must
 have its column's header. A roll made from the log must add a row without moving the focus, so
-that a reader does not read that roll a second time. Exits 77 (skipped) without a session.
+that a reader does not read that roll a second time; coming back to the table, the reader must be
+told the cell it is at. Exits 77 (skipped) without a session.
 """
 
 import os
@@ -245,6 +246,24 @@ try:
     still = [n for n in (table.getAccessibleAt(newest - 1, 1),)
              if n is not None and n.getState().contains(pyatspi.STATE_FOCUSED)]
     check(len(still) == 1, "the focused cell stays where it was")
+
+    # Away to the explosion below and back: the reader hears the table, then the cell it is at.
+    def focused(seen):
+        return [(role, name) for kind, source, role, name, detail in seen
+                if kind == "object:state-changed:focused" and detail == 1]
+
+    events = focus.run(lambda: press("Tarvex Session Log", "Tab"), focused, 5000)
+    got = focused(events)
+    # Row `newest - 1` holds roll number `newest`: the attack, without an explosion.
+    check(got and got[-1] == (pyatspi.ROLE_LIST, f"Roll #{newest} has no explosion."),
+          f"Tab: the current roll's explosion, named by its title ({got})")
+    events = focus.run(lambda: press("Tarvex Session Log", "shift+Tab"),
+                       lambda seen: focused_cells(seen), 5000)
+    got = focused(events)
+    cells = focused_cells(events)
+    check(bool(cells) and got[-1][0] == pyatspi.ROLE_TABLE_CELL
+          and place(table, cells[-1][0])[:2] == (newest - 1, 1),
+          f"Shift+Tab: back at the cell it left, told after the table ({got})")
 except GLib.GError as error:
     ended = program.poll()
     check(False, f"the window answers the bus ({error.message}); "
