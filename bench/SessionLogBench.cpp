@@ -1,11 +1,13 @@
 // The Session Log window over a log of the largest explosions (99 dice, killing damage): what one
-// more roll costs with the window open, at a small log and at a full one, and what opening the
-// window on a full log costs. Offscreen, painted as the user would see it: each roll is the
-// record added, then the window's events handled (its layout and paint included).
+// more roll costs with the window open, at a small log and at a full one, what opening the window
+// on a full log costs, and what making the CSV that "Save As..." writes costs. Offscreen, painted
+// as the user would see it: each roll is the record added, then the window's events handled (its
+// layout and paint included).
 //
 //   tarvex_log_window_bench [Google Benchmark options]
 //   tarvex_log_window_bench --capacity C --rolls N   N rolls into a full log of C with the window
 //                                                    open, nothing else (for callgrind)
+#include "rules/RollLogTable.h"
 #include "rules/RollRecord.h"
 #include "sheet/Resource.h"
 #include "shell/MemorySheet.h"
@@ -97,6 +99,20 @@ void BM_OpenFullLog(benchmark::State& state) {
     state.counters["rows_held"] = static_cast<double>(log.Size());
 }
 
+// What "Save As..." still does on the window's thread: the CSV of a full log of explosions, made
+// before its thread writes it.
+void BM_CsvOfFullLog(benchmark::State& state) {
+    RollLog log(static_cast<std::size_t>(state.range(0)));
+    Fill(log);
+    double bytes = 0;
+    for (auto _ : state) {
+        const std::string csv = LogCsv(log);
+        bytes = static_cast<double>(csv.size());
+        benchmark::DoNotOptimize(csv.data());
+    }
+    state.counters["csv_bytes"] = bytes;
+}
+
 int RollsOnly(std::size_t capacity, long rolls) {
     RollLog log(capacity);
     Fill(log);
@@ -117,6 +133,10 @@ BENCHMARK(BM_RollWithLogOpen)
     ->Arg(100)
     ->Arg(static_cast<std::int64_t>(kFullLog))
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CsvOfFullLog)
+    ->Name("log_window/save_csv")
+    ->Arg(static_cast<std::int64_t>(kFullLog))
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenFullLog)
     ->Name("log_window/open")
     ->Arg(static_cast<std::int64_t>(kFullLog))

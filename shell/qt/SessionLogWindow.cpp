@@ -2,6 +2,7 @@
 
 #include "rules/RollLogTable.h"
 #include "rules/RollRecord.h"
+#include "shell/FileSave.h"
 #include "shell/qt/QtText.h"
 #include "shell/qt/SessionLogModel.h"
 #include "shell/qt/ViewMenu.h"
@@ -12,6 +13,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -20,33 +22,50 @@
 #include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <memory>
 #include <set>
+#include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace {
 
 const QString kTitle = QStringLiteral("Tarvex Session Log");
+const QString kSaveTitle = QStringLiteral("Save Session Log");
 
 class DesktopPrompts final : public SessionLogPrompts {
 public:
     QString AskSaveFileName(QWidget* owner) override {
-        QFileDialog dialog(owner, QStringLiteral("Save Session Log"), QDir::homePath(),
+        QFileDialog dialog(owner, kSaveTitle, QDir::homePath(),
                            QStringLiteral("CSV files (*.csv);;All files (*)"));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setDefaultSuffix(QStringLiteral("csv"));
-        dialog.selectFile(QStringLiteral("tarvex-session.csv"));
+        // The window asks about replacing, once it has seen what is there.
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        dialog.selectFile(m_chosen.isEmpty() ? QStringLiteral("tarvex-session.csv") : m_chosen);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
             return {};
         }
-        return dialog.selectedFiles().front();
+        m_chosen = dialog.selectedFiles().front();
+        return m_chosen;
+    }
+    bool ConfirmReplace(QWidget* owner, const QString& fileName) override {
+        // The file dialog's own question, in its own words.
+        return QMessageBox::warning(
+                   owner, kSaveTitle,
+                   QCoreApplication::translate("QFileDialog",
+                                               "%1 already exists.\nDo you want to replace it?")
+                       .arg(QFileInfo(fileName).fileName()),
+                   QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
     }
     bool ConfirmClear(QWidget* owner, std::size_t rolls) override {
         return QMessageBox::question(
@@ -57,6 +76,9 @@ public:
     void ShowSaveError(QWidget* owner, const QString& text) override {
         QMessageBox::warning(owner, kTitle, text);
     }
+
+private:
+    QString m_chosen;
 };
 
 // The table enters at the newest roll, by the focus or by the first key, and stays where the user
@@ -114,7 +136,8 @@ SessionLogWindow::SessionLogWindow(RollLog& log, QWidget* parent)
       m_dropped(new QLabel(this)),
       m_copyLast(new QPushButton(QStringLiteral("Copy Last Roll"), this)),
       m_saveAs(new QPushButton(QStringLiteral("Save As\u2026"), this)),
-      m_clear(new QPushButton(QStringLiteral("Clear"), this)) {
+      m_clear(new QPushButton(QStringLiteral("Clear"), this)),
+      m_saveWatch(new QTimer(this)) {
     setObjectName(QStringLiteral("SessionLogWindow"));
     setWindowTitle(kTitle);
     m_table->setObjectName(QStringLiteral("SessionLogTable"));
@@ -195,6 +218,9 @@ SessionLogWindow::SessionLogWindow(RollLog& log, QWidget* parent)
     connect(m_copyLast, &QPushButton::clicked, this, &SessionLogWindow::CopyLastRoll);
     connect(m_saveAs, &QPushButton::clicked, this, &SessionLogWindow::SaveAs);
     connect(m_clear, &QPushButton::clicked, this, &SessionLogWindow::ClearAfterAsking);
+    // The save's thread touches nothing of the window's; the window looks in on it.
+    m_saveWatch->setInterval(20);
+    connect(m_saveWatch, &QTimer::timeout, this, &SessionLogWindow::SaveFinished);
 
     connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] {
         m_table->scrollToBottom();
@@ -231,7 +257,7 @@ void SessionLogWindow::RollsChanged() {
     const RollLog* log = m_model->Log();
     const bool any = log != nullptr && !log->Empty();
     m_copyLast->setEnabled(any);
-    m_saveAs->setEnabled(any);
+    m_saveAs->setEnabled(any && !Saving());
     m_clear->setEnabled(any);
     const std::uint64_t count = log != nullptr ? log->Dropped() : 0;
     // Hidden without drops, yet never an empty label for a reader that lists hidden ones.
@@ -301,37 +327,73 @@ void SessionLogWindow::CopyLastRoll() {
     QApplication::clipboard()->setText(ToQString(RollSummary(log->Records().back())));
 }
 
+struct SessionLogWindow::SaveJob {
+    QString fileName;
+    std::string path;
+    std::string bytes;
+    FileSaveResult result;
+    std::atomic<bool> done{false};
+};
+
 void SessionLogWindow::SaveAs() {
-    const QString fileName = Prompts().AskSaveFileName(this);
-    if (!fileName.isEmpty()) {
+    while (!Saving()) {
+        const QString fileName = Prompts().AskSaveFileName(this);
+        if (fileName.isEmpty()) {
+            return;
+        }
+        const std::string refusal = SaveTargetRefusal(QFile::encodeName(fileName).toStdString());
+        if (!refusal.empty()) {
+            ShowSaveFailure(fileName, QString::fromStdString(refusal));
+            continue;
+        }
+        if (QFileInfo::exists(fileName) && !Prompts().ConfirmReplace(this, fileName)) {
+            continue;
+        }
         SaveTo(fileName);
+        return;
     }
 }
 
-bool SessionLogWindow::SaveTo(const QString& fileName) {
+void SessionLogWindow::SaveTo(const QString& fileName) {
     const RollLog* log = m_model->Log();
-    if (log == nullptr) {
-        return false;
+    if (log == nullptr || Saving()) {
+        return;
     }
-    const std::string csv = LogCsv(*log);
-    QSaveFile file(fileName);
-    QString reason;
-    if (!file.open(QIODevice::WriteOnly)) {
-        reason = file.errorString();
-    } else if (file.write(csv.data(), static_cast<qint64>(csv.size())) !=
-               static_cast<qint64>(csv.size())) {
-        reason = file.errorString();
-        file.cancelWriting();
-    } else if (!file.commit()) {
-        reason = file.errorString();
+    auto job = std::make_shared<SaveJob>();
+    job->fileName = fileName;
+    job->path = QFile::encodeName(fileName).toStdString();
+    job->bytes = LogCsv(*log);
+    try {
+        std::thread([job] {
+            job->result = SaveFileReplacing(job->path, job->bytes);
+            job->bytes = {};
+            job->done.store(true, std::memory_order_release);
+        }).detach();
+    } catch (const std::system_error& error) {
+        ShowSaveFailure(fileName, QString::fromStdString(error.code().message()));
+        return;
     }
-    if (reason.isEmpty()) {
-        return true;
+    m_save = std::move(job);
+    m_saveWatch->start();
+    RollsChanged();
+}
+
+void SessionLogWindow::SaveFinished() {
+    if (m_save == nullptr || !m_save->done.load(std::memory_order_acquire)) {
+        return;
     }
+    m_saveWatch->stop();
+    const std::shared_ptr<SaveJob> job = std::move(m_save);
+    RollsChanged();
+    if (!job->result.saved) {
+        ShowSaveFailure(job->fileName, QString::fromStdString(job->result.reason));
+    }
+}
+
+void SessionLogWindow::ShowSaveFailure(const QString& fileName, const QString& reason) {
     Prompts().ShowSaveError(this, QStringLiteral("The session log could not be saved to "
                                                  "%1.\n\n%2\n\nThe log keeps all its rolls.")
                                       .arg(QDir::toNativeSeparators(fileName), reason));
-    return false;
 }
 
 void SessionLogWindow::ClearAfterAsking() {

@@ -4,12 +4,14 @@
 #include <QWidget>
 
 #include <cstddef>
+#include <memory>
 
 class ExplosionRowsModel;
 class QLabel;
 class QListView;
 class QPushButton;
 class QTableView;
+class QTimer;
 class RollLog;
 class SessionLogModel;
 class ViewMenu;
@@ -18,8 +20,11 @@ class ViewMenu;
 class SessionLogPrompts {
 public:
     virtual ~SessionLogPrompts() = default;
-    // The file to save to, from the standard file dialog; empty when the user cancelled.
+    // The file to save to, from the standard file dialog (the file chosen before, if any, chosen
+    // again); empty when the user cancelled.
     virtual QString AskSaveFileName(QWidget* owner) = 0;
+    // Whether an existing file may be replaced, asked once the file was found fit to be.
+    virtual bool ConfirmReplace(QWidget* owner, const QString& fileName) = 0;
     virtual bool ConfirmClear(QWidget* owner, std::size_t rolls) = 0;
     virtual void ShowSaveError(QWidget* owner, const QString& text) = 0;
 };
@@ -49,16 +54,24 @@ public:
 
     void CopySelection();
     void CopyLastRoll();
-    // Asks for a file, then saves to it.
+    // Asks for a file, then saves to it. What is no file (a folder, a named pipe, a device, a
+    // socket) is refused before the question whether to replace it, and the dialog asks again.
     void SaveAs();
-    // The whole log as CSV into `fileName` by way of a temporary file renamed into place; a
-    // failure is shown with the file and the reason and leaves the log as it was.
-    bool SaveTo(const QString& fileName);
+    // The whole log as CSV into `fileName` by way of a temporary file renamed into place, written
+    // on a thread of its own so that a slow or stuck disk never holds the window. A failure is
+    // shown with the file and the system's reason once it is known, and leaves the log as it was.
+    void SaveTo(const QString& fileName);
+    // While a save is under way; "Save As..." waits for it.
+    bool Saving() const { return m_save != nullptr; }
     void ClearAfterAsking();
 
 private:
+    struct SaveJob;
+
     SessionLogPrompts& Prompts();
     void RollsChanged();
+    void ShowSaveFailure(const QString& fileName, const QString& reason);
+    void SaveFinished();
     // The explosion below the table follows the current roll, or the newest.
     void ShowExplosion();
 
@@ -73,6 +86,8 @@ private:
     QPushButton* m_saveAs;
     QPushButton* m_clear;
     SessionLogPrompts* m_prompts = nullptr;
+    std::shared_ptr<SaveJob> m_save;  // shared with its thread, which may outlive the window
+    QTimer* m_saveWatch;
 };
 
 // The View menu's "Session Log": opens the window beside the frame, or raises it.
