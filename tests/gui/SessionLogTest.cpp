@@ -446,9 +446,16 @@ TEST_P(FailedSave, ShowsTheFileAndTheReasonAndLeavesThemAsTheyWere) {
     Both(Click(IDC_ROLL_3D6));
     const std::vector<std::string> before = Summaries(Rolls());
     const auto was = Identity(target.fileName);
+    // What lies beside the target, in a folder of the test's own: others change by themselves.
     const QString within = QFileInfo(target.fileName).absolutePath();
-    const QStringList entries = QDir(within).entryList(QDir::AllEntries | QDir::System |
-                                                       QDir::Hidden | QDir::NoDotAndDotDot);
+    const bool ours =
+        within.startsWith(folder.path()) ||
+        (filesystem != nullptr && within.startsWith(QString::fromStdString(filesystem->Path())));
+    const auto beside = [&within] {
+        return QDir(within).entryList(QDir::AllEntries | QDir::System | QDir::Hidden |
+                                      QDir::NoDotAndDotDot);
+    };
+    const QStringList entries = ours ? beside() : QStringList();
     m_prompts.fileNames = {target.fileName};
 
     log.SaveAs();
@@ -470,9 +477,7 @@ TEST_P(FailedSave, ShowsTheFileAndTheReasonAndLeavesThemAsTheyWere) {
     EXPECT_EQ(Summaries(Rolls()), before);
     EXPECT_EQ(log.Model().rowCount(), 2);
     EXPECT_EQ(Identity(target.fileName), was);
-    EXPECT_EQ(QDir(within).entryList(QDir::AllEntries | QDir::System | QDir::Hidden |
-                                     QDir::NoDotAndDotDot),
-              entries);
+    EXPECT_EQ(ours ? beside() : QStringList(), entries);
 }
 
 SaveTarget OnScratch(std::unique_ptr<ScratchFilesystem>& filesystem, ScratchFilesystem::Kind kind,

@@ -87,6 +87,12 @@ public:
         return m_filesystem->Path();
     }
     void Skip(std::string why) { m_skip = std::move(why); }
+    // Whether the folder is the test's own, that nothing else changes meanwhile.
+    bool Owns(const std::string& folder) const {
+        return folder.starts_with(m_folder) ||
+               (m_filesystem != nullptr && m_filesystem->Mounted() &&
+                folder.starts_with(m_filesystem->Path()));
+    }
     const std::string& SkipReason() const { return m_skip; }
     BoundSocket socket;
 
@@ -155,10 +161,12 @@ TEST_P(SaveFile, ReplacesOnlyAFileAndSaysWhyNot) {
         row.then(path);
     }
     // Nothing but the file itself is new there: no temporary is left beside it.
-    std::set<std::string> after = Entries(folder);
-    before.erase(name);
-    after.erase(name);
-    EXPECT_EQ(after, before);
+    if (m_scratch->Owns(folder)) {
+        std::set<std::string> after = Entries(folder);
+        before.erase(name);
+        after.erase(name);
+        EXPECT_EQ(after, before);
+    }
 }
 
 std::string Refused(const char* what) {
