@@ -44,7 +44,7 @@ public:
     // nullptr: the real dialogs and boxes.
     void SetPrompts(SessionLogPrompts* prompts);
 
-    // Room for the columns of a typical roll and a dozen rows.
+    // Room for the columns of a typical roll, a dozen rows and the explosion below them.
     QSize sizeHint() const override;
 
     QTableView& Table() const { return *m_table; }
