@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Runs the benchmarks and the instruction counts and prints the README's "Speed and memory"
 # table for this machine: medians of five runs for the commands; for the window, medians of 41
-# starts for the start-up and of 5 for the memory; for the sound module, one run of each interval.
+# starts for the start-up and of 5 for the memory; for the sound module, one run of each interval;
+# for the Session Log window, medians of five and the instructions of a roll under callgrind.
 #
 #   bash bench/table.sh [BUILD_DIR]      (default build/default)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${1:-$root/build/default}
 bench=$build/bench/tarvex_bench
+log_bench=$build/bench/tarvex_log_window_bench
 
 # One run per group: the CSV output wants the same counters in every row.
 run() {
@@ -127,4 +129,37 @@ if [ -n "$sound" ]; then
         printf "| memory held afterwards, over the probe'"'"'s own | %s | %s | %s |\n", h[2], h[3], h[4]
         printf "| threads at most | %d | %d | %d |\n", t[2], t[3], t[4]
     }' <<<"$sound"
+if [ -x "$log_bench" ]; then
+    log_run() {
+        "$log_bench" --benchmark_filter="$1" --benchmark_repetitions=5 \
+            --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null
+    }
+    log_window="$(log_run '^log_window/roll/')
+$(log_run '^log_window/open/')
+$(log_run '^log_window/save_csv/')"
+    # Instructions of one roll: 21 rolls less 1 after the same set-up, over 20.
+    roll_instructions() {
+        local once many
+        once=$(QT_QPA_PLATFORM=offscreen valgrind --tool=callgrind --callgrind-out-file=/dev/null \
+            "$log_bench" --capacity "$1" --rolls 1 2>&1 | sed -n 's/.*Collected : \([0-9]*\).*/\1/p')
+        many=$(QT_QPA_PLATFORM=offscreen valgrind --tool=callgrind --callgrind-out-file=/dev/null \
+            "$log_bench" --capacity "$1" --rolls 21 2>&1 | sed -n 's/.*Collected : \([0-9]*\).*/\1/p')
+        echo $(((many - once) / 20))
+    }
+    median() {
+        awk -F, -v name="\"$1_median\"" '$1 == name {
+            time = $3 + 0; unit = $5
+            if (unit == "us" && time >= 1000) { time /= 1000; unit = "ms" }
+            if (unit == "us") unit = "µs"
+            printf "%.3g %s", time, unit
+        }' <<<"$log_window"
+    }
+    echo
+    echo "| the Session Log window (offscreen) over rolls of 99 dice, killing damage, explosion | time | instructions |"
+    echo "|---|---:|---:|"
+    for capacity in 10 100 10000; do
+        echo "| one roll with the window open, into a full log of $capacity | $(median "log_window/roll/$capacity") | $(roll_instructions "$capacity") |"
+    done
+    echo "| the window opened on a full log of 10000, to its first painted frame | $(median log_window/open/10000) | |"
+    echo "| the CSV that Save As writes of that log, made on the window's thread | $(median log_window/save_csv/10000) | |"
 fi

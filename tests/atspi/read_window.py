@@ -75,16 +75,18 @@ def walk(node, depth=0):
             yield from walk(child, depth + 1)
 
 
-def find_application(name, timeout):
-    """The application of that name, in any case: the toolkit names it from the program's file
-    or from the name the program gives itself."""
+def find_application(name, pid, timeout):
+    """The application of that name, in any case, and of that process (not one that went before
+    and is still listed): the toolkit names it from the program's file or from the name the
+    program gives itself."""
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
         desktop = pyatspi.Registry.getDesktop(0)
         for index in range(desktop.childCount):
             try:
                 app = desktop.getChildAtIndex(index)
-                if app is not None and app.name.casefold() == name.casefold():
+                if app is not None and app.name.casefold() == name.casefold() \
+                        and app.get_process_id() == pid:
                     return app
             except GLib.GError:
                 continue  # another application that went while it was asked
@@ -135,7 +137,7 @@ workdir = tempfile.mkdtemp(prefix="tarvex-atspi-")
 program = subprocess.Popen([TARVEX], cwd=workdir, stdout=subprocess.PIPE,
                            stderr=subprocess.STDOUT)
 try:
-    app = find_application("tarvex", 20)
+    app = find_application("tarvex", program.pid, 20)
     if app is None:
         print(program.stdout.read1(4096).decode(errors="replace")
               if program.poll() is not None else "")

@@ -20,8 +20,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QTableView>
 #include <QTest>
-#include <QTreeView>
 #include <QVBoxLayout>
 #include "view/TarvexView.h"
 
@@ -177,7 +177,7 @@ TEST_F(CompanionKeys, TheProgramsKeysWorkFromTheCompanionWindows) {
     QWidget* log = Companion("session-log");
     ASSERT_NE(log, nullptr);
     Activate(*log);
-    auto* table = log->findChild<QTreeView*>(QStringLiteral("SessionLogTable"));
+    auto* table = log->findChild<QTableView*>(QStringLiteral("SessionLogTable"));
     ASSERT_NE(table, nullptr);
     table->setFocus(Qt::OtherFocusReason);
     table->selectAll();

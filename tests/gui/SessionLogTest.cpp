@@ -13,19 +13,25 @@
 #include "shell/qt/sessionlog/SessionLogModel.h"
 #include "shell/qt/sessionlog/SessionLogWindow.h"
 #include "tests/support/CsvReader.h"
+#include "tests/support/RowName.h"
+#include "tests/support/ScratchFilesystem.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
+#include <QListView>
 #include <QMenu>
 #include <QPushButton>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTreeView>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <memory>
@@ -33,6 +39,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -43,11 +50,22 @@ std::string Utf8(const QString& text) {
 
 // Answers the window's questions as a test tells it to, and keeps what it was shown.
 struct AnsweringPrompts final : SessionLogPrompts {
-    QString fileName;
+    // The file dialog's answers in turn; then it is cancelled.
+    QStringList fileNames;
+    int fileAsked = 0;
+    bool replace = true;
+    QStringList replaceAsked;
     bool clear = false;
     int clearAsked = 0;
     QStringList errors;
-    QString AskSaveFileName(QWidget* /*owner*/) override { return fileName; }
+    QString AskSaveFileName(QWidget* /*owner*/) override {
+        ++fileAsked;
+        return fileNames.isEmpty() ? QString() : fileNames.takeFirst();
+    }
+    bool ConfirmReplace(QWidget* /*owner*/, const QString& fileName) override {
+        replaceAsked << fileName;
+        return replace;
+    }
     bool ConfirmClear(QWidget* /*owner*/, std::size_t /*rolls*/) override {
         ++clearAsked;
         return clear;
@@ -155,27 +173,120 @@ TEST_F(SessionLog, EachRollIsOneRowWithTheTextsTheFormShows) {
     ExpectSameAsTwin("after the rolls with the log open");
 }
 
-TEST_F(SessionLog, AnExplosionRowExpandsToItsTable) {
+// The explosion below the table is the current roll's, row for row as the form listed it; while
+// no roll is current, the newest roll's.
+TEST_F(SessionLog, TheExplosionOfTheCurrentRollIsListedBelowTheTable) {
     SessionLogWindow& log = Open();
+    const ExplosionRowsModel& explosion = log.ExplosionModel();
+    const auto* title = log.findChild<QLabel*>(QStringLiteral("SessionLogExplosionTitle"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(explosion.rowCount(), 0);
     Digits("6");
     Both(Click(IDC_KILLING_DAMAGE));
     Both(Click(IDC_EXPLOSION));
     Both(Click(IDC_ROLL));
-    const SessionLogModel& model = log.Model();
-    ASSERT_EQ(model.rowCount(), 1);
-    const QModelIndex roll = model.index(0, 0);
-    EXPECT_EQ(model.index(0, LogRoll).data().toString(), QStringLiteral("explosion"));
     const std::vector<std::string> shown = ShownRows(IDC_EXPLOSION_LIST);
     ASSERT_FALSE(shown.empty());
-    ASSERT_EQ(model.rowCount(roll), static_cast<int>(shown.size()));
-    for (int row = 0; row < model.rowCount(roll); ++row) {
-        EXPECT_EQ(Utf8(model.index(row, 0, roll).data().toString()),
-                  shown[static_cast<std::size_t>(row)]);
-        EXPECT_TRUE(log.Table().isFirstColumnSpanned(row, roll));
-        EXPECT_EQ(model.parent(model.index(row, 0, roll)), roll);
+    const SessionLogModel& model = log.Model();
+    EXPECT_EQ(model.index(0, LogRoll).data().toString(), QStringLiteral("explosion"));
+    const auto listed = [&explosion] {
+        std::vector<std::string> rows;
+        for (int row = 0; row < explosion.rowCount(); ++row) {
+            rows.push_back(Utf8(explosion.index(row).data().toString()));
+        }
+        return rows;
+    };
+    EXPECT_EQ(listed(), shown);
+    EXPECT_EQ(Utf8(title->text()),
+              "Explosion of roll #1, " + std::to_string(shown.size()) + " rows:");
+    EXPECT_EQ(log.Explosion().accessibleName(), title->text());
+
+    // A roll without one follows while no roll is current; the explosion's row brings it back.
+    Both(Click(IDC_ROLL_3D6));
+    EXPECT_EQ(explosion.rowCount(), 0);
+    EXPECT_EQ(title->text(), QStringLiteral("Roll #2 has no explosion."));
+    log.Table().setCurrentIndex(model.index(0, LogBody));
+    EXPECT_EQ(listed(), shown);
+    // The current roll stays as newer ones come.
+    Both(Click(IDC_ROLL_3D6));
+    EXPECT_EQ(explosion.Roll(), 1u);
+    EXPECT_EQ(listed(), shown);
+    EXPECT_EQ(model.rowCount(), 3);
+}
+
+// The keyboard walks the table cell by cell; a roll made from the log moves neither the cell nor
+// the focus, so that a reader does not read the new roll a second time.
+TEST_F(SessionLog, LeftAndRightMoveBetweenTheCellsOfARoll) {
+    SessionLogWindow& log = Open();
+    Digits("3");
+    Both(Click(IDC_ROLL));
+    Both(Click(IDC_ROLL_3D6));
+    log.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&log));
+    QTableView& table = log.Table();
+    table.setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(table.hasFocus());
+    const SessionLogModel& model = log.Model();
+    // It enters at the newest roll.
+    QTest::keyClick(&table, Qt::Key_Right);
+    EXPECT_EQ(table.currentIndex(), model.index(1, LogNumber));
+    const int last = model.columnCount() - 1;
+    for (int column = 1; column <= last; ++column) {
+        QTest::keyClick(&table, Qt::Key_Right);
+        EXPECT_EQ(table.currentIndex(), model.index(1, column));
     }
-    log.Table().expand(roll);
-    EXPECT_TRUE(log.Table().isExpanded(roll));
+    QTest::keyClick(&table, Qt::Key_Right);
+    EXPECT_EQ(table.currentIndex(), model.index(1, last));
+    QTest::keyClick(&table, Qt::Key_Left);
+    EXPECT_EQ(table.currentIndex(), model.index(1, last - 1));
+    QTest::keyClick(&table, Qt::Key_Up);
+    EXPECT_EQ(table.currentIndex(), model.index(0, last - 1));
+    // The whole roll is selected, for Ctrl+C.
+    EXPECT_TRUE(table.selectionModel()->isRowSelected(0, {}));
+
+    QTest::keyClick(&table, Qt::Key_R, Qt::ControlModifier);
+    OnTwin(Key(Qt::Key_R, Qt::ControlModifier, 'R', keymod::Control));
+    ASSERT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(table.currentIndex(), model.index(0, last - 1));
+    EXPECT_TRUE(table.hasFocus());
+    ExpectSameAsTwin("after Ctrl+R in the log");
+    // Tab leaves the table.
+    QTest::keyClick(&table, Qt::Key_Tab);
+    EXPECT_FALSE(table.hasFocus());
+}
+
+// What a screen reader is told of the table: a table whose cells are named by their text, each
+// with the header of its column.
+TEST_F(SessionLog, EachCellIsReadWithItsColumnsHeader) {
+    SessionLogWindow& log = Open();
+    Digits("4");
+    Both(Click(IDC_USE_HIT_LOCATION));
+    Both(Click(IDC_ROLL));
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(&log.Table());
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->role(), QAccessible::Table);
+    EXPECT_EQ(table->text(QAccessible::Name), QStringLiteral("Session log"));
+    QAccessibleTableInterface* cells = table->tableInterface();
+    ASSERT_NE(cells, nullptr);
+    EXPECT_EQ(cells->rowCount(), 1);
+    ASSERT_EQ(cells->columnCount(), static_cast<int>(kShownLogColumns));
+    const std::vector<std::string> shown = RowCells(log.Model(), 0);
+    for (int column = 0; column < cells->columnCount(); ++column) {
+        const std::string_view name = LogColumnNames()[static_cast<std::size_t>(column)];
+        SCOPED_TRACE(std::string(name));
+        QAccessibleInterface* cell = cells->cellAt(0, column);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->role(), QAccessible::Cell);
+        EXPECT_EQ(Utf8(cell->text(QAccessible::Name)), shown[static_cast<std::size_t>(column)]);
+        QAccessibleTableCellInterface* place = cell->tableCellInterface();
+        ASSERT_NE(place, nullptr);
+        EXPECT_EQ(place->columnIndex(), column);
+        const QList<QAccessibleInterface*> headers = place->columnHeaderCells();
+        ASSERT_EQ(headers.size(), 1);
+        EXPECT_EQ(Utf8(headers.front()->text(QAccessible::Name)), name);
+    }
+    EXPECT_EQ(Utf8(cells->cellAt(0, LogLocation)->text(QAccessible::Name)),
+              ShownText(LogColumnControl(LogLocation)));
 }
 
 TEST_F(SessionLog, CtrlCCopiesTheSelectedRollsAsTabSeparatedTextWithAHeader) {
@@ -227,18 +338,23 @@ TEST_F(SessionLog, SaveAsWritesTheWholeLogAsCsvThatReadsBack) {
     Both(Click(IDC_ROLL_3D6));
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    m_prompts.fileName = folder.filePath(QStringLiteral("session.csv"));
+    const QString fileName = folder.filePath(QStringLiteral("session.csv"));
+    m_prompts.fileNames = {fileName};
     {
-        // The user's old file is replaced whole.
-        QFile old(m_prompts.fileName);
+        // The user's old file is replaced whole, after asking.
+        QFile old(fileName);
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write(QByteArray(100000, 'x'));
     }
-    QTest::mouseClick(log.findChild<QPushButton*>(QStringLiteral("SessionLogSaveAs")),
-                      Qt::LeftButton);
+    auto* saveAs = log.findChild<QPushButton*>(QStringLiteral("SessionLogSaveAs"));
+    QTest::mouseClick(saveAs, Qt::LeftButton);
+    EXPECT_EQ(m_prompts.replaceAsked, QStringList{fileName});
+    // The disk is the save's thread's to wait on, never the window's.
+    QTRY_VERIFY(!log.Saving());
+    EXPECT_TRUE(saveAs->isEnabled());
     EXPECT_TRUE(m_prompts.errors.isEmpty());
 
-    QFile saved(m_prompts.fileName);
+    QFile saved(fileName);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     const QByteArray bytes = saved.readAll();
     const auto rows =
@@ -262,68 +378,136 @@ TEST_F(SessionLog, SaveAsWritesTheWholeLogAsCsvThatReadsBack) {
               QStringList{QStringLiteral("session.csv")});
 }
 
+// "No" to replacing a file: the dialog asks again, and the file keeps its bytes.
+TEST_F(SessionLog, AnsweringNoToReplacingAFileAsksForAnother) {
+    SessionLogWindow& log = Open();
+    Both(Click(IDC_ROLL_3D6));
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString kept = folder.filePath(QStringLiteral("kept.csv"));
+    const QString other = folder.filePath(QStringLiteral("other.csv"));
+    {
+        QFile old(kept);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("mine");
+    }
+    m_prompts.fileNames = {kept, other};
+    m_prompts.replace = false;
+    log.SaveAs();
+    QTRY_VERIFY(!log.Saving());
+    EXPECT_EQ(m_prompts.fileAsked, 2);
+    EXPECT_EQ(m_prompts.replaceAsked, QStringList{kept});
+    EXPECT_TRUE(m_prompts.errors.isEmpty());
+    QFile old(kept);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("mine"));
+    EXPECT_TRUE(QFile::exists(other));
+}
+
+// Where a save goes: made under a folder of the test's own.
+struct SaveTarget {
+    QString fileName;  // empty to skip the row here, for `reason`
+    // The system's words, or what the target is; empty for any reason the system gives.
+    QString reason;
+};
+
 struct FailedSaveCase {
     std::string name;
-    // The file to save to, made under `folder`; empty to skip the case on this machine.
-    std::function<QString(const QTemporaryDir& folder)> place;
+    std::function<SaveTarget(const QTemporaryDir& folder,
+                             std::unique_ptr<ScratchFilesystem>& filesystem)>
+        place;
+    // Refused for what it is before the question whether to replace it; the dialog asks again.
+    bool refused = false;
 };
 
 class FailedSave : public SessionLog, public ::testing::WithParamInterface<FailedSaveCase> {};
 
-TEST_P(FailedSave, ShowsTheFileAndTheReasonAndKeepsTheLog) {
+// What a name is, for telling whether it was left as it was.
+std::tuple<bool, ino_t, mode_t, dev_t> Identity(const QString& fileName) {
+    struct stat status {};
+    if (::lstat(QFile::encodeName(fileName).constData(), &status) != 0) {
+        return {false, 0, 0, 0};
+    }
+    return {true, status.st_ino, status.st_mode, status.st_rdev};
+}
+
+TEST_P(FailedSave, ShowsTheFileAndTheReasonAndLeavesThemAsTheyWere) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    const QString fileName = GetParam().place(folder);
-    if (fileName.isEmpty()) {
-        GTEST_SKIP() << "this user can write there";
+    std::unique_ptr<ScratchFilesystem> filesystem;
+    const SaveTarget target = GetParam().place(folder, filesystem);
+    if (target.fileName.isEmpty()) {
+        GTEST_SKIP() << Utf8(target.reason);
     }
     SessionLogWindow& log = Open();
     Both(Click(IDC_ROLL));
     Both(Click(IDC_ROLL_3D6));
     const std::vector<std::string> before = Summaries(Rolls());
-    m_prompts.fileName = fileName;
+    const auto was = Identity(target.fileName);
+    // What lies beside the target, in a folder of the test's own: others change by themselves.
+    const QString within = QFileInfo(target.fileName).absolutePath();
+    const bool ours =
+        within.startsWith(folder.path()) ||
+        (filesystem != nullptr && within.startsWith(QString::fromStdString(filesystem->Path())));
+    const auto beside = [&within] {
+        return QDir(within).entryList(QDir::AllEntries | QDir::System | QDir::Hidden |
+                                      QDir::NoDotAndDotDot);
+    };
+    const QStringList entries = ours ? beside() : QStringList();
+    m_prompts.fileNames = {target.fileName};
 
     log.SaveAs();
+    QTRY_VERIFY(!log.Saving());
 
     ASSERT_EQ(m_prompts.errors.size(), 1);
     const QString& message = m_prompts.errors.front();
-    EXPECT_TRUE(message.contains(QDir::toNativeSeparators(fileName))) << Utf8(message);
-    // The reason is the system's, on a paragraph of its own after the file.
+    EXPECT_TRUE(message.contains(QDir::toNativeSeparators(target.fileName))) << Utf8(message);
+    // The reason on a paragraph of its own after the file.
     const QStringList paragraphs = message.split(QStringLiteral("\n\n"));
     ASSERT_EQ(paragraphs.size(), 3) << Utf8(message);
-    EXPECT_FALSE(paragraphs[1].trimmed().isEmpty());
+    if (target.reason.isEmpty()) {
+        EXPECT_FALSE(paragraphs[1].trimmed().isEmpty());
+    } else {
+        EXPECT_EQ(paragraphs[1], target.reason);
+    }
+    EXPECT_TRUE(m_prompts.replaceAsked.isEmpty());
+    EXPECT_EQ(m_prompts.fileAsked, GetParam().refused ? 2 : 1);
     EXPECT_EQ(Summaries(Rolls()), before);
     EXPECT_EQ(log.Model().rowCount(), 2);
-    EXPECT_FALSE(QFile::exists(fileName));
+    EXPECT_EQ(Identity(target.fileName), was);
+    EXPECT_EQ(ours ? beside() : QStringList(), entries);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    SessionLog, FailedSave,
-    ::testing::Values(FailedSaveCase{"FolderIsAFile",
-                                     [](const QTemporaryDir& folder) {
-                                         const QString file =
-                                             folder.filePath(QStringLiteral("plain"));
-                                         QFile made(file);
-                                         EXPECT_TRUE(made.open(QIODevice::WriteOnly));
-                                         return file + QStringLiteral("/session.csv");
-                                     }},
-                      // Not even the superuser may make a file there.
-                      FailedSaveCase{"ReadOnlySystemFolder",
-                                     [](const QTemporaryDir&) {
-                                         return QStringLiteral("/proc/tarvex-session.csv");
-                                     }},
-                      FailedSaveCase{
-                          "ReadOnlyFolder",
-                          [](const QTemporaryDir& folder) {
-                              const QString locked = folder.filePath(QStringLiteral("locked"));
-                              EXPECT_TRUE(QDir().mkdir(locked));
-                              QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
-                              // The superuser writes anyway; that user has the rows above.
-                              return ::access(locked.toLocal8Bit().constData(), W_OK) == 0
-                                         ? QString()
-                                         : locked + QStringLiteral("/session.csv");
-                          }}),
-    RowName<FailedSaveCase>);
+SaveTarget OnScratch(std::unique_ptr<ScratchFilesystem>& filesystem, ScratchFilesystem::Kind kind,
+                     const char* reason) {
+    filesystem = std::make_unique<ScratchFilesystem>(kind);
+    if (!filesystem->Mounted()) {
+        return {{}, QString::fromStdString(filesystem->Why())};
+    }
+    return {QString::fromStdString(filesystem->Path()) + QStringLiteral("/session.csv"),
+            QString::fromUtf8(reason)};
+}
+
+QString Refused(const char* what) {
+    return QStringLiteral("It is %1, not a file; it was left as it was.")
+        .arg(QString::fromUtf8(what));
+}
+
+using Scratch = std::unique_ptr<ScratchFilesystem>;
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(SessionLog, FailedSave, ::testing::Values(
+    FailedSaveCase{"FolderIsAFile", [](const QTemporaryDir& folder, Scratch&) { const QString file = folder.filePath(QStringLiteral("plain")); QFile made(file); EXPECT_TRUE(made.open(QIODevice::WriteOnly)); return SaveTarget{file + QStringLiteral("/session.csv"), QStringLiteral("Not a directory")}; }},
+    // Not even the superuser may make a file there.
+    FailedSaveCase{"ReadOnlySystemFolder", [](const QTemporaryDir&, Scratch&) { return SaveTarget{QStringLiteral("/proc/tarvex-session.csv"), {}}; }},
+    // A read-only file system: a folder's permissions do not stop the superuser, as CI runs.
+    FailedSaveCase{"ReadOnlyFolder", [](const QTemporaryDir&, Scratch& filesystem) { return OnScratch(filesystem, ScratchFilesystem::Kind::ReadOnly, "Read-only file system"); }},
+    FailedSaveCase{"FullDisk", [](const QTemporaryDir&, Scratch& filesystem) { return OnScratch(filesystem, ScratchFilesystem::Kind::Full, "No space left on device"); }},
+    FailedSaveCase{"NamedPipe", [](const QTemporaryDir& folder, Scratch&) { const QString pipe = folder.filePath(QStringLiteral("pipe")); EXPECT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0); return SaveTarget{pipe, Refused("a named pipe")}; }, true},
+    FailedSaveCase{"DevNull", [](const QTemporaryDir&, Scratch&) { return SaveTarget{QStringLiteral("/dev/null"), Refused("a device")}; }, true},
+    FailedSaveCase{"Folder", [](const QTemporaryDir& folder, Scratch&) { const QString inner = folder.filePath(QStringLiteral("inner")); EXPECT_TRUE(QDir().mkdir(inner)); return SaveTarget{inner, Refused("a folder")}; }, true}
+), RowName<FailedSaveCase>);
+// clang-format on
 
 TEST_F(SessionLog, ClearEmptiesTheLogOnlyWhenTheUserSaysSo) {
     SessionLogWindow& log = Open();

@@ -5,16 +5,8 @@
 
 #include <algorithm>
 
-namespace {
-
-// A top-level index carries 0; a child carries its roll's number, which stays the same as
-// older rolls are dropped before it.
-constexpr quintptr kTopLevel = 0;
-
-}  // namespace
-
 SessionLogModel::SessionLogModel(RollLog& log, QObject* parent)
-    : QAbstractItemModel(parent), m_log(&log), m_rows(static_cast<int>(log.Size())) {
+    : QAbstractTableModel(parent), m_log(&log), m_rows(static_cast<int>(log.Size())) {
     m_log->AddObserver(this);
 }
 
@@ -24,62 +16,29 @@ SessionLogModel::~SessionLogModel() {
     }
 }
 
-int SessionLogModel::RowOfNumber(quintptr number) const {
+const RollRecord* SessionLogModel::RecordAt(const QModelIndex& index) const {
+    if (m_log == nullptr || !index.isValid() || index.model() != this || index.row() >= m_rows ||
+        static_cast<std::size_t>(index.row()) >= m_log->Size()) {
+        return nullptr;
+    }
+    return &m_log->Records()[static_cast<std::size_t>(index.row())];
+}
+
+const RollRecord* SessionLogModel::RecordOfNumber(std::uint64_t number) const {
     if (m_log == nullptr || m_log->Empty() || number < m_log->Records().front().number ||
         number > m_log->Records().back().number) {
-        return -1;
-    }
-    return static_cast<int>(number - m_log->Records().front().number);
-}
-
-const RollRecord* SessionLogModel::RecordAt(const QModelIndex& index) const {
-    if (m_log == nullptr || !index.isValid() || index.model() != this) {
         return nullptr;
     }
-    const int row = index.internalId() == kTopLevel ? index.row() : RowOfNumber(index.internalId());
-    if (row < 0 || static_cast<std::size_t>(row) >= m_log->Size()) {
-        return nullptr;
-    }
-    return &m_log->Records()[static_cast<std::size_t>(row)];
-}
-
-bool SessionLogModel::IsExplosionRow(const QModelIndex& index) {
-    return index.isValid() && index.internalId() != kTopLevel;
-}
-
-QModelIndex SessionLogModel::index(int row, int column, const QModelIndex& parent) const {
-    if (row < 0 || column < 0 || column >= columnCount(parent) || row >= rowCount(parent)) {
-        return {};
-    }
-    if (!parent.isValid()) {
-        return createIndex(row, column, kTopLevel);
-    }
-    const RollRecord* record = RecordAt(parent);
-    return record != nullptr ? createIndex(row, column, static_cast<quintptr>(record->number))
-                             : QModelIndex();
-}
-
-QModelIndex SessionLogModel::parent(const QModelIndex& child) const {
-    if (!IsExplosionRow(child)) {
-        return {};
-    }
-    const int row = RowOfNumber(child.internalId());
-    return row < 0 ? QModelIndex() : createIndex(row, 0, kTopLevel);
+    // Numbers run on without gaps within the log.
+    return &m_log->Records()[number - m_log->Records().front().number];
 }
 
 int SessionLogModel::rowCount(const QModelIndex& parent) const {
-    if (!parent.isValid()) {
-        return m_rows;
-    }
-    if (IsExplosionRow(parent) || parent.column() != 0) {
-        return 0;
-    }
-    const RollRecord* record = RecordAt(parent);
-    return record != nullptr ? static_cast<int>(record->explosionRows.size()) : 0;
+    return parent.isValid() ? 0 : m_rows;
 }
 
-int SessionLogModel::columnCount(const QModelIndex& /*parent*/) const {
-    return static_cast<int>(kShownLogColumns);
+int SessionLogModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(kShownLogColumns);
 }
 
 QVariant SessionLogModel::data(const QModelIndex& index, int role) const {
@@ -89,13 +48,6 @@ QVariant SessionLogModel::data(const QModelIndex& index, int role) const {
     const RollRecord* record = RecordAt(index);
     if (record == nullptr) {
         return {};
-    }
-    if (IsExplosionRow(index)) {
-        const auto row = static_cast<std::size_t>(index.row());
-        if (index.column() != 0 || row >= record->explosionRows.size()) {
-            return {};
-        }
-        return ToQString(record->explosionRows[row]);
     }
     if (role == Qt::ToolTipRole) {
         return ToQString(RollSummary(*record));
@@ -110,6 +62,10 @@ QVariant SessionLogModel::headerData(int section, Qt::Orientation orientation, i
         return {};
     }
     return ToQString(names[static_cast<std::size_t>(section)]);
+}
+
+Qt::ItemFlags SessionLogModel::flags(const QModelIndex& index) const {
+    return QAbstractTableModel::flags(index) | Qt::ItemNeverHasChildren;
 }
 
 void SessionLogModel::RollsDropping(std::size_t count) {
@@ -147,4 +103,42 @@ void SessionLogModel::RollLogDestroyed() {
     m_log = nullptr;
     m_rows = 0;
     endResetModel();
+}
+
+ExplosionRowsModel::ExplosionRowsModel(const SessionLogModel& log, QObject* parent)
+    : QAbstractListModel(parent), m_log(log) {}
+
+void ExplosionRowsModel::ShowRoll(std::uint64_t number) {
+    const RollRecord* record = number != 0 ? m_log.RecordOfNumber(number) : nullptr;
+    const int rows = record != nullptr ? static_cast<int>(record->explosionRows.size()) : 0;
+    if (record == nullptr) {
+        number = 0;
+    }
+    if (number == m_number && rows == m_rows) {
+        return;
+    }
+    beginResetModel();
+    m_number = number;
+    m_rows = rows;
+    endResetModel();
+}
+
+int ExplosionRowsModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : m_rows;
+}
+
+QVariant ExplosionRowsModel::data(const QModelIndex& index, int role) const {
+    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= m_rows) {
+        return {};
+    }
+    const RollRecord* record = m_log.RecordOfNumber(m_number);
+    if (record == nullptr ||
+        static_cast<std::size_t>(index.row()) >= record->explosionRows.size()) {
+        return {};
+    }
+    return ToQString(record->explosionRows[static_cast<std::size_t>(index.row())]);
+}
+
+Qt::ItemFlags ExplosionRowsModel::flags(const QModelIndex& index) const {
+    return QAbstractListModel::flags(index) | Qt::ItemNeverHasChildren;
 }

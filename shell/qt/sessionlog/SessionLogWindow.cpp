@@ -2,48 +2,70 @@
 
 #include "log/RollLogTable.h"
 #include "log/RollRecord.h"
+#include "shell/FileSave.h"
 #include "shell/qt/QtText.h"
 #include "shell/qt/ViewMenu.h"
 #include "shell/qt/sessionlog/SessionLogModel.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSaveFile>
-#include <QTreeView>
+#include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <memory>
 #include <set>
+#include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace {
 
 const QString kTitle = QStringLiteral("Tarvex Session Log");
+const QString kSaveTitle = QStringLiteral("Save Session Log");
 
 class DesktopPrompts final : public SessionLogPrompts {
 public:
     QString AskSaveFileName(QWidget* owner) override {
-        QFileDialog dialog(owner, QStringLiteral("Save Session Log"), QDir::homePath(),
+        QFileDialog dialog(owner, kSaveTitle, QDir::homePath(),
                            QStringLiteral("CSV files (*.csv);;All files (*)"));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setDefaultSuffix(QStringLiteral("csv"));
-        dialog.selectFile(QStringLiteral("tarvex-session.csv"));
+        // The window asks about replacing, once it has seen what is there.
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        dialog.selectFile(m_chosen.isEmpty() ? QStringLiteral("tarvex-session.csv") : m_chosen);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
             return {};
         }
-        return dialog.selectedFiles().front();
+        m_chosen = dialog.selectedFiles().front();
+        return m_chosen;
+    }
+    bool ConfirmReplace(QWidget* owner, const QString& fileName) override {
+        // The file dialog's own question, in its own words.
+        return QMessageBox::warning(
+                   owner, kSaveTitle,
+                   QCoreApplication::translate("QFileDialog",
+                                               "%1 already exists.\nDo you want to replace it?")
+                       .arg(QFileInfo(fileName).fileName()),
+                   QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
     }
     bool ConfirmClear(QWidget* owner, std::size_t rolls) override {
         return QMessageBox::question(
@@ -54,6 +76,51 @@ public:
     void ShowSaveError(QWidget* owner, const QString& text) override {
         QMessageBox::warning(owner, kTitle, text);
     }
+
+private:
+    QString m_chosen;
+};
+
+// The table enters at the newest roll, by the focus or by the first key, and stays where the user
+// left it after that.
+class LogTable final : public QTableView {
+public:
+    using QTableView::QTableView;
+
+protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
+        if (!currentIndex().isValid() && model() != nullptr && model()->rowCount() > 0) {
+            return model()->index(model()->rowCount() - 1, 0);
+        }
+        return QTableView::moveCursor(action, modifiers);
+    }
+
+    // The toolkit tells readers that the table took the focus, after this and never which cell
+    // has it, so a reader coming back to the table would not know where it is: the current cell
+    // is told once the table's own news is out.
+    void focusInEvent(QFocusEvent* event) override {
+        QTableView::focusInEvent(event);
+        QMetaObject::invokeMethod(this, &LogTable::TellCurrentCell, Qt::QueuedConnection);
+    }
+
+private:
+    void TellCurrentCell() {
+        const QModelIndex current = currentIndex();
+        if (!QAccessible::isActive() || !hasFocus() || !current.isValid()) {
+            return;
+        }
+        QAccessibleInterface* table = QAccessible::queryAccessibleInterface(this);
+        QAccessibleInterface* cell =
+            table != nullptr && table->tableInterface() != nullptr
+                ? table->tableInterface()->cellAt(current.row(), current.column())
+                : nullptr;
+        if (cell == nullptr) {
+            return;
+        }
+        QAccessibleEvent focus(this, QAccessible::Focus);
+        focus.setChild(table->indexOfChild(cell));
+        QAccessible::updateAccessibility(&focus);
+    }
 };
 
 }  // namespace
@@ -61,15 +128,21 @@ public:
 SessionLogWindow::SessionLogWindow(RollLog& log, QWidget* parent)
     : QWidget(parent),
       m_model(new SessionLogModel(log, this)),
-      m_table(new QTreeView(this)),
+      m_explosionRows(new ExplosionRowsModel(*m_model, this)),
+      m_table(new LogTable(this)),
+      m_explosionTitle(new QLabel(this)),
+      m_explosion(new QListView(this)),
       m_seed(new QLabel(this)),
       m_dropped(new QLabel(this)),
       m_copyLast(new QPushButton(QStringLiteral("Copy Last Roll"), this)),
       m_saveAs(new QPushButton(QStringLiteral("Save As\u2026"), this)),
-      m_clear(new QPushButton(QStringLiteral("Clear"), this)) {
+      m_clear(new QPushButton(QStringLiteral("Clear"), this)),
+      m_saveWatch(new QTimer(this)) {
     setObjectName(QStringLiteral("SessionLogWindow"));
     setWindowTitle(kTitle);
     m_table->setObjectName(QStringLiteral("SessionLogTable"));
+    m_explosionTitle->setObjectName(QStringLiteral("SessionLogExplosionTitle"));
+    m_explosion->setObjectName(QStringLiteral("SessionLogExplosion"));
     m_seed->setObjectName(QStringLiteral("SessionLogSeed"));
     m_dropped->setObjectName(QStringLiteral("SessionLogDropped"));
     m_copyLast->setObjectName(QStringLiteral("SessionLogCopyLast"));
@@ -79,22 +152,38 @@ SessionLogWindow::SessionLogWindow(RollLog& log, QWidget* parent)
     m_table->setModel(m_model);
     m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab leaves the table for the buttons; the arrow keys walk its cells.
+    m_table->setTabKeyNavigation(false);
     m_table->setAlternatingRowColors(true);
-    m_table->setUniformRowHeights(true);
-    m_table->setAllColumnsShowFocus(true);
+    m_table->setWordWrap(false);
+    m_table->setCornerButtonEnabled(false);
+    // The roll's number is a column of its own. Every row is one line high, so that no row is
+    // measured: the view's cost stays that of the rows it shows.
+    m_table->verticalHeader()->hide();
+    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
     // Widths by the header and a typical roll, not by every row: measuring ten thousand rows
     // at each new roll would make a long session slow.
-    m_table->header()->setStretchLastSection(false);
-    m_table->header()->setSectionResizeMode(QHeaderView::Interactive);
+    QHeaderView& header = *m_table->horizontalHeader();
+    header.setStretchLastSection(false);
+    header.setSectionResizeMode(QHeaderView::Interactive);
+    header.setHighlightSections(false);
     const QFontMetrics metrics = m_table->fontMetrics();
     for (std::size_t column = 0; column < kShownLogColumns; ++column) {
-        const int header = metrics.horizontalAdvance(
+        const int headerWidth = metrics.horizontalAdvance(
             m_model->headerData(static_cast<int>(column), Qt::Horizontal).toString());
         const int typical = metrics.horizontalAdvance(ToQString(LogTypicalText(column)));
-        m_table->header()->resizeSection(
-            static_cast<int>(column), std::max(header, typical) + 3 * metrics.averageCharWidth());
+        header.resizeSection(static_cast<int>(column),
+                             std::max(headerWidth, typical) + 3 * metrics.averageCharWidth());
     }
     m_table->setAccessibleName(QStringLiteral("Session log"));
+
+    m_explosion->setModel(m_explosionRows);
+    m_explosion->setUniformItemSizes(true);
+    m_explosion->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_explosion->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_explosionTitle->setBuddy(m_explosion);
 
     // Selectable text: the seed is what a replay needs.
     m_seed->setText(QStringLiteral("Seed the dice started from: %1").arg(log.StartSeed()));
@@ -108,7 +197,9 @@ SessionLogWindow::SessionLogWindow(RollLog& log, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_seed);
     layout->addWidget(m_dropped);
-    layout->addWidget(m_table, 1);
+    layout->addWidget(m_table, 3);
+    layout->addWidget(m_explosionTitle);
+    layout->addWidget(m_explosion, 1);
     layout->addLayout(buttons);
 
     auto* copy = new QAction(QStringLiteral("Copy"), this);
@@ -119,30 +210,18 @@ SessionLogWindow::SessionLogWindow(RollLog& log, QWidget* parent)
     connect(m_copyLast, &QPushButton::clicked, this, &SessionLogWindow::CopyLastRoll);
     connect(m_saveAs, &QPushButton::clicked, this, &SessionLogWindow::SaveAs);
     connect(m_clear, &QPushButton::clicked, this, &SessionLogWindow::ClearAfterAsking);
+    // The save's thread touches nothing of the window's; the window looks in on it.
+    m_saveWatch->setInterval(20);
+    connect(m_saveWatch, &QTimer::timeout, this, &SessionLogWindow::SaveFinished);
 
-    // An explosion row's one cell spans the whole row.
-    connect(m_model, &QAbstractItemModel::rowsInserted, this,
-            [this](const QModelIndex& parentIndex, int first, int last) {
-                if (parentIndex.isValid()) {
-                    return;
-                }
-                for (int row = first; row <= last; ++row) {
-                    const QModelIndex roll = m_model->index(row, 0);
-                    for (int child = 0; child < m_model->rowCount(roll); ++child) {
-                        m_table->setFirstColumnSpanned(child, roll, true);
-                    }
-                }
-                m_table->scrollToBottom();
-                RollsChanged();
-            });
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] {
+        m_table->scrollToBottom();
+        RollsChanged();
+    });
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, &SessionLogWindow::RollsChanged);
     connect(m_model, &QAbstractItemModel::modelReset, this, &SessionLogWindow::RollsChanged);
-    for (int row = 0; row < m_model->rowCount(); ++row) {
-        const QModelIndex roll = m_model->index(row, 0);
-        for (int child = 0; child < m_model->rowCount(roll); ++child) {
-            m_table->setFirstColumnSpanned(child, roll, true);
-        }
-    }
+    connect(m_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &SessionLogWindow::ShowExplosion);
     RollsChanged();
     m_table->scrollToBottom();
     resize(sizeHint());
@@ -150,9 +229,8 @@ SessionLogWindow::SessionLogWindow(RollLog& log, QWidget* parent)
 
 QSize SessionLogWindow::sizeHint() const {
     const QSize layout = QWidget::sizeHint();
-    const int columns =
-        m_table->header()->length() + m_table->frameWidth() * 2 + m_table->indentation() + 24;
-    const int rows = m_table->fontMetrics().height() * 16;
+    const int columns = m_table->horizontalHeader()->length() + m_table->frameWidth() * 2 + 24;
+    const int rows = m_table->fontMetrics().height() * 24;
     return {std::max(layout.width(), columns), std::max(layout.height(), rows)};
 }
 
@@ -171,7 +249,7 @@ void SessionLogWindow::RollsChanged() {
     const RollLog* log = m_model->Log();
     const bool any = log != nullptr && !log->Empty();
     m_copyLast->setEnabled(any);
-    m_saveAs->setEnabled(any);
+    m_saveAs->setEnabled(any && !Saving());
     m_clear->setEnabled(any);
     const std::uint64_t count = log != nullptr ? log->Dropped() : 0;
     // Hidden without drops, yet never an empty label for a reader that lists hidden ones.
@@ -184,6 +262,30 @@ void SessionLogWindow::RollsChanged() {
                            QStringLiteral("; the log keeps the newest %1.").arg(log->Capacity()));
     } else {
         m_dropped->setText(QStringLiteral("No older rolls were dropped."));
+    }
+    ShowExplosion();
+}
+
+void SessionLogWindow::ShowExplosion() {
+    const RollLog* log = m_model->Log();
+    const RollRecord* roll = m_model->RecordAt(m_table->currentIndex());
+    if (roll == nullptr && log != nullptr && !log->Empty()) {
+        roll = &log->Records().back();
+    }
+    m_explosionRows->ShowRoll(roll != nullptr ? roll->number : 0);
+    QString title;
+    if (roll == nullptr) {
+        title = QStringLiteral("Explosion: no roll yet.");
+    } else if (roll->explosionRows.empty()) {
+        title = QStringLiteral("Roll #%1 has no explosion.").arg(roll->number);
+    } else {
+        title = QStringLiteral("Explosion of roll #%1, %2 rows:")
+                    .arg(roll->number)
+                    .arg(roll->explosionRows.size());
+    }
+    if (title != m_explosionTitle->text()) {
+        m_explosionTitle->setText(title);
+        m_explosion->setAccessibleName(title);
     }
 }
 
@@ -217,37 +319,73 @@ void SessionLogWindow::CopyLastRoll() {
     QApplication::clipboard()->setText(ToQString(RollSummary(log->Records().back())));
 }
 
+struct SessionLogWindow::SaveJob {
+    QString fileName;
+    std::string path;
+    std::string bytes;
+    FileSaveResult result;
+    std::atomic<bool> done{false};
+};
+
 void SessionLogWindow::SaveAs() {
-    const QString fileName = Prompts().AskSaveFileName(this);
-    if (!fileName.isEmpty()) {
+    while (!Saving()) {
+        const QString fileName = Prompts().AskSaveFileName(this);
+        if (fileName.isEmpty()) {
+            return;
+        }
+        const std::string refusal = SaveTargetRefusal(QFile::encodeName(fileName).toStdString());
+        if (!refusal.empty()) {
+            ShowSaveFailure(fileName, QString::fromStdString(refusal));
+            continue;
+        }
+        if (QFileInfo::exists(fileName) && !Prompts().ConfirmReplace(this, fileName)) {
+            continue;
+        }
         SaveTo(fileName);
+        return;
     }
 }
 
-bool SessionLogWindow::SaveTo(const QString& fileName) {
+void SessionLogWindow::SaveTo(const QString& fileName) {
     const RollLog* log = m_model->Log();
-    if (log == nullptr) {
-        return false;
+    if (log == nullptr || Saving()) {
+        return;
     }
-    const std::string csv = LogCsv(*log);
-    QSaveFile file(fileName);
-    QString reason;
-    if (!file.open(QIODevice::WriteOnly)) {
-        reason = file.errorString();
-    } else if (file.write(csv.data(), static_cast<qint64>(csv.size())) !=
-               static_cast<qint64>(csv.size())) {
-        reason = file.errorString();
-        file.cancelWriting();
-    } else if (!file.commit()) {
-        reason = file.errorString();
+    auto job = std::make_shared<SaveJob>();
+    job->fileName = fileName;
+    job->path = QFile::encodeName(fileName).toStdString();
+    job->bytes = LogCsv(*log);
+    try {
+        std::thread([job] {
+            job->result = SaveFileReplacing(job->path, job->bytes);
+            job->bytes = {};
+            job->done.store(true, std::memory_order_release);
+        }).detach();
+    } catch (const std::system_error& error) {
+        ShowSaveFailure(fileName, QString::fromStdString(error.code().message()));
+        return;
     }
-    if (reason.isEmpty()) {
-        return true;
+    m_save = std::move(job);
+    m_saveWatch->start();
+    RollsChanged();
+}
+
+void SessionLogWindow::SaveFinished() {
+    if (m_save == nullptr || !m_save->done.load(std::memory_order_acquire)) {
+        return;
     }
+    m_saveWatch->stop();
+    const std::shared_ptr<SaveJob> job = std::move(m_save);
+    RollsChanged();
+    if (!job->result.saved) {
+        ShowSaveFailure(job->fileName, QString::fromStdString(job->result.reason));
+    }
+}
+
+void SessionLogWindow::ShowSaveFailure(const QString& fileName, const QString& reason) {
     Prompts().ShowSaveError(this, QStringLiteral("The session log could not be saved to "
                                                  "%1.\n\n%2\n\nThe log keeps all its rolls.")
                                       .arg(QDir::toNativeSeparators(fileName), reason));
-    return false;
 }
 
 void SessionLogWindow::ClearAfterAsking() {

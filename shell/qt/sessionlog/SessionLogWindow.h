@@ -4,10 +4,14 @@
 #include <QWidget>
 
 #include <cstddef>
+#include <memory>
 
+class ExplosionRowsModel;
 class QLabel;
+class QListView;
 class QPushButton;
-class QTreeView;
+class QTableView;
+class QTimer;
 class RollLog;
 class SessionLogModel;
 class ViewMenu;
@@ -16,17 +20,22 @@ class ViewMenu;
 class SessionLogPrompts {
 public:
     virtual ~SessionLogPrompts() = default;
-    // The file to save to, from the standard file dialog; empty when the user cancelled.
+    // The file to save to, from the standard file dialog (the file chosen before, if any, chosen
+    // again); empty when the user cancelled.
     virtual QString AskSaveFileName(QWidget* owner) = 0;
+    // Whether an existing file may be replaced, asked once the file was found fit to be.
+    virtual bool ConfirmReplace(QWidget* owner, const QString& fileName) = 0;
     virtual bool ConfirmClear(QWidget* owner, std::size_t rolls) = 0;
     virtual void ShowSaveError(QWidget* owner, const QString& text) = 0;
 };
 
-// "Tarvex Session Log": every roll of the session in a table, newest last and scrolled to, an
-// explosion's rows under its roll; the seed the dice started from and how many older rolls were
-// dropped. Ctrl+C copies the selected rolls as tab-separated text with a header line, "Copy Last
-// Roll" the newest roll's summary, "Save As..." writes the whole log as CSV, "Clear" empties it
-// after asking.
+// "Tarvex Session Log": every roll of the session in a table, newest last and scrolled to, read
+// cell by cell (Left and Right move between a roll's cells, each read with its column's header);
+// below it the explosion of the current roll (of the newest while no roll is current); the seed
+// the dice started from and how many older rolls were dropped. Ctrl+C copies the selected rolls
+// as tab-separated text with a header line, "Copy Last Roll" the newest roll's summary, "Save
+// As..." writes the whole log as CSV, "Clear" empties it after asking. A new roll moves neither
+// the current cell nor the focus: its summary is spoken as it is made, never again by the log.
 class SessionLogWindow final : public QWidget {
 public:
     explicit SessionLogWindow(RollLog& log, QWidget* parent = nullptr);
@@ -35,33 +44,50 @@ public:
     // nullptr: the real dialogs and boxes.
     void SetPrompts(SessionLogPrompts* prompts);
 
-    // Room for the columns of a typical roll and a dozen rows.
+    // Room for the columns of a typical roll, a dozen rows and the explosion below them.
     QSize sizeHint() const override;
 
-    QTreeView& Table() const { return *m_table; }
+    QTableView& Table() const { return *m_table; }
     SessionLogModel& Model() const { return *m_model; }
+    QListView& Explosion() const { return *m_explosion; }
+    ExplosionRowsModel& ExplosionModel() const { return *m_explosionRows; }
 
     void CopySelection();
     void CopyLastRoll();
-    // Asks for a file, then saves to it.
+    // Asks for a file, then saves to it. What is no file (a folder, a named pipe, a device, a
+    // socket) is refused before the question whether to replace it, and the dialog asks again.
     void SaveAs();
-    // The whole log as CSV into `fileName` by way of a temporary file renamed into place; a
-    // failure is shown with the file and the reason and leaves the log as it was.
-    bool SaveTo(const QString& fileName);
+    // The whole log as CSV into `fileName` by way of a temporary file renamed into place, written
+    // on a thread of its own so that a slow or stuck disk never holds the window. A failure is
+    // shown with the file and the system's reason once it is known, and leaves the log as it was.
+    void SaveTo(const QString& fileName);
+    // While a save is under way; "Save As..." waits for it.
+    bool Saving() const { return m_save != nullptr; }
     void ClearAfterAsking();
 
 private:
+    struct SaveJob;
+
     SessionLogPrompts& Prompts();
     void RollsChanged();
+    void ShowSaveFailure(const QString& fileName, const QString& reason);
+    void SaveFinished();
+    // The explosion below the table follows the current roll, or the newest.
+    void ShowExplosion();
 
     SessionLogModel* m_model;
-    QTreeView* m_table;
+    ExplosionRowsModel* m_explosionRows;
+    QTableView* m_table;
+    QLabel* m_explosionTitle;
+    QListView* m_explosion;
     QLabel* m_seed;
     QLabel* m_dropped;
     QPushButton* m_copyLast;
     QPushButton* m_saveAs;
     QPushButton* m_clear;
     SessionLogPrompts* m_prompts = nullptr;
+    std::shared_ptr<SaveJob> m_save;  // shared with its thread, which may outlive the window
+    QTimer* m_saveWatch;
 };
 
 // The View menu's "Session Log": opens the window beside the frame, or raises it.

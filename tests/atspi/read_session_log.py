@@ -1,0 +1,283 @@
+#!/usr/bin/env python3
+"""Reads the Session Log window from outside, over the accessibility bus, as a screen reader does.
+
+Usage: read_session_log.py TARVEX [SESSION_FILE]
+
+Starts TARVEX in the desktop session that scripts/a11y-session.sh wrote to SESSION_FILE, rolls
+twice and opens the log with F3, then walks its table with the arrow keys through xdotool: the
+table must be a table with a header for each column, the focus must land on one cell at a time
+(the newest roll's first), Left and Right must move it along the roll and each focused cell must
+have its column's header. A roll made from the log must add a row without moving the focus, so
+that a reader does not read that roll a second time; coming back to the table, the reader must be
+told the cell it is at. Exits 77 (skipped) without a session.
+"""
+
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77
+
+
+def skip(reason):
+    print(f"SKIP: {reason}")
+    sys.exit(SKIP)
+
+
+TARVEX = os.path.abspath(sys.argv[1])
+SESSION_FILE = sys.argv[2] if len(sys.argv) > 2 else os.path.join(
+    os.environ.get("TMPDIR", "/tmp"), "tarvex-a11y", "session.env")
+if not os.path.exists(SESSION_FILE):
+    skip(f"no accessibility session ({SESSION_FILE}); start it with scripts/a11y-session.sh")
+with open(SESSION_FILE, encoding="utf-8") as lines:
+    os.environ.update(line.strip().split("=", 1) for line in lines if "=" in line)
+os.environ.update({
+    "QT_QPA_PLATFORM": "xcb",
+    "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
+    "QT_ACCESSIBILITY": "1",
+    "NO_AT_BRIDGE": "0",
+    "LC_ALL": "C",
+})
+
+try:
+    import pyatspi  # the bus address is read from the environment when it is first imported
+    from gi.repository import GLib
+except ImportError as error:
+    skip(f"pyatspi is missing ({error})")
+
+# As in read_window.py: a busy machine answers late, not never.
+pyatspi.setTimeout(10000, 60000)
+
+failures = []
+passes = []
+
+
+def check(condition, what):
+    print(("ok   " if condition else "FAIL ") + what)
+    (passes if condition else failures).append(what)
+
+
+def walk(node):
+    yield node
+    for index in range(node.childCount):
+        child = node.getChildAtIndex(index)
+        if child is not None:
+            yield from walk(child)
+
+
+def applications(pid):
+    """The program's applications on the bus: those of its process, not one that went before."""
+    found = []
+    desktop = pyatspi.Registry.getDesktop(0)
+    for index in range(desktop.childCount):
+        try:
+            app = desktop.getChildAtIndex(index)
+            if app is not None and app.get_process_id() == pid:
+                found.append(app)
+        except GLib.GError:
+            continue  # another application that went while it was asked
+    return found
+
+
+def find_application(pid, timeout):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        found = applications(pid)
+        if found:
+            return found[0]
+        time.sleep(0.2)
+    return None
+
+
+def press(window_name, *keys):
+    """Gives the window of that title the keyboard, then presses the keys in turn."""
+    found = subprocess.run(["xdotool", "search", "--sync", "--name", f"^{window_name}$"],
+                           capture_output=True, text=True, timeout=10).stdout.split()
+    if found:
+        subprocess.run(["xdotool", "windowfocus", "--sync", found[0]], timeout=10)
+    for key in keys:
+        subprocess.run(["xdotool", "key", "--clearmodifiers", key], timeout=10)
+
+
+def wait_for(done, timeout):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if done():
+            return True
+        time.sleep(0.1)
+    return done()
+
+
+class Listener:
+    """The bus's events while `action` runs, until `done(events)` holds or the time is up."""
+
+    def __init__(self, *kinds):
+        self.kinds = kinds
+        self.events = []
+
+    def __call__(self, event):
+        try:
+            self.events.append((event.type, event.source, event.source.getRole(),
+                                event.source.name, event.detail1))
+        except GLib.GError:
+            pass  # a cell that went while it was asked
+
+    def run(self, action, done, timeout_ms):
+        self.events = []
+        pyatspi.Registry.registerEventListener(self, *self.kinds)
+        pending = {}
+
+        def once(name, then):
+            def fire():
+                pending.pop(name, None)
+                then()
+                return False
+            return fire
+
+        def poll():
+            if done(self.events):
+                pyatspi.Registry.stop()
+            return True
+
+        pending["start"] = GLib.timeout_add(300, once("start", action))
+        pending["poll"] = GLib.timeout_add(50, poll)
+        pending["give up"] = GLib.timeout_add(timeout_ms, once("give up", pyatspi.Registry.stop))
+        pyatspi.Registry.start()
+        for timer in pending.values():
+            GLib.source_remove(timer)
+        pyatspi.Registry.deregisterEventListener(self, *self.kinds)
+        return self.events
+
+
+def focused_cells(events):
+    return [(source, name) for kind, source, role, name, detail in events
+            if kind == "object:state-changed:focused" and detail == 1
+            and role == pyatspi.ROLE_TABLE_CELL]
+
+
+def place(table, cell):
+    """The row, the column and the column's header of a cell, as a reader works them out."""
+    index = cell.getIndexInParent()
+    row, column = table.getRowAtIndex(index), table.getColumnAtIndex(index)
+    header = table.getColumnHeader(column)
+    return row, column, header.name if header is not None else None
+
+
+workdir = tempfile.mkdtemp(prefix="tarvex-atspi-log-")
+program = subprocess.Popen([TARVEX], cwd=workdir, stdout=subprocess.PIPE,
+                           stderr=subprocess.STDOUT)
+try:
+    app = find_application(program.pid, 20)
+    if app is None:
+        check(False, "the window shows on the accessibility bus")
+        sys.exit(1)
+    # An attack roll and a quick 3d6, then the log.
+    press("Tarvex", "ctrl+r", "ctrl+h", "F3")
+    log = None
+
+    def log_shown():
+        global log
+        for index in range(app.childCount):
+            child = app.getChildAtIndex(index)
+            if child is not None and child.name == "Tarvex Session Log":
+                log = child
+        return log is not None
+
+    check(wait_for(log_shown, 10), 'F3 shows the window "Tarvex Session Log"')
+    if log is None:
+        sys.exit(1)
+    node = next((n for n in walk(log) if n.name == "Session log"), None)
+    check(node is not None and node.getRole() == pyatspi.ROLE_TABLE,
+          'the log is a table named "Session log"')
+    table = node.queryTable()
+    check(table.nRows == 2, f"it has a row for each roll ({table.nRows})")
+    headers = [table.getColumnHeader(column) for column in range(table.nColumns)]
+    names = [header.name if header is not None else "" for header in headers]
+    print(f"     headers: {names}")
+    check(all(names) and len(set(names)) == len(names), "every column has a header of its own")
+    check(all(header.getRole() == pyatspi.ROLE_TABLE_COLUMN_HEADER for header in headers),
+          "the headers are column headers")
+    check({"#", "Roll", "Body", "Stun", "3d6"} <= set(names), "the headers are the log's columns")
+    column_of = {name: column for column, name in enumerate(names)}
+
+    focus = Listener("object:state-changed:focused")
+
+    # The table has the focus, or takes it, at the newest roll's first cell.
+    newest = table.nRows - 1
+    first = table.getAccessibleAt(newest, 0)
+    events = focus.run(lambda: press("Tarvex Session Log"),
+                       lambda seen: focused_cells(seen)
+                       or first.getState().contains(pyatspi.STATE_FOCUSED), 10000)
+    check(first.getState().contains(pyatspi.STATE_FOCUSED) and first.name == str(table.nRows),
+          f"the focus is on the newest roll's number ({first.name!r})")
+    check(all(place(table, cell)[:2] == (newest, 0) for cell, _ in focused_cells(events)),
+          "and on no other cell")
+
+    def step(key, row, column, what):
+        events = focus.run(lambda: press("Tarvex Session Log", key),
+                           lambda seen: focused_cells(seen), 5000)
+        cells = focused_cells(events)
+        got = place(table, cells[-1][0]) if cells else None
+        check(len(cells) == 1 and got == (row, column, names[column]),
+              f"{key}: {what} ({cells[-1][1] if cells else None!r} at {got})")
+        return cells[-1] if cells else None
+
+    cell = step("Right", newest, 1, "the next cell, read with its header")
+    cell = step("Right", newest, 2, "and the next")
+    check(cell is not None and cell[1] == "3d6", "the roll's kind under its header")
+    step("Left", newest, 1, "back to the cell before")
+    step("Up", newest - 1, 1, "the same column of the roll before")
+
+    # A roll made from the log: a new row, the focus where it was.
+    status = Listener("object:state-changed:focused", "object:text-changed:insert")
+
+    def summary(seen):
+        return [name for kind, source, role, name, detail in seen
+                if kind.startswith("object:text-changed:insert")
+                and role == pyatspi.ROLE_STATUS_BAR]
+
+    rows_before = table.nRows
+    events = status.run(lambda: press("Tarvex Session Log", "ctrl+r"),
+                        lambda seen: summary(seen) and table.nRows > rows_before, 10000)
+    check(table.nRows == rows_before + 1, "a roll made from the log adds its row")
+    check(not focused_cells(events), "the new row takes no focus: its summary is not read again")
+    still = [n for n in (table.getAccessibleAt(newest - 1, 1),)
+             if n is not None and n.getState().contains(pyatspi.STATE_FOCUSED)]
+    check(len(still) == 1, "the focused cell stays where it was")
+
+    # Away to the explosion below and back: the reader hears the table, then the cell it is at.
+    def focused(seen):
+        return [(role, name) for kind, source, role, name, detail in seen
+                if kind == "object:state-changed:focused" and detail == 1]
+
+    events = focus.run(lambda: press("Tarvex Session Log", "Tab"), focused, 5000)
+    got = focused(events)
+    # Row `newest - 1` holds roll number `newest`: the attack, without an explosion.
+    check(got and got[-1] == (pyatspi.ROLE_LIST, f"Roll #{newest} has no explosion."),
+          f"Tab: the current roll's explosion, named by its title ({got})")
+    events = focus.run(lambda: press("Tarvex Session Log", "shift+Tab"),
+                       lambda seen: focused_cells(seen), 5000)
+    got = focused(events)
+    cells = focused_cells(events)
+    check(bool(cells) and got[-1][0] == pyatspi.ROLE_TABLE_CELL
+          and place(table, cells[-1][0])[:2] == (newest - 1, 1),
+          f"Shift+Tab: back at the cell it left, told after the table ({got})")
+except GLib.GError as error:
+    ended = program.poll()
+    check(False, f"the window answers the bus ({error.message}); "
+          + (f"it ended with status {ended}" if ended is not None else "it still runs"))
+    if ended is not None:
+        print(program.stdout.read().decode(errors="replace")[-4000:])
+finally:
+    program.terminate()
+    try:
+        program.wait(10)
+    except subprocess.TimeoutExpired:
+        program.kill()
+    # Gone from the bus too, before the next test looks for its own window there.
+    wait_for(lambda: not applications(program.pid), 10)
+
+print(f"{len(passes)} passed, {len(failures)} failed")
+sys.exit(1 if failures else 0)
