@@ -107,8 +107,8 @@ CForm& QtFrontEnd::CreateFrameWindow(CMainFrame& frame, const CREATESTRUCT& cs, 
     m_notes->Update(view);
     window->SheetChanged().Listen(*m_notes->StatusLine(),
                                   [notes = m_notes.get(), &view] { notes->Update(view); });
-    m_speech = std::make_unique<SpokenResults>(m_speechLoader ? m_speechLoader
-                                                              : SpokenResults::ModuleLoader());
+    m_speech = std::make_unique<SpokenResults>(
+        m_speechLoader ? m_speechLoader : SpokenResults::ModuleLoader(), m_speechBounds);
     if (QAction* speak = m_viewMenu->Action("ID_VIEW_SPEAK_RESULTS")) {
         m_speech->Bind(m_viewMenu->Menu(), *speak);
     }
