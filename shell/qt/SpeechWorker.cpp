@@ -9,6 +9,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <mutex>
 #include <optional>
 #include <utility>
@@ -18,8 +19,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// How often the window looks at a request still open.
+// How often the window looks at a request still open, and at the worker's end.
 constexpr std::chrono::milliseconds kCheckEvery{100};
+constexpr std::chrono::milliseconds kEndSlice{10};
 
 // What a hung engine leaves: its thread may still be inside it, and its destructor may hang
 // again or run while the process ends. Both are kept, reachable, to the end of the process.
@@ -53,6 +55,8 @@ struct SpeechWorker::Shared {
     bool woken = false;           // the worker was told of work it has not taken yet
     // Since when work has been open with no request done; empty while there is none.
     std::optional<Clock::time_point> openSince;
+    // Since when the worker has been ending the engine.
+    std::optional<Clock::time_point> endingSince;
     Desk* desk = nullptr;        // the worker's receiver, while its loop runs
     Watcher* watcher = nullptr;  // the window's, while it exists
 };
@@ -163,8 +167,18 @@ SpeechWorker::~SpeechWorker() {
         }
     }
     m_watcher.reset();
-    if (m_thread->isFinished() ||
-        (wait && m_thread->wait(QDeadlineTimer(static_cast<qint64>(m_bounds.end.count()))))) {
+    // A request still open is waited for within its own bound, the engine's end within its.
+    const Clock::time_point endBy = Clock::now() + m_bounds.end;
+    bool ended = m_thread->isFinished();
+    while (wait && !ended) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(EndDeadline(endBy) -
+                                                                                Clock::now());
+        if (left.count() <= 0) {
+            break;
+        }
+        ended = m_thread->wait(QDeadlineTimer(std::min(left, kEndSlice).count()));
+    }
+    if (ended || m_thread->isFinished()) {
         delete m_thread;
         return;
     }
@@ -210,6 +224,7 @@ void SpeechWorker::Run(const std::shared_ptr<Shared>& shared, const Loader& load
     {
         std::lock_guard lock(shared->mutex);
         shared->desk = nullptr;
+        shared->endingSince = Clock::now();
         keep = shared->abandoned || shared->state == State::Unavailable;
     }
     desk.reset();
@@ -219,6 +234,20 @@ void SpeechWorker::Run(const std::shared_ptr<Shared>& shared, const Loader& load
         left.engines.push_back(std::move(backend));
     }
     backend.reset();
+}
+
+Clock::time_point SpeechWorker::EndDeadline(Clock::time_point endBy) const {
+    std::lock_guard lock(m_shared->mutex);
+    const Shared& shared = *m_shared;
+    if (shared.endingSince) {
+        return *shared.endingSince + m_bounds.end;
+    }
+    if (shared.openSince) {
+        const std::chrono::milliseconds bound =
+            shared.state == State::Starting ? m_bounds.start : m_bounds.call;
+        return std::min(*shared.openSince + bound, endBy);
+    }
+    return endBy;
 }
 
 SpeechWorker::State SpeechWorker::Current() const {

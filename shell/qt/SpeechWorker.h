@@ -17,6 +17,7 @@ struct SpeechBounds {
     // One request: what is being said stopped and the next text handed over.
     std::chrono::milliseconds call{3000};
     // Ended at the program's end; the flite engine is let go quiet first, for up to 3.3 s.
+    // A hung engine is not waited for at all.
     std::chrono::milliseconds end{4000};
 };
 
@@ -59,6 +60,11 @@ private:
     void Wake();
     // On the window's thread: the bounds checked, and a new state told.
     void Check();
+    // Until when the window waits for the worker at its end: a request still open within its own
+    // bound, but not past `endBy` (the end bound from the window's end); then the engine's end
+    // within the end bound from its start.
+    std::chrono::steady_clock::time_point EndDeadline(
+        std::chrono::steady_clock::time_point endBy) const;
 
     std::shared_ptr<Shared> m_shared;
     SpeechBounds m_bounds;

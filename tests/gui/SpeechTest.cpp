@@ -168,26 +168,44 @@ INSTANTIATE_TEST_SUITE_P(Rows, SpeakResultsWithAHungEngine, ::testing::Values(
     RowName<HungEngine>);
 // clang-format on
 
-class SpeakResultsEndingWhileTheEngineStarts : public SpeakResults {
+// The window ends while the engine hangs, before it is given up on: the window waits only as
+// long as one bound allows, the end bound while the engine starts, the call bound during a call
+// (the other bounds are longer than the test may take).
+struct EndingWhileHung {
+    const char* name;
+    int holdAt;
+    SpeechBounds bounds;
+};
+
+class SpeakResultsEndingWhileTheEngineHangs
+    : public SpeakResults,
+      public ::testing::WithParamInterface<EndingWhileHung> {
 protected:
     void SetUp() override {
-        m_speech->HoldAt(0);
-        WithSpeechBounds({.start = 60s, .call = 60s, .end = 300ms});
+        m_speech->HoldAt(GetParam().holdAt);
+        WithSpeechBounds(GetParam().bounds);
         SpeakResults::SetUp();
     }
 };
 
-TEST_F(SpeakResultsEndingWhileTheEngineStarts, WaitsForItOnlyWithinItsBound) {
+TEST_P(SpeakResultsEndingWhileTheEngineHangs, WaitsForItOnlyWithinItsBound) {
     Item()->trigger();
+    ASSERT_TRUE(RollAnswered());
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_speech->Holding(); }));
     ASSERT_TRUE(RollAnswered());
-    EXPECT_TRUE(Item()->isChecked()) << "still starting: not yet given up on";
-    // The window ends while the engine still hangs in its start; it returns, and the engine,
-    // released afterwards, ends on its own thread.
+    EXPECT_TRUE(Item()->isChecked()) << "not yet given up on";
+    // It returns, and the engine, released afterwards, ends on its own thread.
     m_app.reset();
     m_frontEnd.reset();
     EXPECT_TRUE(m_speech->Holding());
 }
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Rows, SpeakResultsEndingWhileTheEngineHangs, ::testing::Values(
+    EndingWhileHung{"InItsStart", 0, {.start = 600s, .call = 600s, .end = 300ms}},
+    EndingWhileHung{"InItsFirstSay", 2, {.start = 600s, .call = 300ms, .end = 600s}}),
+    RowName<EndingWhileHung>);
+// clang-format on
 
 class SpeakResultsWithoutAnEngine : public SpeakResults {
 protected:
