@@ -1,10 +1,12 @@
-// Speed of the commands on the in-memory form, of the headless sheet and of the window's start-up.
+// Speed of the commands on the in-memory form, of the headless sheet, of the window's start-up and
+// of its answer to keys while speech hangs.
 //
 //   tarvex_bench [Google Benchmark options]
 //   tarvex_bench --command NAME --repeat N     one command N times, nothing else (for callgrind)
 //   tarvex_bench --list-commands
 #include "bench/BenchSheet.h"
 #include "bench/OddsBench.h"
+#include "bench/SpeechBench.h"
 #include "bench/WindowStartup.h"
 #include "headless/HeadlessSheet.h"
 
@@ -152,6 +154,7 @@ void RegisterAll() {
         ->Unit(benchmark::kMillisecond);
     RegisterOddsBenchmark();
     RegisterWindowStartup();
+    RegisterSpeechBenchmarks();
 }
 
 // One command N times after its set-up: the whole run under callgrind, once with N = 1 and once

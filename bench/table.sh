@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the benchmarks and the instruction counts and prints the README's "Speed and memory"
 # table for this machine: medians of five runs for the commands; for the window, medians of 41
-# starts for the start-up and of 5 for the memory.
+# starts for the start-up and of 5 for the memory; the window's answer to keys while speech and
+# sound hang, and the View menu's first opening (when speech-dispatcher is installed).
 #
 #   bash bench/table.sh [BUILD_DIR]      (default build/default)
 set -euo pipefail
@@ -18,6 +19,8 @@ commands=$(run '^(keypad|attack|explosion|effect|quick|lines_only)' 5)
 odds=$(run '^odds_' 5)
 headless=$(run '^headless/' 3)
 window=$(run '^window/' 1 || true)
+speech=$(run '^speech/rolls' 1 || true)
+menu=$(run '^speech/view_menu' 1 || true)
 counts=$(bash "$root/bench/callgrind.sh" "$bench" 200)
 
 # Column of a CSV header by name.
@@ -76,4 +79,32 @@ if [ -n "$window" ]; then
         printf "| the same, the bare window at the size of Tarvex'"'"'s | %.1f ms | %.1f ms | %.2f |\n", $zm, $tm, $zr
         printf "| resident memory when idle | %.0f KiB | %.0f KiB | %.2f |\n", $bk, $tk, $rr
     }' <<<"$window"
+fi
+
+if [ -n "$speech$menu" ]; then
+    echo
+    echo "| the window's answer to Ctrl+R, Speak Results on (offscreen) | keys | max | median | 99th percentile | speech at the end | the program's exit |"
+    echo "|---|---:|---:|---:|---:|---|---:|"
+    c() { column "$speech" "$1"; }
+    awk -F, -v keys="$(c keys)" -v mx="$(c max_ms)" -v md="$(c median_ms)" -v p99="$(c p99_ms)" \
+        -v ex="$(c exit_ms)" -v label="$(c label)" -v err="$(c error_occurred)" '
+        function row(name, title) {
+            if ($1 != "\"" name "\"") return
+            if ($err == "true") { printf "| %s | did not answer | | | | | |\n", title; return }
+            shown = $label; gsub(/"|speech /, "", shown)
+            printf "| %s | %d | %.1f ms | %.1f ms | %.1f ms | %s | %.2f s |\n", title, $keys, $mx, $md, $p99, shown, $ex / 1000
+        }
+        {
+            row("speech/rolls_speechd_without_sound/50/30/iterations:1/manual_time", "50 rolls 30 ms apart, speech-dispatcher without a sound server")
+            row("speech/rolls_with_odds_and_log/1000/30/0/1/iterations:1/manual_time", "1,000 rolls 30 ms apart, Odds and Session Log open, speech-dispatcher and the sound server stopped")
+            row("speech/rolls_with_odds_and_log/1000/30/0/0/iterations:1/manual_time", "the same with neither server there")
+            row("speech/rolls_with_odds_and_log/1000/30/1/1/iterations:1/manual_time", "the same as the stopped servers, 99-die killing explosions")
+        }' <<<"$speech"
+    echo
+    echo "| the View menu's first opening, median of 11 (offscreen) | speech-dispatcher there | none | ratio |"
+    echo "|---|---:|---:|---:|"
+    awk -F, -v w="$(column "$menu" with_speechd_ms)" -v wo="$(column "$menu" without_ms)" \
+        -v r="$(column "$menu" ratio)" '$1 ~ /view_menu_first_opening/ {
+        printf "| Alt+V to the end of the menu'"'"'s first painted frame | %.2f ms | %.2f ms | %.2f |\n", $w, $wo, $r
+    }' <<<"$menu"
 fi

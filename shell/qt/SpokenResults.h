@@ -44,6 +44,10 @@ public:
     // The item that turns speech on and off, in `menu`.
     void Bind(QMenu& menu, QAction& item);
     bool IsOn() const { return m_on; }
+    // The engine's state; Starting also before it was first asked for.
+    SpeechWorker::State EngineState() const {
+        return m_worker ? m_worker->Current() : SpeechWorker::State::Starting;
+    }
     // Speaks when on.
     void Speak(const QString& text);
 
