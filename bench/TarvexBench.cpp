@@ -1,5 +1,5 @@
-// Speed of the commands on the in-memory form, of the headless sheet and of the window's start-up;
-// the sound module's memory under quick rolls.
+// Speed of the commands on the in-memory form, of the headless sheet, of the window's start-up and
+// of its answer to keys while speech hangs; the sound module's memory under quick rolls.
 //
 //   tarvex_bench [Google Benchmark options]
 //   tarvex_bench --command NAME --repeat N     one command N times, nothing else (for callgrind)
@@ -8,6 +8,7 @@
 #include "bench/LogJsonBench.h"
 #include "bench/OddsBench.h"
 #include "bench/SoundBench.h"
+#include "bench/SpeechBench.h"
 #include "bench/WindowStartup.h"
 #include "headless/HeadlessSheet.h"
 
@@ -157,6 +158,7 @@ void RegisterAll() {
     RegisterLogJsonBenchmarks();
     RegisterWindowStartup();
     RegisterSoundBench();
+    RegisterSpeechBenchmarks();
 }
 
 // One command N times after its set-up: the whole run under callgrind, once with N = 1 and once

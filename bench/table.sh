@@ -2,7 +2,9 @@
 # Runs the benchmarks and the instruction counts and prints the README's "Speed and memory"
 # table for this machine: medians of five runs for the commands; for the window, medians of 41
 # starts for the start-up and of 5 for the memory; for the sound module, one run of each interval;
-# for the Session Log window, medians of five and the instructions of a roll under callgrind.
+# for the Session Log window, medians of five and the instructions of a roll under callgrind; the
+# window's answer to keys while speech and sound hang, and the View menu's first opening (when
+# speech-dispatcher is installed).
 #
 #   bash bench/table.sh [BUILD_DIR]      (default build/default)
 set -euo pipefail
@@ -25,6 +27,8 @@ log_json=$(run '^log_json/full_explosions_99/(streamed|whole_string)$' 3)
 log_sheet=$(run '^log_json/full_explosions_99/tarvex_sheet' 1)
 window=$(run '^window/' 1 || true)
 sound=$(run '^sound/' 1 || true)
+speech=$(run '^speech/rolls' 1 || true)
+menu=$(run '^speech/view_menu' 1 || true)
 counts=$(bash "$root/bench/callgrind.sh" "$bench" 200)
 
 # Column of a CSV header by name.
@@ -129,6 +133,8 @@ if [ -n "$sound" ]; then
         printf "| memory held afterwards, over the probe'"'"'s own | %s | %s | %s |\n", h[2], h[3], h[4]
         printf "| threads at most | %d | %d | %d |\n", t[2], t[3], t[4]
     }' <<<"$sound"
+fi
+
 if [ -x "$log_bench" ]; then
     log_run() {
         "$log_bench" --benchmark_filter="$1" --benchmark_repetitions=5 \
@@ -162,4 +168,32 @@ $(log_run '^log_window/save_csv/')"
     done
     echo "| the window opened on a full log of 10000, to its first painted frame | $(median log_window/open/10000) | |"
     echo "| the CSV that Save As writes of that log, made on the window's thread | $(median log_window/save_csv/10000) | |"
+fi
+
+if [ -n "$speech$menu" ]; then
+    echo
+    echo "| the window's answer to Ctrl+R, Speak Results on (offscreen) | keys | max | median | 99th percentile | speech at the end | the program's exit |"
+    echo "|---|---:|---:|---:|---:|---|---:|"
+    c() { column "$speech" "$1"; }
+    awk -F, -v keys="$(c keys)" -v mx="$(c max_ms)" -v md="$(c median_ms)" -v p99="$(c p99_ms)" \
+        -v ex="$(c exit_ms)" -v label="$(c label)" -v err="$(c error_occurred)" '
+        function row(name, title) {
+            if ($1 != "\"" name "\"") return
+            if ($err == "true") { printf "| %s | did not answer | | | | | |\n", title; return }
+            shown = $label; gsub(/"|speech /, "", shown)
+            printf "| %s | %d | %.1f ms | %.1f ms | %.1f ms | %s | %.2f s |\n", title, $keys, $mx, $md, $p99, shown, $ex / 1000
+        }
+        {
+            row("speech/rolls_speechd_without_sound/50/30/iterations:1/manual_time", "50 rolls 30 ms apart, speech-dispatcher without a sound server")
+            row("speech/rolls_with_odds_and_log/1000/30/0/1/iterations:1/manual_time", "1,000 rolls 30 ms apart, Odds and Session Log open, speech-dispatcher and the sound server stopped")
+            row("speech/rolls_with_odds_and_log/1000/30/0/0/iterations:1/manual_time", "the same with neither server there")
+            row("speech/rolls_with_odds_and_log/1000/30/1/1/iterations:1/manual_time", "the same as the stopped servers, 99-die killing explosions")
+        }' <<<"$speech"
+    echo
+    echo "| the View menu's first opening, median of 11 (offscreen) | speech-dispatcher there | none | ratio |"
+    echo "|---|---:|---:|---:|"
+    awk -F, -v w="$(column "$menu" with_speechd_ms)" -v wo="$(column "$menu" without_ms)" \
+        -v r="$(column "$menu" ratio)" '$1 ~ /view_menu_first_opening/ {
+        printf "| Alt+V to the end of the menu'"'"'s first painted frame | %.2f ms | %.2f ms | %.2f |\n", $w, $wo, $r
+    }' <<<"$menu"
 fi

@@ -24,6 +24,8 @@ TARVEX_PACKAGES=(
     # Spoken results: Qt TextToSpeech with its speech-dispatcher engine and flite as the fallback;
     # its CMake files need the QML integration's.
     qt6-speech-dev qt6-declarative-dev qt6-speech-speechd-plugin qt6-speech-flite-plugin
+    # The speech tests' own speech-dispatcher, with the voices it comes with on Debian.
+    speech-dispatcher speech-dispatcher-espeak-ng
     # The screen-reader tests: the window read over the accessibility bus in a virtual desktop.
     python3-pyatspi at-spi2-core dbus-x11 xvfb xdotool
     # and heard through the screen reader Orca, in a desktop of the test's own with a window

@@ -109,8 +109,8 @@ CForm& QtFrontEnd::CreateFrameWindow(CMainFrame& frame, const CREATESTRUCT& cs, 
     });
     // The session's rolls, for the companions and the announcer alike.
     RollLog& rolls = frame.App().Rolls();
-    m_speech = std::make_unique<SpokenResults>(m_speechLoader ? m_speechLoader
-                                                              : SpokenResults::ModuleLoader());
+    m_speech = std::make_unique<SpokenResults>(
+        m_speechLoader ? m_speechLoader : SpokenResults::ModuleLoader(), m_speechBounds);
     m_viewMenu = std::make_unique<ViewMenu>(ViewSheet{
         *window, view, *m_form, window->SheetChanged(), &rolls, &recorder, m_speech.get()});
     m_window->FitForm(m_form->PixelSize());

@@ -2,6 +2,7 @@
 
 #include "shell/FrontEnd.h"
 #include "shell/qt/QtForm.h"
+#include "shell/qt/speech/SpeechWorker.h"
 
 #include <QString>
 
@@ -42,9 +43,12 @@ public:
     ScreenReaderNotes* Notes() const { return m_notes.get(); }
     SpokenResults* Speech() const { return m_speech.get(); }
 
-    // Speech through the given seam instead of the module (tests); before CreateFrameWindow.
-    void SetSpeechLoader(std::function<std::unique_ptr<SpeechBackend>(QString&)> loader) {
+    // Speech through the given seam instead of the module, within the given bounds (tests);
+    // before CreateFrameWindow.
+    void SetSpeechLoader(std::function<std::unique_ptr<SpeechBackend>(QString&)> loader,
+                         SpeechBounds bounds = {}) {
         m_speechLoader = std::move(loader);
+        m_speechBounds = bounds;
     }
 
 private:
@@ -60,6 +64,7 @@ private:
     std::unique_ptr<ViewMenu> m_viewMenu;
     std::unique_ptr<ScreenReaderNotes> m_notes;
     std::function<std::unique_ptr<SpeechBackend>(QString&)> m_speechLoader;
+    SpeechBounds m_speechBounds;
     std::unique_ptr<SpokenResults> m_speech;
     std::unique_ptr<RollAnnouncer> m_announcer;
 };

@@ -64,14 +64,55 @@ public:
     explicit RecordingSpeechBackend(std::shared_ptr<RecordingSpeech> record)
         : m_record(std::move(record)) {}
     QString Engine() const override { return QStringLiteral("recording"); }
-    void Say(const QString& text) override { m_record->calls << QStringLiteral("say ") + text; }
-    void Stop() override { m_record->calls << QStringLiteral("stop"); }
+    void Say(const QString& text) override { m_record->Record(QStringLiteral("say ") + text); }
+    void Stop() override { m_record->Record(QStringLiteral("stop")); }
 
 private:
     std::shared_ptr<RecordingSpeech> m_record;
 };
 
 }  // namespace
+
+QStringList RecordingSpeech::Calls() const {
+    std::lock_guard lock(m_mutex);
+    return m_calls;
+}
+
+void RecordingSpeech::Started() {
+    std::unique_lock lock(m_mutex);
+    HoldIfAt(0, lock);
+}
+
+void RecordingSpeech::Record(const QString& call) {
+    std::unique_lock lock(m_mutex);
+    m_calls << call;
+    HoldIfAt(static_cast<int>(m_calls.size()), lock);
+}
+
+void RecordingSpeech::HoldAt(int call) {
+    std::lock_guard lock(m_mutex);
+    m_holdAt = call;
+}
+
+bool RecordingSpeech::Holding() const {
+    std::lock_guard lock(m_mutex);
+    return m_holding;
+}
+
+void RecordingSpeech::Release() {
+    std::lock_guard lock(m_mutex);
+    m_releasedAll = true;
+    m_released.notify_all();
+}
+
+void RecordingSpeech::HoldIfAt(int call, std::unique_lock<std::mutex>& lock) {
+    if (call != m_holdAt) {
+        return;
+    }
+    m_holding = true;
+    m_released.wait(lock, [this] { return m_releasedAll; });
+    m_holding = false;
+}
 
 void WindowFixture::SetUp() {
     m_frontEnd = std::make_unique<SeededQtFrontEnd>(
@@ -81,12 +122,14 @@ void WindowFixture::SetUp() {
     // The window starts last, so that its view is the main window between actions.
     m_frontEnd->SetSpeechLoader(
         [speech = m_speech](QString& whyNot) -> std::unique_ptr<SpeechBackend> {
+            speech->Started();
             if (!speech->missing.isEmpty()) {
                 whyNot = speech->missing;
                 return nullptr;
             }
             return std::make_unique<RecordingSpeechBackend>(speech);
-        });
+        },
+        m_speechBounds);
     m_app = std::make_unique<CTarvexApp>(*m_frontEnd);
     ASSERT_TRUE(m_app->InitInstance());
     ASSERT_NE(m_frontEnd->Window(), nullptr);
@@ -98,6 +141,8 @@ void WindowFixture::TearDown() {
     m_twin.reset();
     m_app.reset();
     m_frontEnd.reset();
+    // A speech engine left holding ends now, on its own thread.
+    m_speech->Release();
 }
 
 FrameWindow& WindowFixture::Window() const {

@@ -13,9 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -43,10 +45,31 @@ struct RecordingMessageBoxes final : MessageBoxes {
 };
 
 // Speech recorded instead of spoken: what was said and stopped, in order ("say TEXT", "stop").
-struct RecordingSpeech {
-    QStringList calls;
+// The engine runs on the speech thread; it can be made to hold there, as a hung one does.
+class RecordingSpeech {
+public:
+    QStringList Calls() const;
+    // On the speech thread: the engine's start, and each of its calls.
+    void Started();
+    void Record(const QString& call);
+    // Before the engine starts: it holds in its start (0), or in its call number `call` (from 1,
+    // after recording it), until released.
+    void HoldAt(int call);
+    bool Holding() const;
+    void Release();
+
     // Empty: an engine is there; otherwise why there is none.
     QString missing;
+
+private:
+    void HoldIfAt(int call, std::unique_lock<std::mutex>& lock);
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_released;
+    QStringList m_calls;
+    int m_holdAt = -1;
+    bool m_holding = false;
+    bool m_releasedAll = false;
 };
 
 // The real window with a fixed clock.
@@ -97,6 +120,8 @@ protected:
     virtual MessageBoxes& Boxes() { return m_boxes; }
     // Before SetUp: no speech engine, for this reason.
     void WithoutSpeech(const QString& reason) { m_speech->missing = reason; }
+    // Before SetUp: the bounds the speech engine is held to.
+    void WithSpeechBounds(SpeechBounds bounds) { m_speechBounds = bounds; }
 
     FrameWindow& Window() const;
     CTarvexView& View() const { return *m_app->View(); }
@@ -134,6 +159,7 @@ protected:
 
     RecordingMessageBoxes m_boxes;
     std::shared_ptr<RecordingSpeech> m_speech = std::make_shared<RecordingSpeech>();
+    SpeechBounds m_speechBounds;
     QStringList m_sounds;
     std::unique_ptr<SeededQtFrontEnd> m_frontEnd;
     std::unique_ptr<CTarvexApp> m_app;

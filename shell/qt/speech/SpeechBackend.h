@@ -6,7 +6,9 @@
 #include <QStringList>
 
 // Speech through Qt TextToSpeech. It lives in a module of its own, loaded when spoken results are
-// first asked for, so that the window starts without the speech libraries.
+// first asked for, so that the window starts without the speech libraries. A backend is made,
+// called and destroyed on one thread, which runs an event loop for it (SpeechWorker); any call
+// may block for as long as the engine's server takes.
 class SpeechBackend {
 public:
     SpeechBackend() = default;

@@ -42,14 +42,15 @@ std::unique_ptr<SpeechBackend> LoadSpeechBackend(const QString& path, const QStr
 }
 
 SpokenResults::Loader SpokenResults::ModuleLoader() {
-    return [](QString& whyNot) {
-        const QString path = FindFileInDirs(
-            SpeechBackendFileName(), SpeechBackendDirs(QCoreApplication::applicationDirPath()));
+    // Looked for on the speech thread: the folders' files are not the window's to wait on.
+    return [dir = QCoreApplication::applicationDirPath()](QString& whyNot) {
+        const QString path = FindFileInDirs(SpeechBackendFileName(), SpeechBackendDirs(dir));
         return LoadSpeechBackend(path, kSpeechEngines, whyNot);
     };
 }
 
-SpokenResults::SpokenResults(Loader loader) : m_loader(std::move(loader)) {}
+SpokenResults::SpokenResults(Loader loader, SpeechBounds bounds)
+    : m_loader(std::move(loader)), m_bounds(bounds) {}
 
 SpokenResults::~SpokenResults() = default;
 
@@ -59,37 +60,43 @@ void SpokenResults::Bind(QMenu& menu, QAction& item) {
     // The reason for a disabled item shows as its tooltip.
     menu.setToolTipsVisible(true);
     QObject::connect(
-        &menu, &QMenu::aboutToShow, &item, [this] { Ready(); }, Qt::SingleShotConnection);
+        &menu, &QMenu::aboutToShow, &item, [this] { Start(); }, Qt::SingleShotConnection);
     QObject::connect(&item, &QAction::toggled, &item, [this](bool on) {
-        if (on && !Ready()) {
-            return;
+        if (on) {
+            Start();
         }
-        m_on = on;
-        if (!on && m_backend) {
-            m_backend->Stop();
+        m_on = on && m_worker && m_worker->Current() != SpeechWorker::State::Unavailable;
+        if (!on && m_worker) {
+            m_worker->Stop();
         }
+        Show();
     });
 }
 
-bool SpokenResults::Ready() {
-    if (!m_tried) {
-        m_tried = true;
-        QString whyNot;
-        m_backend = m_loader ? m_loader(whyNot) : nullptr;
-        if (!m_backend && m_item) {
-            m_item->setChecked(false);
-            m_item->setEnabled(false);
-            m_item->setToolTip(whyNot.isEmpty() ? QStringLiteral("No speech engine is available")
-                                                : whyNot);
-        }
+void SpokenResults::Start() {
+    if (!m_worker) {
+        m_worker = std::make_unique<SpeechWorker>(m_loader, m_bounds, [this] { Show(); });
     }
-    return m_backend != nullptr;
+}
+
+void SpokenResults::Show() {
+    if (!m_worker || m_worker->Current() != SpeechWorker::State::Unavailable) {
+        return;
+    }
+    m_on = false;
+    // Said once: the item stays disabled from now on.
+    if (m_item && m_item->isEnabled()) {
+        const QString whyNot = m_worker->WhyNot();
+        m_item->setEnabled(false);
+        m_item->setToolTip(whyNot.isEmpty() ? QStringLiteral("No speech engine is available")
+                                            : whyNot);
+        m_item->setChecked(false);
+    }
 }
 
 void SpokenResults::Speak(const QString& text) {
-    if (m_on && m_backend) {
+    if (m_on && m_worker) {
         // A new roll cuts off the one before, as a new sound does.
-        m_backend->Stop();
-        m_backend->Say(text);
+        m_worker->Say(text);
     }
 }

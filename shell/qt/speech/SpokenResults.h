@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/qt/speech/SpeechWorker.h"
+
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -22,16 +24,19 @@ std::unique_ptr<SpeechBackend> LoadSpeechBackend(const QString& path, const QStr
                                                  QString& whyNot);
 
 // "Speak Results": off until the user turns it on; then each roll's summary is spoken, a new one
-// cutting off the one before. The engine is loaded the first time the View menu opens or the
-// item is turned on; without one the item is disabled and its tooltip says why.
+// cutting off the one before. The engine starts on a thread of its own (SpeechWorker) the first
+// time the View menu opens or the item is turned on; while it starts, only the newest summary
+// waits for it. Without an engine, or once the engine has stopped answering, the item is off and
+// disabled, and its tooltip says why.
 class SpokenResults final {
 public:
-    // Gives the backend, or nullptr with the reason (tests put a recording one here).
-    using Loader = std::function<std::unique_ptr<SpeechBackend>(QString& whyNot)>;
+    // Gives the backend, or nullptr with the reason (tests put a recording one here). It runs on
+    // the speech thread, as do the backend's calls and its end.
+    using Loader = SpeechWorker::Loader;
     // The module beside the executable, or the installed one, on the default engines.
     static Loader ModuleLoader();
 
-    explicit SpokenResults(Loader loader = ModuleLoader());
+    explicit SpokenResults(Loader loader = ModuleLoader(), SpeechBounds bounds = {});
     ~SpokenResults();
     SpokenResults(const SpokenResults&) = delete;
     SpokenResults& operator=(const SpokenResults&) = delete;
@@ -39,16 +44,22 @@ public:
     // The item that turns speech on and off, in `menu`.
     void Bind(QMenu& menu, QAction& item);
     bool IsOn() const { return m_on; }
+    // The engine's state; Starting also before it was first asked for.
+    SpeechWorker::State EngineState() const {
+        return m_worker ? m_worker->Current() : SpeechWorker::State::Starting;
+    }
     // Speaks when on.
     void Speak(const QString& text);
 
 private:
-    // Loads the backend once; false when there is none, and the item then says why.
-    bool Ready();
+    // Starts the engine once.
+    void Start();
+    // What the engine's state means for the item.
+    void Show();
 
     Loader m_loader;
-    std::unique_ptr<SpeechBackend> m_backend;
+    SpeechBounds m_bounds;
+    std::unique_ptr<SpeechWorker> m_worker;
     QPointer<QAction> m_item;
-    bool m_tried = false;
     bool m_on = false;
 };

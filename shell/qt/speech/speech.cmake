@@ -11,6 +11,8 @@ tarvex_add_module(tarvex_speech_backend
 
 # The View menu's "Speak Results", and what the window's library needs to find the module.
 target_sources(tarvex_qt PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/SpeechWorker.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/SpeechWorker.h
     ${CMAKE_CURRENT_LIST_DIR}/SpokenResults.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SpokenResults.h)
 target_compile_definitions(tarvex_qt PRIVATE ${TARVEX_SPEECH_DEFINITIONS})
