@@ -20,8 +20,8 @@
 #include "shell/TarvexApp.h"
 #include "shell/qt/FrameWindow.h"
 #include "shell/qt/QtFrontEnd.h"
-#include "shell/qt/speech/SpokenResults.h"
 #include "shell/qt/ViewMenu.h"
+#include "shell/qt/speech/SpokenResults.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -119,6 +119,9 @@ CForm& QtFrontEnd::CreateFrameWindow(CMainFrame& frame, const CREATESTRUCT& cs, 
     window->SheetChanged().Listen(*m_notes->StatusLine(),
                                   [notes = m_notes.get(), &view] { notes->Update(view); });
     m_announcer = std::make_unique<RollAnnouncer>(rolls, *m_notes, *m_speech);
+    m_speech->OnGivenUp([notes = m_notes.get()](const QString& why) {
+        notes->Announce(QStringLiteral("Speak Results is off: ") + why);
+    });
     m_keys = std::make_unique<KeyboardTableFilter>(frame, *m_window);
     qApp->installEventFilter(m_keys.get());
     return *m_form;

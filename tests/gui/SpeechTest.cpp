@@ -6,9 +6,11 @@
 #include "sheet/Resource.h"
 #include "shell/qt/FrameWindow.h"
 #include "shell/qt/QtText.h"
+#include "shell/qt/ScreenReader.h"
 #include "shell/qt/ViewMenu.h"
 #include "tests/support/RowName.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QMenu>
 #include <QTest>
@@ -147,10 +149,19 @@ TEST_P(SpeakResultsWithAHungEngine, KeepsTheWindowAnsweringAndTurnsItselfOffOnce
             return m_speech->Holding() || !Item()->isEnabled() ||
                    m_speech->Calls().size() >= 2 * roll;
         }));
+        if (!Item()->isEnabled()) {
+            break;  // so that what it said last is still on the status line
+        }
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return !Item()->isEnabled(); }));
     EXPECT_FALSE(Item()->isChecked());
     EXPECT_EQ(Item()->toolTip(), QString::fromUtf8(row.whyNot));
+    // A screen reader is told why, once.
+    const QString said = QStringLiteral("Speak Results is off: ") + QString::fromUtf8(row.whyNot);
+    QAccessibleInterface* status =
+        QAccessible::queryAccessibleInterface(m_frontEnd->Notes()->StatusLine());
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->text(QAccessible::Name), said);
     // It stays off, and the window goes on rolling.
     Item()->trigger();
     EXPECT_FALSE(Item()->isChecked());

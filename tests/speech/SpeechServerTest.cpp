@@ -9,9 +9,9 @@
 #include "shell/qt/FrameWindow.h"
 #include "shell/qt/MessageBoxes.h"
 #include "shell/qt/QtFrontEnd.h"
+#include "shell/qt/ViewMenu.h"
 #include "shell/qt/speech/SpeechBackend.h"
 #include "shell/qt/speech/SpokenResults.h"
-#include "shell/qt/ViewMenu.h"
 #include "tests/speech/SpeechServers.h"
 #include "tests/support/RowName.h"
 

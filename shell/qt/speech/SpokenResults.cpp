@@ -83,14 +83,20 @@ void SpokenResults::Show() {
     if (!m_worker || m_worker->Current() != SpeechWorker::State::Unavailable) {
         return;
     }
+    const bool wasOn = m_on;
     m_on = false;
     // Said once: the item stays disabled from now on.
     if (m_item && m_item->isEnabled()) {
-        const QString whyNot = m_worker->WhyNot();
+        const QString whyNot = m_worker->WhyNot().isEmpty()
+                                   ? QStringLiteral("No speech engine is available")
+                                   : m_worker->WhyNot();
         m_item->setEnabled(false);
-        m_item->setToolTip(whyNot.isEmpty() ? QStringLiteral("No speech engine is available")
-                                            : whyNot);
+        m_item->setToolTip(whyNot);
         m_item->setChecked(false);
+        // A user who was listening hears why it went quiet.
+        if (wasOn && m_givenUp) {
+            m_givenUp(whyNot);
+        }
     }
 }
 

@@ -50,6 +50,8 @@ public:
     }
     // Speaks when on.
     void Speak(const QString& text);
+    // Told once, with the reason, when the engine stops answering while speech is on.
+    void OnGivenUp(std::function<void(const QString& why)> tell) { m_givenUp = std::move(tell); }
 
 private:
     // Starts the engine once.
@@ -61,5 +63,6 @@ private:
     SpeechBounds m_bounds;
     std::unique_ptr<SpeechWorker> m_worker;
     QPointer<QAction> m_item;
+    std::function<void(const QString&)> m_givenUp;
     bool m_on = false;
 };
