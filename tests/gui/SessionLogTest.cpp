@@ -282,8 +282,19 @@ TEST_F(SessionLog, EachCellIsReadWithItsColumnsHeader) {
         ASSERT_NE(place, nullptr);
         EXPECT_EQ(place->columnIndex(), column);
         const QList<QAccessibleInterface*> headers = place->columnHeaderCells();
-        ASSERT_EQ(headers.size(), 1);
-        EXPECT_EQ(Utf8(headers.front()->text(QAccessible::Name)), name);
+        // The toolkit makes these for the caller and keeps none of them: handed to its cache,
+        // they go when they are deleted from it.
+        std::vector<QAccessible::Id> owned;
+        for (QAccessibleInterface* header : headers) {
+            owned.push_back(QAccessible::registerAccessibleInterface(header));
+        }
+        EXPECT_EQ(headers.size(), 1);
+        if (!headers.isEmpty()) {
+            EXPECT_EQ(Utf8(headers.front()->text(QAccessible::Name)), name);
+        }
+        for (const QAccessible::Id id : owned) {
+            QAccessible::deleteAccessibleInterface(id);
+        }
     }
     EXPECT_EQ(Utf8(cells->cellAt(0, LogLocation)->text(QAccessible::Name)),
               ShownText(LogColumnControl(LogLocation)));
