@@ -15,11 +15,13 @@
 #include <QChartView>
 #include <QGroupBox>
 #include <QLabel>
+#include <QScatterSeries>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -92,49 +94,96 @@ protected:
         QBarSet* bars = series->barSets().value(0);
         ASSERT_NE(bars, nullptr);
         ASSERT_LE(bars->count(), kMostBars);
-        const std::int64_t band = BarWidth(*bars, engine);
-        ASSERT_GT(band, 0) << "no width of equal bars gives these bars";
+        const ShownBars shown = BarsOf(*view, engine);
+        ASSERT_GT(shown.width, 0) << "no width of equal bars gives these bars";
         const QList<int> selected = bars->selectedBars();
+        QScatterSeries* mark = MarkOf(*view, QStringLiteral("Last roll"));
+        ASSERT_NE(mark, nullptr);
         if (last) {
             ASSERT_EQ(selected.size(), 1);
-            EXPECT_EQ(selected.front(), static_cast<int>((*last - engine.Min()) / band));
+            EXPECT_EQ(selected.front(), static_cast<int>((*last - shown.first) / shown.width));
             const QString expected =
                 QStringLiteral("%1: better than %2 % of rolls")
                     .arg(QString::number(*last), PercentText(engine.LuckOf(*last).lower));
             EXPECT_TRUE(
                 Part<QLabel>(odds, name + QStringLiteral("_luck"))->text().endsWith(expected))
                 << Part<QLabel>(odds, name + QStringLiteral("_luck"))->text().toStdString();
+            // The mark stands over the lit bar at the value's own chance, a shape with words.
+            EXPECT_TRUE(mark->isVisible());
+            ASSERT_EQ(mark->count(), 1);
+            EXPECT_EQ(mark->at(0).x(), selected.front());
+            EXPECT_DOUBLE_EQ(mark->at(0).y(), 100.0 * engine.ChanceOf(*last));
+            EXPECT_NE(mark->markerShape(), QScatterSeries::MarkerShapeRectangle);
+            EXPECT_TRUE(mark->pointLabelsVisible());
+            EXPECT_TRUE(mark->pointLabelsFormat().contains(QStringLiteral(" %1: ").arg(*last)))
+                << mark->pointLabelsFormat().toStdString();
         } else {
             EXPECT_TRUE(selected.isEmpty());
+            EXPECT_FALSE(mark->isVisible() && mark->count() > 0);
         }
+    }
+
+    static QScatterSeries* MarkOf(QChartView& view, const QString& name) {
+        for (QAbstractSeries* series : view.chart()->series()) {
+            if (series->name() == name) {
+                return qobject_cast<QScatterSeries*>(series);
+            }
+        }
+        return nullptr;
+    }
+
+    // The bars of a chart: the first value shown, from the first bar's label, and how many
+    // values each bar holds, the width whose runs of values from the first, each a bar, give
+    // exactly the bars' chances; 0 when no width does.
+    struct ShownBars {
+        std::int64_t first = 0;
+        std::int64_t width = 0;
+        std::int64_t last = 0;  // the last value the bars hold
+    };
+    static ShownBars BarsOf(QChartView& view, const Distribution& engine) {
+        ShownBars shown;
+        auto* axis = qobject_cast<QCategoryAxis*>(view.chart()->axes(Qt::Horizontal).value(0));
+        QBarSet* bars = qobject_cast<QBarSeries*>(view.chart()->series().value(0))->barSets()[0];
+        if (axis == nullptr || bars->count() == 0) {
+            return shown;
+        }
+        QString firstLabel;
+        for (const QString& label : axis->categoriesLabels()) {
+            if (axis->endValue(label) == 0.0) {
+                firstLabel = label;
+            }
+        }
+        bool number = false;
+        shown.first = firstLabel.section(u'–', 0, 0).toLongLong(&number);
+        if (!number) {
+            ADD_FAILURE() << "the first bar's label " << firstLabel.toStdString();
+            return shown;
+        }
+        const std::int64_t span = engine.Max() - shown.first + 1;
+        for (std::int64_t width = 1; width <= span; ++width) {
+            std::vector<double> chances(static_cast<std::size_t>(bars->count()), 0.0);
+            for (const ValueChance& entry : engine.Entries()) {
+                const std::int64_t bar =
+                    entry.value < shown.first ? -1 : (entry.value - shown.first) / width;
+                if (bar >= 0 && bar < bars->count()) {
+                    chances[static_cast<std::size_t>(bar)] += entry.chance;
+                }
+            }
+            bool same = true;
+            for (int i = 0; i < bars->count(); ++i) {
+                same = same &&
+                       std::abs(bars->at(i) - 100.0 * chances[static_cast<std::size_t>(i)]) < 1e-9;
+            }
+            if (same) {
+                shown.width = width;
+                shown.last = std::min(engine.Max(), shown.first + bars->count() * width - 1);
+                return shown;
+            }
+        }
+        return shown;
     }
 
     std::int64_t Shown(int id) { return std::stoll(ShownText(id)); }
-
-    // How many values each bar holds: the width whose runs of values from the lowest, each a
-    // bar, give exactly the bars' chances; 0 when no width does.
-    static std::int64_t BarWidth(const QBarSet& bars, const Distribution& engine) {
-        const std::int64_t span = engine.Max() - engine.Min() + 1;
-        for (std::int64_t width = 1; width <= span; ++width) {
-            if ((span + width - 1) / width != bars.count()) {
-                continue;
-            }
-            std::vector<double> chances(static_cast<std::size_t>(bars.count()), 0.0);
-            for (const ValueChance& entry : engine.Entries()) {
-                chances[static_cast<std::size_t>((entry.value - engine.Min()) / width)] +=
-                    entry.chance;
-            }
-            bool same = true;
-            for (int i = 0; i < bars.count(); ++i) {
-                same = same &&
-                       std::abs(bars.at(i) - 100.0 * chances[static_cast<std::size_t>(i)]) < 1e-9;
-            }
-            if (same) {
-                return width;
-            }
-        }
-        return 0;
-    }
 };
 
 TEST_F(OddsWindowFixture, ChartsAndTablesFollowTheSheetAndTheLastRoll) {
@@ -302,25 +351,37 @@ TEST_F(OddsWindowFixture, TableChancesHaveTheDigitsToTellThemApart) {
     EXPECT_TRUE(chances.contains(QStringLiteral("11.5741 %"))) << chances.join(u',').toStdString();
 }
 
-// Every chart labels its bars: each bar while few, else a round step of them, never none.
+// Every chart labels its bars: each bar while few, else a round step of them, never none. A
+// wide range shows only the values that hold all but a millionth of the chance, and bars that
+// hold more than one value say how many.
 TEST_F(OddsWindowFixture, EveryChartLabelsItsValues) {
     struct Case {
         const char* name;
+        bool killing;
         const char* digits;
         const char* section;
-        int width;  // values a bar: one each up to 60 values, else as few as fit 60 bars
+        // The first value shown, where worked by hand: 12d6 below 16 holds 455 of 6^12 outcomes
+        // (2.1e-7), with 16 2275 (1.0e-6, over half a millionth). The values a bar: the 99
+        // dice's sums keep about 4.9 standard deviations each side of the mean, Body 99 +- 28
+        // of normal dice, 346.5 +- 84 of 99d6.
+        std::optional<std::int64_t> first;
+        std::int64_t width;
     };
+    // clang-format off
     const Case cases[] = {
-        {"one die, Body 0-2", "1", "odds_body", 1},
-        {"twelve dice, Stun 12-72", "12", "odds_stun", 2},
-        {"ninety-nine dice, Body 0-198", "99", "odds_body", 4},
-        {"ninety-nine dice, Stun 99-594", "99", "odds_stun", 9},
+        {.name = "one die, Body 0-2",                  .killing = false, .digits = "1",  .section = "odds_body", .first = 0,   .width = 1},
+        {.name = "twelve dice, Stun 12-72",            .killing = false, .digits = "12", .section = "odds_stun", .first = 16,  .width = 1},
+        {.name = "ninety-nine dice, Body 0-198",       .killing = false, .digits = "99", .section = "odds_body", .first = {},  .width = 1},
+        {.name = "ninety-nine dice, Stun 99-594",      .killing = false, .digits = "99", .section = "odds_stun", .first = {}, .width = 3},
+        {.name = "ninety-nine killing dice, Body 99-594", .killing = true, .digits = "99", .section = "odds_body", .first = {}, .width = 3},
     };
+    // clang-format on
     QWidget* odds = OpenOdds();
     ASSERT_NE(odds, nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         OnWindow(Key(Qt::Key_Escape, Qt::NoModifier, vk::Escape, keymod::None));
+        OnWindow(Click(c.killing ? IDC_KILLING_DAMAGE : IDC_NORMAL_DAMAGE));
         PressDigits(c.digits, [this](int button) { OnWindow(Click(button)); });
         Settle();
         auto* view = Part<QChartView>(*odds, QString::fromLatin1(c.section) + "_chart");
@@ -333,9 +394,48 @@ TEST_F(OddsWindowFixture, EveryChartLabelsItsValues) {
         EXPECT_TRUE(axis->labelsVisible());
         QBarSet* bars = qobject_cast<QBarSeries*>(view->chart()->series().value(0))->barSets()[0];
         const SheetOdds engine = OddsOf(View());
-        const Distribution& shown =
+        const Distribution& distribution =
             std::string_view(c.section) == "odds_body" ? *engine.body : *engine.stun;
-        EXPECT_EQ(BarWidth(*bars, shown), c.width);
+        const ShownBars shown = BarsOf(*view, distribution);
+        if (c.first) {
+            EXPECT_EQ(shown.first, *c.first);
+        }
+        EXPECT_EQ(shown.width, c.width);
+        ASSERT_GT(shown.width, 0);
+        EXPECT_EQ(shown.width, (shown.last - shown.first + 1 + kMostBars - 1) / kMostBars);
+        // What the chart leaves out holds at most a millionth.
+        double left = 0.0;
+        for (const ValueChance& entry : distribution.Entries()) {
+            left += entry.value < shown.first || entry.value > shown.last ? entry.chance : 0.0;
+        }
+        EXPECT_LE(left, kChartLeavesOut);
+        // And no more than it must at the low end, each end leaving out at most half.
+        if (shown.first > distribution.Min()) {
+            double upToFirst = 0.0;
+            for (const ValueChance& entry : distribution.Entries()) {
+                upToFirst += entry.value <= shown.first ? entry.chance : 0.0;
+            }
+            EXPECT_GT(upToFirst, kChartLeavesOut / 2);
+        }
+        const bool cut = shown.first != distribution.Min() || shown.last != distribution.Max();
+        auto* part = Part<QLabel>(*odds, QString::fromLatin1(c.section) + "_shown_part");
+        EXPECT_EQ(part->isVisibleTo(odds), cut);
+        if (cut) {
+            EXPECT_EQ(part->text(), QStringLiteral("The chart shows %1 to %2, all but a millionth "
+                                                   "of the chance; the table lists every value.")
+                                        .arg(shown.first)
+                                        .arg(shown.last));
+        }
+        // The table keeps every value.
+        EXPECT_EQ(Part<QTableWidget>(*odds, QString::fromLatin1(c.section) + "_table")->rowCount(),
+                  static_cast<int>(distribution.Entries().size()));
+        // The axes say what they count, and how many values a bar.
+        const QString name = std::string_view(c.section) == "odds_body" ? "Body" : "Stun";
+        EXPECT_EQ(
+            axis->titleText(),
+            c.width == 1 ? name : QStringLiteral("%1, %2 values a bar").arg(name).arg(c.width));
+        EXPECT_EQ(view->chart()->axes(Qt::Vertical).value(0)->titleText(),
+                  QStringLiteral("Chance of rolls (%)"));
         const QStringList labels = axis->categoriesLabels();
         if (bars->count() <= kMostValueLabels) {
             EXPECT_EQ(labels.size(), bars->count());
@@ -343,12 +443,16 @@ TEST_F(OddsWindowFixture, EveryChartLabelsItsValues) {
             EXPECT_GE(labels.size(), 4);
             EXPECT_LE(labels.size(), kMostValueLabels);
         }
-        // Each label stands under its own bar.
+        // Each label stands under its own bar, and names the values it holds.
         for (const QString& label : labels) {
             const qreal at = axis->endValue(label);
             EXPECT_EQ(at, std::floor(at)) << label.toStdString();
             EXPECT_GE(at, 0);
             EXPECT_LT(at, bars->count());
+            const std::int64_t low = shown.first + static_cast<std::int64_t>(at) * shown.width;
+            const std::int64_t high = std::min(shown.last, low + shown.width - 1);
+            EXPECT_EQ(label, low == high ? QString::number(low)
+                                         : QStringLiteral("%1–%2").arg(low).arg(high));
         }
     }
 }
