@@ -15,12 +15,15 @@
 #include <QChartView>
 #include <QGroupBox>
 #include <QLabel>
+#include <QRadioButton>
 #include <QScatterSeries>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -455,6 +458,196 @@ TEST_F(OddsWindowFixture, EveryChartLabelsItsValues) {
                                          : QStringLiteral("%1–%2").arg(low).arg(high));
         }
     }
+}
+
+// Grouped bars: the last roll's mark stands over its bar at its own value's chance, not the
+// bar's, with the value in words as well as the bar's colour.
+TEST_F(OddsWindowFixture, TheLastRollsMarkIsItsOwnValuesChance) {
+    Both(Click(IDC_KILLING_DAMAGE));
+    PressDigits("99", [this](int button) { Both(Click(button)); });
+    QWidget* odds = OpenOdds();
+    ASSERT_NE(odds, nullptr);
+    Both(Click(IDC_ROLL));
+    Settle();
+    const SheetOdds engine = OddsOf(View());
+    ExpectSection(*odds, QStringLiteral("odds_body"), *engine.body, Shown(IDC_BODY));
+    ExpectSection(*odds, QStringLiteral("odds_stun"), *engine.stun, Shown(IDC_STUN));
+    auto* view = Part<QChartView>(*odds, QStringLiteral("odds_body_chart"));
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->accessibleDescription().contains(
+        QStringLiteral("Last roll, Body %1: ").arg(Shown(IDC_BODY))))
+        << view->accessibleDescription().toStdString();
+}
+
+// The target's DCV from its box stands on the to-hit chart, a star with its chance in words,
+// and the axes say what they count.
+TEST_F(OddsWindowFixture, TheTargetIsMarkedOnTheToHitChart) {
+    QWidget* odds = OpenOdds();
+    ASSERT_NE(odds, nullptr);
+    const SheetOdds engine = OddsOf(View());
+    std::int32_t first = std::numeric_limits<std::int32_t>::max();
+    std::int32_t last = std::numeric_limits<std::int32_t>::min();
+    for (const DcvChance& entry : engine.dcv) {
+        if (entry.kind == DcvChance::Kind::Dcv) {
+            first = std::min(first, entry.dcv);
+            last = std::max(last, entry.dcv);
+        }
+    }
+    auto* view = Part<QChartView>(*odds, QStringLiteral("odds_to_hit_chart"));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->chart()->axes(Qt::Horizontal).value(0)->titleText(),
+              QStringLiteral("Target's DCV"));
+    EXPECT_EQ(view->chart()->axes(Qt::Vertical).value(0)->titleText(),
+              QStringLiteral("Chance to hit (%)"));
+    QScatterSeries* target = MarkOf(*view, QStringLiteral("Target"));
+    ASSERT_NE(target, nullptr);
+    auto* dcv = Part<QSpinBox>(*odds, QStringLiteral("odds_dcv"));
+    EXPECT_EQ(dcv->accessibleName(), QStringLiteral("Target's DCV"));
+    // Inside the chart's DCVs, at either end, and beyond them at the end bar nearer to it.
+    for (const std::int32_t typed : {first + 1, first, last, last + 5, first - 5}) {
+        SCOPED_TRACE(typed);
+        dcv->setValue(typed);
+        ASSERT_EQ(target->count(), 1);
+        EXPECT_TRUE(target->isVisible());
+        EXPECT_EQ(target->markerShape(), QScatterSeries::MarkerShapeStar);
+        EXPECT_EQ(target->at(0).x(), std::clamp(typed, first, last) - first);
+        EXPECT_DOUBLE_EQ(target->at(0).y(), 100.0 * engine.ChanceToHit(typed));
+        EXPECT_EQ(target->pointLabelsFormat(), QStringLiteral("Target DCV %1: %2 % to hit")
+                                                   .arg(typed)
+                                                   .arg(PercentText(engine.ChanceToHit(typed))));
+        EXPECT_TRUE(view->accessibleDescription().contains(target->pointLabelsFormat()));
+    }
+}
+
+// A natural 3 or 18 is no DCV: its mark stands at the end of the chart it decides alone, with
+// its own words instead of a luck of "better than 0 %".
+TEST_F(OddsWindowFixture, ANaturalThreeOrEighteenIsMarkedInItsOwnWords) {
+    struct Natural {
+        const char* shown;
+        const char* words;
+        bool highEnd;  // its mark at the highest DCV, else the lowest
+    };
+    // 1 of the 216 rolls of 3d6 each: 0.46 %.
+    const Natural naturals[] = {
+        {"Nat 3", "a natural 3 hits whatever the DCV", true},
+        {"Nat 18", "a natural 18 misses whatever the DCV", false},
+    };
+    for (const Natural& natural : naturals) {
+        SCOPED_TRACE(natural.shown);
+        // The seeded dice come to each natural within a few thousand rolls.
+        for (int roll = 0; roll < 20000 && ShownText(IDC_DCV_HIT) != natural.shown; ++roll) {
+            OnWindow(Click(IDC_ROLL));
+        }
+        ASSERT_EQ(ShownText(IDC_DCV_HIT), natural.shown);
+        QWidget* odds = m_frontEnd->GetViewMenu()->Companion("odds");
+        if (odds == nullptr || !odds->isVisible()) {
+            odds = OpenOdds();
+        }
+        ASSERT_NE(odds, nullptr);
+        Settle();
+        EXPECT_EQ(Part<QLabel>(*odds, QStringLiteral("odds_to_hit_luck"))->text(),
+                  QStringLiteral("DCV hit %1: %2 (0.46 % of rolls)")
+                      .arg(QString::fromLatin1(natural.shown), QString::fromLatin1(natural.words)));
+        auto* view = Part<QChartView>(*odds, QStringLiteral("odds_to_hit_chart"));
+        ASSERT_NE(view, nullptr);
+        QBarSet* bars = qobject_cast<QBarSeries*>(view->chart()->series().value(0))->barSets()[0];
+        QScatterSeries* mark = MarkOf(*view, QStringLiteral("Last roll"));
+        ASSERT_NE(mark, nullptr);
+        ASSERT_EQ(mark->count(), 1);
+        const int bar = natural.highEnd ? bars->count() - 1 : 0;
+        EXPECT_EQ(mark->at(0).x(), bar);
+        EXPECT_DOUBLE_EQ(mark->at(0).y(), bars->at(bar));
+        EXPECT_EQ(bars->selectedBars(), QList<int>{bar});
+        EXPECT_EQ(mark->pointLabelsFormat(),
+                  QStringLiteral("Last roll, DCV hit %1: %2")
+                      .arg(QString::fromLatin1(natural.shown), QString::fromLatin1(natural.words)));
+        // Its row in the table: "Nat 3" first, "Nat 18" last.
+        auto* table = Part<QTableWidget>(*odds, QStringLiteral("odds_to_hit_table"));
+        const int row = natural.highEnd ? 0 : table->rowCount() - 1;
+        EXPECT_EQ(table->item(row, 0)->text(), QString::fromLatin1(natural.shown));
+        EXPECT_EQ(table->item(row, 3)->text(), QStringLiteral("last roll"));
+        odds->close();
+    }
+}
+
+// The "At least" box of each chart: the chance of a value of at least the number typed, worked
+// by hand for one die (Body 0, 1, 2 in 1, 4, 1 of 6; Stun 1 to 6) and 3d6 to hit at OCV 0 (DCV
+// hit 11 - 3d6, "Nat 3" 1 of 216).
+TEST_F(OddsWindowFixture, AtLeastSaysTheChanceOfAtLeastTheNumberTyped) {
+    struct Case {
+        const char* name;
+        const char* section;
+        int typed;
+        const char* words;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {.name = "below every Body",        .section = "odds_body", .typed = -1, .words = "Body at least -1: 100 % of rolls"},
+        {.name = "the least Body",          .section = "odds_body", .typed = 0,  .words = "Body at least 0: 100 % of rolls"},
+        {.name = "Body 1 or 2",             .section = "odds_body", .typed = 1,  .words = "Body at least 1: 83.3 % of rolls"},
+        {.name = "the greatest Body",       .section = "odds_body", .typed = 2,  .words = "Body at least 2: 16.7 % of rolls"},
+        {.name = "above every Body",        .section = "odds_body", .typed = 3,  .words = "Body at least 3: 0 % of rolls"},
+        {.name = "half the Stun",           .section = "odds_stun", .typed = 4,  .words = "Stun at least 4: 50 % of rolls"},
+        {.name = "DCV hit 3, OCV 0: 3d6 <= 8", .section = "odds_to_hit", .typed = 3, .words = "DCV hit at least 3: 25.9 % of rolls"},
+        {.name = "beyond DCV hit 7: Nat 3",  .section = "odds_to_hit", .typed = 8, .words = "DCV hit at least 8: 0.5 % of rolls"},
+    };
+    // clang-format on
+    Both(Click(IDC_DIGIT_1));
+    QWidget* odds = OpenOdds();
+    ASSERT_NE(odds, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* box = Part<QSpinBox>(*odds, QString::fromLatin1(c.section) + "_at_least");
+        ASSERT_NE(box, nullptr);
+        box->setValue(c.typed);
+        EXPECT_EQ(box->value(), c.typed);
+        EXPECT_EQ(Part<QLabel>(*odds, QString::fromLatin1(c.section) + "_at_least_words")->text(),
+                  QString::fromLatin1(c.words));
+        EXPECT_EQ(box->accessibleName(),
+                  QString::fromLatin1(c.words).section(u':', 0, 0).section(u' ', 0, -2));
+    }
+}
+
+// A table shows twelve rows at least, and the last roll's row is among those it shows.
+TEST_F(OddsWindowFixture, TablesShowTwelveRowsAndTheLastRoll) {
+    PressDigits("20", [this](int button) { Both(Click(button)); });
+    QWidget* odds = OpenOdds();
+    ASSERT_NE(odds, nullptr);
+    Both(Click(IDC_ROLL));
+    Settle();
+    const QString stun = QString::fromStdString(ShownText(IDC_STUN)).trimmed();
+    Part<QRadioButton>(*odds, QStringLiteral("odds_stun_show_table"))->click();
+    auto* table = Part<QTableWidget>(*odds, QStringLiteral("odds_stun_table"));
+    ASSERT_NE(table, nullptr);
+    ASSERT_GT(table->rowCount(), 12);
+    QTRY_VERIFY(table->isVisible());
+    const QRect inView = table->viewport()->rect();
+    int shown = 0;
+    int lastRow = -1;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        const QRect cell = table->visualItemRect(table->item(row, 0));
+        shown += inView.contains(cell) ? 1 : 0;
+        if (table->item(row, 0)->text() == stun) {
+            lastRow = row;
+            EXPECT_EQ(table->item(row, 3)->text(), QStringLiteral("last roll"));
+            EXPECT_TRUE(inView.contains(cell)) << "row " << row;
+        }
+    }
+    EXPECT_GE(shown, 12);
+    EXPECT_GE(lastRow, 0) << stun.toStdString();
+}
+
+// Esc in the window's boxes closes the window, as in every companion.
+TEST_F(OddsWindowFixture, EscapeInTheAtLeastBoxClosesTheWindow) {
+    QWidget* odds = OpenOdds();
+    ASSERT_NE(odds, nullptr);
+    odds->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(odds));
+    auto* box = Part<QSpinBox>(*odds, QStringLiteral("odds_body_at_least"));
+    box->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(box->hasFocus());
+    QTest::keyClick(box, Qt::Key_Escape);
+    QTRY_VERIFY(!odds->isVisible());
 }
 
 // Closed and opened again, the window shows the sheet as it now stands.
