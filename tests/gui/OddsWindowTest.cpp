@@ -20,6 +20,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
+#include <QValueAxis>
 
 #include <algorithm>
 #include <cmath>
@@ -499,6 +500,10 @@ TEST_F(OddsWindowFixture, TheTargetIsMarkedOnTheToHitChart) {
               QStringLiteral("Target's DCV"));
     EXPECT_EQ(view->chart()->axes(Qt::Vertical).value(0)->titleText(),
               QStringLiteral("Chance to hit (%)"));
+    // Room for the marks' words above the bars, but no chance beyond certainty.
+    auto* chances = qobject_cast<QValueAxis*>(view->chart()->axes(Qt::Vertical).value(0));
+    ASSERT_NE(chances, nullptr);
+    EXPECT_EQ(chances->max(), 100.0);
     QScatterSeries* target = MarkOf(*view, QStringLiteral("Target"));
     ASSERT_NE(target, nullptr);
     auto* dcv = Part<QSpinBox>(*odds, QStringLiteral("odds_dcv"));

@@ -9,6 +9,7 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -366,13 +367,14 @@ private:
         section.categories->setRange(-0.5, static_cast<qreal>(chart.bars.size()) - 0.5);
         section.categories->setTitleText(chart.valueTitle);
         section.chances->setTitleText(chart.chanceTitle);
-        // Room above the highest bar for the marks' words.
-        section.chances->setRange(0.0, std::max<qreal>(1.0, highest * 1.15));
+        // Room above the highest bar for the marks' words, within certainty.
+        section.chances->setRange(0.0, std::clamp<qreal>(highest * 1.15, 1.0, 100.0));
         section.chances->applyNiceNumbers();
         if (chart.highlighted >= 0) {
             section.bars->selectBar(chart.highlighted);
         }
         ShowMark(*section.lastMark, chart.lastMark);
+        FitMarkWords(section);
         Describe(section);
         section.table->setAccessibleName(title +
                                          QStringLiteral(": value, chance and cumulative chance"));
@@ -408,6 +410,29 @@ private:
             }
         }
         ScrollToLastRow(section);
+    }
+
+    // A mark's words stand centred over it: by the first or last bar they would be cut at the
+    // chart's edge without room of their own there.
+    static void FitMarkWords(Section& section) {
+        const int bars = section.bars->count();
+        QMargins margins(2, 2, 2, 2);
+        for (QScatterSeries* mark : {section.lastMark, section.targetMark}) {
+            if (mark == nullptr || mark->count() != 1 || !mark->isVisible()) {
+                continue;
+            }
+            const int half =
+                QFontMetrics(mark->pointLabelsFont()).horizontalAdvance(mark->pointLabelsFormat()) /
+                2;
+            const double at = mark->at(0).x();
+            if (at < 2.0) {
+                margins.setLeft(std::max(margins.left(), half));
+            }
+            if (at > bars - 3.0) {
+                margins.setRight(std::max(margins.right(), half));
+            }
+        }
+        section.view->chart()->setMargins(margins);
     }
 
     void Describe(Section& section) {
@@ -446,6 +471,7 @@ private:
     void ShowHitWords() {
         m_hitWords->setText(m_page.HitInWords(m_dcv->value()));
         ShowMark(*m_toHit->targetMark, m_page.TargetMark(m_dcv->value()));
+        FitMarkWords(*m_toHit);
         Describe(*m_toHit);
     }
 
