@@ -9,6 +9,7 @@
 #include "shell/qt/odds/OddsPage.h"
 #include "view/TarvexView.h"
 
+#include <QApplication>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QCategoryAxis>
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QScatterSeries>
+#include <QSet>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
@@ -653,6 +655,29 @@ TEST_F(OddsWindowFixture, EscapeInTheAtLeastBoxClosesTheWindow) {
     ASSERT_TRUE(box->hasFocus());
     QTest::keyClick(box, Qt::Key_Escape);
     QTRY_VERIFY(!odds->isVisible());
+}
+
+// Alt+L leads from one "At least" box to the next, through every chart shown.
+TEST_F(OddsWindowFixture, AltLReachesEveryAtLeastBox) {
+    QWidget* odds = OpenOdds();
+    ASSERT_NE(odds, nullptr);
+    odds->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(odds));
+    QSet<QSpinBox*> boxes;
+    for (QSpinBox* box : odds->findChildren<QSpinBox*>()) {
+        if (box->objectName().endsWith(QStringLiteral("_at_least")) && box->isVisibleTo(odds)) {
+            boxes.insert(box);
+        }
+    }
+    ASSERT_GE(boxes.size(), 3);
+    QSet<QSpinBox*> reached;
+    for (qsizetype press = 0; press < boxes.size(); ++press) {
+        QTest::keyClick(odds->windowHandle(), Qt::Key_L, Qt::AltModifier);
+        auto* focused = qobject_cast<QSpinBox*>(QApplication::focusWidget());
+        ASSERT_NE(focused, nullptr) << "press " << press;
+        reached.insert(focused);
+    }
+    EXPECT_EQ(reached, boxes);
 }
 
 // Closed and opened again, the window shows the sheet as it now stands.
