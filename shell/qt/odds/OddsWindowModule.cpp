@@ -171,7 +171,10 @@ public:
         int at = m_layout->indexOf(m_toHit->box) + (m_note ? 2 : 1);
         for (const OddsChart& chart : page.sections) {
             Section& section = SectionFor(chart.id, chart.name);
-            m_layout->insertWidget(at++, section.box);
+            if (m_layout->indexOf(section.box) != at) {
+                m_layout->insertWidget(at, section.box);
+            }
+            ++at;
             Fill(section, chart, chart.name);
         }
         m_finePrint->setText(page.finePrint);
