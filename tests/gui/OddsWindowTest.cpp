@@ -9,6 +9,7 @@
 #include "shell/qt/odds/OddsPage.h"
 #include "view/TarvexView.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QBarSeries>
 #include <QBarSet>
@@ -678,6 +679,45 @@ TEST_F(OddsWindowFixture, AltLReachesEveryAtLeastBox) {
         reached.insert(focused);
     }
     EXPECT_EQ(reached, boxes);
+}
+
+// A screen reader reads the page top down, and Tab goes through it top down: the target's DCV
+// before its section's other boxes, the note made after the sections in its place.
+TEST_F(OddsWindowFixture, ReadingAndTabOrderFollowThePage) {
+    Both(Click(IDC_DIGIT_3));
+    QWidget* odds = OpenOdds();
+    ASSERT_NE(odds, nullptr);
+    Both(Click(IDC_EXPLOSION));
+    Settle();
+    auto* note = Part<QLabel>(*odds, QStringLiteral("odds_damage_note"));
+    ASSERT_NE(note, nullptr);
+    QTRY_VERIFY(note->isVisible());
+    const auto top = [odds](const QWidget* widget) { return widget->mapTo(odds, QPoint()).y(); };
+
+    QAccessibleInterface* page = QAccessible::queryAccessibleInterface(note->parentWidget());
+    ASSERT_NE(page, nullptr);
+    int last = std::numeric_limits<int>::min();
+    int read = 0;
+    for (int i = 0; i < page->childCount(); ++i) {
+        auto* widget = qobject_cast<QWidget*>(page->child(i)->object());
+        if (widget == nullptr || !widget->isVisible()) {
+            continue;
+        }
+        EXPECT_GE(top(widget), last) << widget->objectName().toStdString();
+        last = top(widget);
+        ++read;
+    }
+    EXPECT_GE(read, 4);  // the to-hit chart, the note, the effect's chart, the fine print
+
+    auto* dcv = Part<QSpinBox>(*odds, QStringLiteral("odds_dcv"));
+    QStringList boxes;
+    for (QWidget* next = dcv; boxes.size() < 3; next = next->nextInFocusChain()) {
+        if (qobject_cast<QSpinBox*>(next) != nullptr && next->isVisible()) {
+            boxes << next->objectName();
+        }
+        ASSERT_NE(next->nextInFocusChain(), dcv) << boxes.join(u',').toStdString();
+    }
+    EXPECT_EQ(boxes, (QStringList{"odds_dcv", "odds_to_hit_at_least", "odds_effect_at_least"}));
 }
 
 // Closed and opened again, the window shows the sheet as it now stands.

@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -127,21 +128,25 @@ public:
         scroll->setWidget(content);
         m_layout = layout;
 
-        m_toHit = MakeSection(QStringLiteral("odds_to_hit"), QStringLiteral("DCV hit"));
-        auto* target = new QHBoxLayout;
-        auto* dcvLabel = new QLabel(QStringLiteral("Target's &DCV:"), m_toHit->box);
-        m_dcv = new QSpinBox(m_toHit->box);
-        m_dcv->setObjectName(QStringLiteral("odds_dcv"));
-        m_dcv->setRange(-99, 99);
-        m_dcv->setValue(3);
-        m_dcv->setAccessibleName(QStringLiteral("Target's DCV"));
-        dcvLabel->setBuddy(m_dcv);
-        m_hitWords = new QLabel(m_toHit->box);
-        m_hitWords->setObjectName(QStringLiteral("odds_dcv_words"));
-        target->addWidget(dcvLabel);
-        target->addWidget(m_dcv);
-        target->addWidget(m_hitWords, 1);
-        static_cast<QVBoxLayout*>(m_toHit->box->layout())->insertLayout(0, target);
+        // The target's DCV heads its section: first to read and first to Tab to.
+        m_toHit = MakeSection(QStringLiteral("odds_to_hit"), QStringLiteral("DCV hit"),
+                              [this](QGroupBox& box, QVBoxLayout& inner) {
+                                  auto* target = new QHBoxLayout;
+                                  auto* dcvLabel =
+                                      new QLabel(QStringLiteral("Target's &DCV:"), &box);
+                                  m_dcv = new QSpinBox(&box);
+                                  m_dcv->setObjectName(QStringLiteral("odds_dcv"));
+                                  m_dcv->setRange(-99, 99);
+                                  m_dcv->setValue(3);
+                                  m_dcv->setAccessibleName(QStringLiteral("Target's DCV"));
+                                  dcvLabel->setBuddy(m_dcv);
+                                  m_hitWords = new QLabel(&box);
+                                  m_hitWords->setObjectName(QStringLiteral("odds_dcv_words"));
+                                  target->addWidget(dcvLabel);
+                                  target->addWidget(m_dcv);
+                                  target->addWidget(m_hitWords, 1);
+                                  inner.addLayout(target);
+                              });
         m_toHit->targetMark = MarkSeries(*m_toHit->view->chart(), QScatterSeries::MarkerShapeStar,
                                          QColor(0x20, 0x60, 0xC0), QStringLiteral("Target"));
         AttachMark(*m_toHit, *m_toHit->targetMark);
@@ -173,11 +178,15 @@ public:
             Section& section = SectionFor(chart.id, chart.name);
             if (m_layout->indexOf(section.box) != at) {
                 m_layout->insertWidget(at, section.box);
+                m_reorder = true;
             }
             ++at;
             Fill(section, chart, chart.name);
         }
         m_finePrint->setText(page.finePrint);
+        if (m_reorder) {
+            KeepReadingOrder();
+        }
     }
 
 private:
@@ -191,17 +200,35 @@ private:
         return *m_sections.back();
     }
 
+    // A screen reader reads the page in the order of its widgets' making; a section or note
+    // made later is put in its place in the layout's order (raising a widget makes it its
+    // parent's last child).
+    void KeepReadingOrder() {
+        m_reorder = false;
+        for (int i = 0; i < m_layout->count(); ++i) {
+            if (QWidget* widget = m_layout->itemAt(i)->widget()) {
+                widget->raise();
+            }
+        }
+    }
+
     static void AttachMark(Section& section, QScatterSeries& mark) {
         mark.attachAxis(section.categories);
         mark.attachAxis(section.chances);
     }
 
-    std::unique_ptr<Section> MakeSection(const QString& name, const QString& title) {
+    // `top` puts what heads the section into it, before the rest.
+    std::unique_ptr<Section> MakeSection(
+        const QString& name, const QString& title,
+        const std::function<void(QGroupBox&, QVBoxLayout&)>& top = {}) {
         auto section = std::make_unique<Section>();
         section->id = name;
         section->box = new QGroupBox(title);
         section->box->setObjectName(name);
         auto* inner = new QVBoxLayout(section->box);
+        if (top) {
+            top(*section->box, *inner);
+        }
         section->summary = new QLabel(section->box);
         section->summary->setObjectName(name + QStringLiteral("_summary"));
         section->summary->setWordWrap(true);
@@ -467,6 +494,7 @@ private:
             m_note->setObjectName(QStringLiteral("odds_damage_note"));
             m_note->setWordWrap(true);
             m_layout->insertWidget(m_layout->indexOf(m_toHit->box) + 1, m_note);
+            m_reorder = true;
         }
         m_note->setText(text);
     }
@@ -486,6 +514,7 @@ private:
     QVBoxLayout* m_layout = nullptr;
     QPointer<QLabel> m_note;
     QLabel* m_finePrint = nullptr;
+    bool m_reorder = false;
 };
 
 }  // namespace
