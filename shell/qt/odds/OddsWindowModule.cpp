@@ -152,13 +152,6 @@ public:
         AttachMark(*m_toHit, *m_toHit->targetMark);
         connect(m_dcv, &QSpinBox::valueChanged, this, [this] { ShowHitWords(); });
 
-        m_finePrint = new QLabel(content);
-        m_finePrint->setObjectName(QStringLiteral("odds_fine_print"));
-        m_finePrint->setWordWrap(true);
-        QFont small = m_finePrint->font();
-        small.setPointSizeF(small.pointSizeF() * 0.85);
-        m_finePrint->setFont(small);
-        layout->addWidget(m_finePrint);
         layout->addStretch(1);
         resize(560, 720);
     }
@@ -182,6 +175,17 @@ public:
             }
             ++at;
             Fill(section, chart, chart.name);
+        }
+        if (m_finePrint == nullptr) {
+            // Made after the first page's sections: a reader's bridge may keep the children in
+            // the order they were made.
+            m_finePrint = new QLabel;
+            m_finePrint->setObjectName(QStringLiteral("odds_fine_print"));
+            m_finePrint->setWordWrap(true);
+            QFont small = m_finePrint->font();
+            small.setPointSizeF(small.pointSizeF() * 0.85);
+            m_finePrint->setFont(small);
+            m_layout->insertWidget(m_layout->count() - 1, m_finePrint);
         }
         m_finePrint->setText(page.finePrint);
         if (m_reorder) {
@@ -329,7 +333,7 @@ private:
         // Each chart keeps a height of its own, so that the window scrolls from one to the next.
         pages->setFixedHeight(std::max(kChartHeight + 30, tableHeight));
         inner->addWidget(pages);
-        m_layout->insertWidget(m_layout->count() - (m_finePrint ? 2 : 0), section->box);
+        m_layout->insertWidget(m_layout->count() - (m_finePrint ? 2 : 1), section->box);
         return section;
     }
 
