@@ -600,9 +600,22 @@ TEST_F(OddsWindowFixture, AtLeastSaysTheChanceOfAtLeastTheNumberTyped) {
         {.name = "beyond DCV hit 7: Nat 3",  .section = "odds_to_hit", .typed = 8, .words = "DCV hit at least 8: 0.5 % of rolls"},
     };
     // clang-format on
-    Both(Click(IDC_DIGIT_1));
     QWidget* odds = OpenOdds();
     ASSERT_NE(odds, nullptr);
+    // Untyped, the box follows the sheet: the greatest Body that half the rolls reach at least,
+    // 1 of one die, 2 of two (Body 2 or more in 27 of 36).
+    auto* body = Part<QSpinBox>(*odds, QStringLiteral("odds_body_at_least"));
+    ASSERT_NE(body, nullptr);
+    Both(Click(IDC_DIGIT_1));
+    Settle();
+    EXPECT_EQ(body->value(), 1);
+    OnWindow(Key(Qt::Key_Escape, Qt::NoModifier, vk::Escape, keymod::None));
+    Both(Click(IDC_DIGIT_2));
+    Settle();
+    EXPECT_EQ(body->value(), 2);
+    OnWindow(Key(Qt::Key_Escape, Qt::NoModifier, vk::Escape, keymod::None));
+    Both(Click(IDC_DIGIT_1));
+    Settle();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto* box = Part<QSpinBox>(*odds, QString::fromLatin1(c.section) + "_at_least");
@@ -614,6 +627,14 @@ TEST_F(OddsWindowFixture, AtLeastSaysTheChanceOfAtLeastTheNumberTyped) {
         EXPECT_EQ(box->accessibleName(),
                   QString::fromLatin1(c.words).section(u':', 0, 0).section(u' ', 0, -2));
     }
+    // Typed, it keeps the number.
+    body->setValue(1);
+    OnWindow(Key(Qt::Key_Escape, Qt::NoModifier, vk::Escape, keymod::None));
+    Both(Click(IDC_DIGIT_2));
+    Settle();
+    EXPECT_EQ(body->value(), 1);
+    EXPECT_EQ(Part<QLabel>(*odds, QStringLiteral("odds_body_at_least_words"))->text(),
+              QStringLiteral("Body at least 1: 97.2 % of rolls"));
 }
 
 // A table shows twelve rows at least, and the last roll's row is among those it shows.

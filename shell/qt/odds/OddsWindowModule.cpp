@@ -47,7 +47,7 @@ struct Section {
     QLabel* shownPart = nullptr;
     QSpinBox* atLeast = nullptr;
     QLabel* atLeastWords = nullptr;
-    bool atLeastSeeded = false;
+    bool atLeastTyped = false;  // else the box follows each page's median
     // The last roll's mark, and on the to-hit chart the target's: a shape and words over the
     // bars, besides the lit bar's colour.
     QScatterSeries* lastMark = nullptr;
@@ -260,7 +260,10 @@ private:
         atLeastRow->addWidget(section->atLeastWords, 1);
         inner->addLayout(atLeastRow);
         Section* raw = section.get();
-        connect(section->atLeast, &QSpinBox::valueChanged, this, [raw] { ShowAtLeast(*raw); });
+        connect(section->atLeast, &QSpinBox::valueChanged, this, [raw] {
+            raw->atLeastTyped = true;
+            ShowAtLeast(*raw);
+        });
 
         // The chart or its table, picked by a pair of radio buttons: a tab bar would tell a
         // reader that the current tab of every section has the focus at once.
@@ -364,20 +367,19 @@ private:
         section.shownPart->setText(chart.shownPart);
         section.shownPart->setVisible(!chart.shownPart.isEmpty());
 
-        // The box starts at the median, and keeps what was typed while it is in range.
+        // The box shows the median until a number is typed, and then keeps it while in range.
         section.atLeast->setAccessibleName(chart.quantity + QStringLiteral(" at least"));
         if (!chart.values.empty()) {
             const int low = static_cast<int>(chart.values.front()) - 1;
             const int high = static_cast<int>(chart.values.back()) + 1;
             QSignalBlocker quiet(section.atLeast);
             section.atLeast->setRange(low, high);
-            if (!section.atLeastSeeded) {
+            if (!section.atLeastTyped) {
                 std::size_t middle = 0;
                 while (middle + 1 < chart.atLeast.size() && chart.atLeast[middle + 1] >= 0.5) {
                     ++middle;
                 }
                 section.atLeast->setValue(static_cast<int>(chart.values[middle]));
-                section.atLeastSeeded = true;
             }
         }
         ShowAtLeast(section);
