@@ -9,17 +9,26 @@
 #include "shell/qt/odds/OddsPage.h"
 #include "view/TarvexView.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QCategoryAxis>
 #include <QChartView>
 #include <QGroupBox>
 #include <QLabel>
+#include <QRadioButton>
+#include <QScatterSeries>
+#include <QSet>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
+#include <QValueAxis>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -92,49 +101,96 @@ protected:
         QBarSet* bars = series->barSets().value(0);
         ASSERT_NE(bars, nullptr);
         ASSERT_LE(bars->count(), kMostBars);
-        const std::int64_t band = BarWidth(*bars, engine);
-        ASSERT_GT(band, 0) << "no width of equal bars gives these bars";
+        const ShownBars shown = BarsOf(*view, engine);
+        ASSERT_GT(shown.width, 0) << "no width of equal bars gives these bars";
         const QList<int> selected = bars->selectedBars();
+        QScatterSeries* mark = MarkOf(*view, QStringLiteral("Last roll"));
+        ASSERT_NE(mark, nullptr);
         if (last) {
             ASSERT_EQ(selected.size(), 1);
-            EXPECT_EQ(selected.front(), static_cast<int>((*last - engine.Min()) / band));
+            EXPECT_EQ(selected.front(), static_cast<int>((*last - shown.first) / shown.width));
             const QString expected =
                 QStringLiteral("%1: better than %2 % of rolls")
                     .arg(QString::number(*last), PercentText(engine.LuckOf(*last).lower));
             EXPECT_TRUE(
                 Part<QLabel>(odds, name + QStringLiteral("_luck"))->text().endsWith(expected))
                 << Part<QLabel>(odds, name + QStringLiteral("_luck"))->text().toStdString();
+            // The mark stands over the lit bar at the value's own chance, a shape with words.
+            EXPECT_TRUE(mark->isVisible());
+            ASSERT_EQ(mark->count(), 1);
+            EXPECT_EQ(mark->at(0).x(), selected.front());
+            EXPECT_DOUBLE_EQ(mark->at(0).y(), 100.0 * engine.ChanceOf(*last));
+            EXPECT_NE(mark->markerShape(), QScatterSeries::MarkerShapeRectangle);
+            EXPECT_TRUE(mark->pointLabelsVisible());
+            EXPECT_TRUE(mark->pointLabelsFormat().contains(QStringLiteral(" %1: ").arg(*last)))
+                << mark->pointLabelsFormat().toStdString();
         } else {
             EXPECT_TRUE(selected.isEmpty());
+            EXPECT_FALSE(mark->isVisible() && mark->count() > 0);
         }
+    }
+
+    static QScatterSeries* MarkOf(QChartView& view, const QString& name) {
+        for (QAbstractSeries* series : view.chart()->series()) {
+            if (series->name() == name) {
+                return qobject_cast<QScatterSeries*>(series);
+            }
+        }
+        return nullptr;
+    }
+
+    // The bars of a chart: the first value shown, from the first bar's label, and how many
+    // values each bar holds, the width whose runs of values from the first, each a bar, give
+    // exactly the bars' chances; 0 when no width does.
+    struct ShownBars {
+        std::int64_t first = 0;
+        std::int64_t width = 0;
+        std::int64_t last = 0;  // the last value the bars hold
+    };
+    static ShownBars BarsOf(QChartView& view, const Distribution& engine) {
+        ShownBars shown;
+        auto* axis = qobject_cast<QCategoryAxis*>(view.chart()->axes(Qt::Horizontal).value(0));
+        QBarSet* bars = qobject_cast<QBarSeries*>(view.chart()->series().value(0))->barSets()[0];
+        if (axis == nullptr || bars->count() == 0) {
+            return shown;
+        }
+        QString firstLabel;
+        for (const QString& label : axis->categoriesLabels()) {
+            if (axis->endValue(label) == 0.0) {
+                firstLabel = label;
+            }
+        }
+        bool number = false;
+        shown.first = firstLabel.section(u'–', 0, 0).toLongLong(&number);
+        if (!number) {
+            ADD_FAILURE() << "the first bar's label " << firstLabel.toStdString();
+            return shown;
+        }
+        const std::int64_t span = engine.Max() - shown.first + 1;
+        for (std::int64_t width = 1; width <= span; ++width) {
+            std::vector<double> chances(static_cast<std::size_t>(bars->count()), 0.0);
+            for (const ValueChance& entry : engine.Entries()) {
+                const std::int64_t bar =
+                    entry.value < shown.first ? -1 : (entry.value - shown.first) / width;
+                if (bar >= 0 && bar < bars->count()) {
+                    chances[static_cast<std::size_t>(bar)] += entry.chance;
+                }
+            }
+            bool same = true;
+            for (int i = 0; i < bars->count(); ++i) {
+                same = same &&
+                       std::abs(bars->at(i) - 100.0 * chances[static_cast<std::size_t>(i)]) < 1e-9;
+            }
+            if (same) {
+                shown.width = width;
+                shown.last = std::min(engine.Max(), shown.first + bars->count() * width - 1);
+                return shown;
+            }
+        }
+        return shown;
     }
 
     std::int64_t Shown(int id) { return std::stoll(ShownText(id)); }
-
-    // How many values each bar holds: the width whose runs of values from the lowest, each a
-    // bar, give exactly the bars' chances; 0 when no width does.
-    static std::int64_t BarWidth(const QBarSet& bars, const Distribution& engine) {
-        const std::int64_t span = engine.Max() - engine.Min() + 1;
-        for (std::int64_t width = 1; width <= span; ++width) {
-            if ((span + width - 1) / width != bars.count()) {
-                continue;
-            }
-            std::vector<double> chances(static_cast<std::size_t>(bars.count()), 0.0);
-            for (const ValueChance& entry : engine.Entries()) {
-                chances[static_cast<std::size_t>((entry.value - engine.Min()) / width)] +=
-                    entry.chance;
-            }
-            bool same = true;
-            for (int i = 0; i < bars.count(); ++i) {
-                same = same &&
-                       std::abs(bars.at(i) - 100.0 * chances[static_cast<std::size_t>(i)]) < 1e-9;
-            }
-            if (same) {
-                return width;
-            }
-        }
-        return 0;
-    }
 };
 
 TEST_F(OddsWindowFixture, ChartsAndTablesFollowTheSheetAndTheLastRoll) {
@@ -302,25 +358,37 @@ TEST_F(OddsWindowFixture, TableChancesHaveTheDigitsToTellThemApart) {
     EXPECT_TRUE(chances.contains(QStringLiteral("11.5741 %"))) << chances.join(u',').toStdString();
 }
 
-// Every chart labels its bars: each bar while few, else a round step of them, never none.
+// Every chart labels its bars: each bar while few, else a round step of them, never none. A
+// wide range shows only the values that hold all but a millionth of the chance, and bars that
+// hold more than one value say how many.
 TEST_F(OddsWindowFixture, EveryChartLabelsItsValues) {
     struct Case {
         const char* name;
+        bool killing;
         const char* digits;
         const char* section;
-        int width;  // values a bar: one each up to 60 values, else as few as fit 60 bars
+        // The first value shown, where worked by hand: 12d6 below 16 holds 455 of 6^12 outcomes
+        // (2.1e-7), with 16 2275 (1.0e-6, over half a millionth). The values a bar: the 99
+        // dice's sums keep about 4.9 standard deviations each side of the mean, Body 99 +- 28
+        // of normal dice, 346.5 +- 84 of 99d6.
+        std::optional<std::int64_t> first;
+        std::int64_t width;
     };
+    // clang-format off
     const Case cases[] = {
-        {"one die, Body 0-2", "1", "odds_body", 1},
-        {"twelve dice, Stun 12-72", "12", "odds_stun", 2},
-        {"ninety-nine dice, Body 0-198", "99", "odds_body", 4},
-        {"ninety-nine dice, Stun 99-594", "99", "odds_stun", 9},
+        {.name = "one die, Body 0-2",                  .killing = false, .digits = "1",  .section = "odds_body", .first = 0,   .width = 1},
+        {.name = "twelve dice, Stun 12-72",            .killing = false, .digits = "12", .section = "odds_stun", .first = 16,  .width = 1},
+        {.name = "ninety-nine dice, Body 0-198",       .killing = false, .digits = "99", .section = "odds_body", .first = {},  .width = 1},
+        {.name = "ninety-nine dice, Stun 99-594",      .killing = false, .digits = "99", .section = "odds_stun", .first = {}, .width = 3},
+        {.name = "ninety-nine killing dice, Body 99-594", .killing = true, .digits = "99", .section = "odds_body", .first = {}, .width = 3},
     };
+    // clang-format on
     QWidget* odds = OpenOdds();
     ASSERT_NE(odds, nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         OnWindow(Key(Qt::Key_Escape, Qt::NoModifier, vk::Escape, keymod::None));
+        OnWindow(Click(c.killing ? IDC_KILLING_DAMAGE : IDC_NORMAL_DAMAGE));
         PressDigits(c.digits, [this](int button) { OnWindow(Click(button)); });
         Settle();
         auto* view = Part<QChartView>(*odds, QString::fromLatin1(c.section) + "_chart");
@@ -333,9 +401,48 @@ TEST_F(OddsWindowFixture, EveryChartLabelsItsValues) {
         EXPECT_TRUE(axis->labelsVisible());
         QBarSet* bars = qobject_cast<QBarSeries*>(view->chart()->series().value(0))->barSets()[0];
         const SheetOdds engine = OddsOf(View());
-        const Distribution& shown =
+        const Distribution& distribution =
             std::string_view(c.section) == "odds_body" ? *engine.body : *engine.stun;
-        EXPECT_EQ(BarWidth(*bars, shown), c.width);
+        const ShownBars shown = BarsOf(*view, distribution);
+        if (c.first) {
+            EXPECT_EQ(shown.first, *c.first);
+        }
+        EXPECT_EQ(shown.width, c.width);
+        ASSERT_GT(shown.width, 0);
+        EXPECT_EQ(shown.width, (shown.last - shown.first + 1 + kMostBars - 1) / kMostBars);
+        // What the chart leaves out holds at most a millionth.
+        double left = 0.0;
+        for (const ValueChance& entry : distribution.Entries()) {
+            left += entry.value < shown.first || entry.value > shown.last ? entry.chance : 0.0;
+        }
+        EXPECT_LE(left, kChartLeavesOut);
+        // And no more than it must at the low end, each end leaving out at most half.
+        if (shown.first > distribution.Min()) {
+            double upToFirst = 0.0;
+            for (const ValueChance& entry : distribution.Entries()) {
+                upToFirst += entry.value <= shown.first ? entry.chance : 0.0;
+            }
+            EXPECT_GT(upToFirst, kChartLeavesOut / 2);
+        }
+        const bool cut = shown.first != distribution.Min() || shown.last != distribution.Max();
+        auto* part = Part<QLabel>(*odds, QString::fromLatin1(c.section) + "_shown_part");
+        EXPECT_EQ(part->isVisibleTo(odds), cut);
+        if (cut) {
+            EXPECT_EQ(part->text(), QStringLiteral("The chart shows %1 to %2, all but a millionth "
+                                                   "of the chance; the table lists every value.")
+                                        .arg(shown.first)
+                                        .arg(shown.last));
+        }
+        // The table keeps every value.
+        EXPECT_EQ(Part<QTableWidget>(*odds, QString::fromLatin1(c.section) + "_table")->rowCount(),
+                  static_cast<int>(distribution.Entries().size()));
+        // The axes say what they count, and how many values a bar.
+        const QString name = std::string_view(c.section) == "odds_body" ? "Body" : "Stun";
+        EXPECT_EQ(
+            axis->titleText(),
+            c.width == 1 ? name : QStringLiteral("%1, %2 values a bar").arg(name).arg(c.width));
+        EXPECT_EQ(view->chart()->axes(Qt::Vertical).value(0)->titleText(),
+                  QStringLiteral("Chance of rolls (%)"));
         const QStringList labels = axis->categoriesLabels();
         if (bars->count() <= kMostValueLabels) {
             EXPECT_EQ(labels.size(), bars->count());
@@ -343,14 +450,295 @@ TEST_F(OddsWindowFixture, EveryChartLabelsItsValues) {
             EXPECT_GE(labels.size(), 4);
             EXPECT_LE(labels.size(), kMostValueLabels);
         }
-        // Each label stands under its own bar.
+        // Each label stands under its own bar, and names the values it holds.
         for (const QString& label : labels) {
             const qreal at = axis->endValue(label);
             EXPECT_EQ(at, std::floor(at)) << label.toStdString();
             EXPECT_GE(at, 0);
             EXPECT_LT(at, bars->count());
+            const std::int64_t low = shown.first + static_cast<std::int64_t>(at) * shown.width;
+            const std::int64_t high = std::min(shown.last, low + shown.width - 1);
+            EXPECT_EQ(label, low == high ? QString::number(low)
+                                         : QStringLiteral("%1–%2").arg(low).arg(high));
         }
     }
+}
+
+// Grouped bars: the last roll's mark stands over its bar at its own value's chance, not the
+// bar's, with the value in words as well as the bar's colour.
+TEST_F(OddsWindowFixture, TheLastRollsMarkIsItsOwnValuesChance) {
+    Both(Click(IDC_KILLING_DAMAGE));
+    PressDigits("99", [this](int button) { Both(Click(button)); });
+    QWidget* odds = OpenOdds();
+    ASSERT_NE(odds, nullptr);
+    Both(Click(IDC_ROLL));
+    Settle();
+    const SheetOdds engine = OddsOf(View());
+    ExpectSection(*odds, QStringLiteral("odds_body"), *engine.body, Shown(IDC_BODY));
+    ExpectSection(*odds, QStringLiteral("odds_stun"), *engine.stun, Shown(IDC_STUN));
+    auto* view = Part<QChartView>(*odds, QStringLiteral("odds_body_chart"));
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->accessibleDescription().contains(
+        QStringLiteral("Last roll, Body %1: ").arg(Shown(IDC_BODY))))
+        << view->accessibleDescription().toStdString();
+}
+
+// The target's DCV from its box stands on the to-hit chart, a star with its chance in words,
+// and the axes say what they count.
+TEST_F(OddsWindowFixture, TheTargetIsMarkedOnTheToHitChart) {
+    QWidget* odds = OpenOdds();
+    ASSERT_NE(odds, nullptr);
+    const SheetOdds engine = OddsOf(View());
+    std::int32_t first = std::numeric_limits<std::int32_t>::max();
+    std::int32_t last = std::numeric_limits<std::int32_t>::min();
+    for (const DcvChance& entry : engine.dcv) {
+        if (entry.kind == DcvChance::Kind::Dcv) {
+            first = std::min(first, entry.dcv);
+            last = std::max(last, entry.dcv);
+        }
+    }
+    auto* view = Part<QChartView>(*odds, QStringLiteral("odds_to_hit_chart"));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->chart()->axes(Qt::Horizontal).value(0)->titleText(),
+              QStringLiteral("Target's DCV"));
+    EXPECT_EQ(view->chart()->axes(Qt::Vertical).value(0)->titleText(),
+              QStringLiteral("Chance to hit (%)"));
+    // Room for the marks' words above the bars, but no chance beyond certainty.
+    auto* chances = qobject_cast<QValueAxis*>(view->chart()->axes(Qt::Vertical).value(0));
+    ASSERT_NE(chances, nullptr);
+    EXPECT_EQ(chances->max(), 100.0);
+    QScatterSeries* target = MarkOf(*view, QStringLiteral("Target"));
+    ASSERT_NE(target, nullptr);
+    auto* dcv = Part<QSpinBox>(*odds, QStringLiteral("odds_dcv"));
+    EXPECT_EQ(dcv->accessibleName(), QStringLiteral("Target's DCV"));
+    // Inside the chart's DCVs, at either end, and beyond them at the end bar nearer to it.
+    for (const std::int32_t typed : {first + 1, first, last, last + 5, first - 5}) {
+        SCOPED_TRACE(typed);
+        dcv->setValue(typed);
+        ASSERT_EQ(target->count(), 1);
+        EXPECT_TRUE(target->isVisible());
+        EXPECT_EQ(target->markerShape(), QScatterSeries::MarkerShapeStar);
+        EXPECT_EQ(target->at(0).x(), std::clamp(typed, first, last) - first);
+        EXPECT_DOUBLE_EQ(target->at(0).y(), 100.0 * engine.ChanceToHit(typed));
+        EXPECT_EQ(target->pointLabelsFormat(), QStringLiteral("Target DCV %1: %2 % to hit")
+                                                   .arg(typed)
+                                                   .arg(PercentText(engine.ChanceToHit(typed))));
+        EXPECT_TRUE(view->accessibleDescription().contains(target->pointLabelsFormat()));
+    }
+}
+
+// A natural 3 or 18 is no DCV: its mark stands at the end of the chart it decides alone, with
+// its own words instead of a luck of "better than 0 %".
+TEST_F(OddsWindowFixture, ANaturalThreeOrEighteenIsMarkedInItsOwnWords) {
+    struct Natural {
+        const char* shown;
+        const char* words;
+        bool highEnd;  // its mark at the highest DCV, else the lowest
+    };
+    // 1 of the 216 rolls of 3d6 each: 0.46 %.
+    const Natural naturals[] = {
+        {"Nat 3", "a natural 3 hits whatever the DCV", true},
+        {"Nat 18", "a natural 18 misses whatever the DCV", false},
+    };
+    for (const Natural& natural : naturals) {
+        SCOPED_TRACE(natural.shown);
+        // The seeded dice come to each natural within a few thousand rolls.
+        for (int roll = 0; roll < 20000 && ShownText(IDC_DCV_HIT) != natural.shown; ++roll) {
+            OnWindow(Click(IDC_ROLL));
+        }
+        ASSERT_EQ(ShownText(IDC_DCV_HIT), natural.shown);
+        QWidget* odds = m_frontEnd->GetViewMenu()->Companion("odds");
+        if (odds == nullptr || !odds->isVisible()) {
+            odds = OpenOdds();
+        }
+        ASSERT_NE(odds, nullptr);
+        Settle();
+        EXPECT_EQ(Part<QLabel>(*odds, QStringLiteral("odds_to_hit_luck"))->text(),
+                  QStringLiteral("DCV hit %1: %2 (0.46 % of rolls)")
+                      .arg(QString::fromLatin1(natural.shown), QString::fromLatin1(natural.words)));
+        auto* view = Part<QChartView>(*odds, QStringLiteral("odds_to_hit_chart"));
+        ASSERT_NE(view, nullptr);
+        QBarSet* bars = qobject_cast<QBarSeries*>(view->chart()->series().value(0))->barSets()[0];
+        QScatterSeries* mark = MarkOf(*view, QStringLiteral("Last roll"));
+        ASSERT_NE(mark, nullptr);
+        ASSERT_EQ(mark->count(), 1);
+        const int bar = natural.highEnd ? bars->count() - 1 : 0;
+        EXPECT_EQ(mark->at(0).x(), bar);
+        EXPECT_DOUBLE_EQ(mark->at(0).y(), bars->at(bar));
+        EXPECT_EQ(bars->selectedBars(), QList<int>{bar});
+        EXPECT_EQ(mark->pointLabelsFormat(),
+                  QStringLiteral("Last roll, DCV hit %1: %2")
+                      .arg(QString::fromLatin1(natural.shown), QString::fromLatin1(natural.words)));
+        // Its row in the table: "Nat 3" first, "Nat 18" last.
+        auto* table = Part<QTableWidget>(*odds, QStringLiteral("odds_to_hit_table"));
+        const int row = natural.highEnd ? 0 : table->rowCount() - 1;
+        EXPECT_EQ(table->item(row, 0)->text(), QString::fromLatin1(natural.shown));
+        EXPECT_EQ(table->item(row, 3)->text(), QStringLiteral("last roll"));
+        odds->close();
+    }
+}
+
+// The "At least" box of each chart: the chance of a value of at least the number typed, worked
+// by hand for one die (Body 0, 1, 2 in 1, 4, 1 of 6; Stun 1 to 6) and 3d6 to hit at OCV 0 (DCV
+// hit 11 - 3d6, "Nat 3" 1 of 216).
+TEST_F(OddsWindowFixture, AtLeastSaysTheChanceOfAtLeastTheNumberTyped) {
+    struct Case {
+        const char* name;
+        const char* section;
+        int typed;
+        const char* words;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {.name = "below every Body",        .section = "odds_body", .typed = -1, .words = "Body at least -1: 100 % of rolls"},
+        {.name = "the least Body",          .section = "odds_body", .typed = 0,  .words = "Body at least 0: 100 % of rolls"},
+        {.name = "Body 1 or 2",             .section = "odds_body", .typed = 1,  .words = "Body at least 1: 83.3 % of rolls"},
+        {.name = "the greatest Body",       .section = "odds_body", .typed = 2,  .words = "Body at least 2: 16.7 % of rolls"},
+        {.name = "above every Body",        .section = "odds_body", .typed = 3,  .words = "Body at least 3: 0 % of rolls"},
+        {.name = "half the Stun",           .section = "odds_stun", .typed = 4,  .words = "Stun at least 4: 50 % of rolls"},
+        {.name = "DCV hit 3, OCV 0: 3d6 <= 8", .section = "odds_to_hit", .typed = 3, .words = "DCV hit at least 3: 25.9 % of rolls"},
+        {.name = "beyond DCV hit 7: Nat 3",  .section = "odds_to_hit", .typed = 8, .words = "DCV hit at least 8: 0.5 % of rolls"},
+    };
+    // clang-format on
+    QWidget* odds = OpenOdds();
+    ASSERT_NE(odds, nullptr);
+    // Untyped, the box follows the sheet: the greatest Body that half the rolls reach at least,
+    // 1 of one die, 2 of two (Body 2 or more in 27 of 36).
+    auto* body = Part<QSpinBox>(*odds, QStringLiteral("odds_body_at_least"));
+    ASSERT_NE(body, nullptr);
+    Both(Click(IDC_DIGIT_1));
+    Settle();
+    EXPECT_EQ(body->value(), 1);
+    OnWindow(Key(Qt::Key_Escape, Qt::NoModifier, vk::Escape, keymod::None));
+    Both(Click(IDC_DIGIT_2));
+    Settle();
+    EXPECT_EQ(body->value(), 2);
+    OnWindow(Key(Qt::Key_Escape, Qt::NoModifier, vk::Escape, keymod::None));
+    Both(Click(IDC_DIGIT_1));
+    Settle();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* box = Part<QSpinBox>(*odds, QString::fromLatin1(c.section) + "_at_least");
+        ASSERT_NE(box, nullptr);
+        box->setValue(c.typed);
+        EXPECT_EQ(box->value(), c.typed);
+        EXPECT_EQ(Part<QLabel>(*odds, QString::fromLatin1(c.section) + "_at_least_words")->text(),
+                  QString::fromLatin1(c.words));
+        EXPECT_EQ(box->accessibleName(),
+                  QString::fromLatin1(c.words).section(u':', 0, 0).section(u' ', 0, -2));
+    }
+    // Typed, it keeps the number.
+    body->setValue(1);
+    OnWindow(Key(Qt::Key_Escape, Qt::NoModifier, vk::Escape, keymod::None));
+    Both(Click(IDC_DIGIT_2));
+    Settle();
+    EXPECT_EQ(body->value(), 1);
+    EXPECT_EQ(Part<QLabel>(*odds, QStringLiteral("odds_body_at_least_words"))->text(),
+              QStringLiteral("Body at least 1: 97.2 % of rolls"));
+}
+
+// A table shows twelve rows at least, and the last roll's row is among those it shows.
+TEST_F(OddsWindowFixture, TablesShowTwelveRowsAndTheLastRoll) {
+    PressDigits("20", [this](int button) { Both(Click(button)); });
+    QWidget* odds = OpenOdds();
+    ASSERT_NE(odds, nullptr);
+    Both(Click(IDC_ROLL));
+    Settle();
+    const QString stun = QString::fromStdString(ShownText(IDC_STUN)).trimmed();
+    Part<QRadioButton>(*odds, QStringLiteral("odds_stun_show_table"))->click();
+    auto* table = Part<QTableWidget>(*odds, QStringLiteral("odds_stun_table"));
+    ASSERT_NE(table, nullptr);
+    ASSERT_GT(table->rowCount(), 12);
+    QTRY_VERIFY(table->isVisible());
+    const QRect inView = table->viewport()->rect();
+    int shown = 0;
+    int lastRow = -1;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        const QRect cell = table->visualItemRect(table->item(row, 0));
+        shown += inView.contains(cell) ? 1 : 0;
+        if (table->item(row, 0)->text() == stun) {
+            lastRow = row;
+            EXPECT_EQ(table->item(row, 3)->text(), QStringLiteral("last roll"));
+            EXPECT_TRUE(inView.contains(cell)) << "row " << row;
+        }
+    }
+    EXPECT_GE(shown, 12);
+    EXPECT_GE(lastRow, 0) << stun.toStdString();
+}
+
+// Esc in the window's boxes closes the window, as in every companion.
+TEST_F(OddsWindowFixture, EscapeInTheAtLeastBoxClosesTheWindow) {
+    QWidget* odds = OpenOdds();
+    ASSERT_NE(odds, nullptr);
+    odds->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(odds));
+    auto* box = Part<QSpinBox>(*odds, QStringLiteral("odds_body_at_least"));
+    box->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(box->hasFocus());
+    QTest::keyClick(box, Qt::Key_Escape);
+    QTRY_VERIFY(!odds->isVisible());
+}
+
+// Alt+L leads from one "At least" box to the next, through every chart shown.
+TEST_F(OddsWindowFixture, AltLReachesEveryAtLeastBox) {
+    QWidget* odds = OpenOdds();
+    ASSERT_NE(odds, nullptr);
+    odds->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(odds));
+    QSet<QSpinBox*> boxes;
+    for (QSpinBox* box : odds->findChildren<QSpinBox*>()) {
+        if (box->objectName().endsWith(QStringLiteral("_at_least")) && box->isVisibleTo(odds)) {
+            boxes.insert(box);
+        }
+    }
+    ASSERT_GE(boxes.size(), 3);
+    QSet<QSpinBox*> reached;
+    for (qsizetype press = 0; press < boxes.size(); ++press) {
+        QTest::keyClick(odds->windowHandle(), Qt::Key_L, Qt::AltModifier);
+        auto* focused = qobject_cast<QSpinBox*>(QApplication::focusWidget());
+        ASSERT_NE(focused, nullptr) << "press " << press;
+        reached.insert(focused);
+    }
+    EXPECT_EQ(reached, boxes);
+}
+
+// A screen reader reads the page top down, and Tab goes through it top down: the target's DCV
+// before its section's other boxes, the note made after the sections in its place.
+TEST_F(OddsWindowFixture, ReadingAndTabOrderFollowThePage) {
+    Both(Click(IDC_DIGIT_3));
+    QWidget* odds = OpenOdds();
+    ASSERT_NE(odds, nullptr);
+    Both(Click(IDC_EXPLOSION));
+    Settle();
+    auto* note = Part<QLabel>(*odds, QStringLiteral("odds_damage_note"));
+    ASSERT_NE(note, nullptr);
+    QTRY_VERIFY(note->isVisible());
+    const auto top = [odds](const QWidget* widget) { return widget->mapTo(odds, QPoint()).y(); };
+
+    QAccessibleInterface* page = QAccessible::queryAccessibleInterface(note->parentWidget());
+    ASSERT_NE(page, nullptr);
+    int last = std::numeric_limits<int>::min();
+    int read = 0;
+    for (int i = 0; i < page->childCount(); ++i) {
+        auto* widget = qobject_cast<QWidget*>(page->child(i)->object());
+        if (widget == nullptr || !widget->isVisible()) {
+            continue;
+        }
+        EXPECT_GE(top(widget), last) << widget->objectName().toStdString();
+        last = top(widget);
+        ++read;
+    }
+    EXPECT_GE(read, 4);  // the to-hit chart, the note, the effect's chart, the fine print
+
+    auto* dcv = Part<QSpinBox>(*odds, QStringLiteral("odds_dcv"));
+    QStringList boxes;
+    for (QWidget* next = dcv; boxes.size() < 3; next = next->nextInFocusChain()) {
+        if (qobject_cast<QSpinBox*>(next) != nullptr && next->isVisible()) {
+            boxes << next->objectName();
+        }
+        ASSERT_NE(next->nextInFocusChain(), dcv) << boxes.join(u',').toStdString();
+    }
+    EXPECT_EQ(boxes, (QStringList{"odds_dcv", "odds_to_hit_at_least", "odds_effect_at_least"}));
 }
 
 // Closed and opened again, the window shows the sheet as it now stands.

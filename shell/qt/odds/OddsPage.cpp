@@ -85,14 +85,30 @@ std::optional<std::int64_t> Sample(const QString& name, std::optional<std::int64
     return last;
 }
 
-OddsChart Chart(const QString& name, const std::optional<Distribution>& distribution,
+// The chance of one value, for the mark over its bar: two significant digits below 1 %, where
+// one place would read 0.65 % as 0.7 %.
+QString MarkPercent(double chance) {
+    const double percent = 100.0 * chance;
+    if (percent >= 1.0 || percent == 0.0) {
+        return PercentText(chance);
+    }
+    if (percent < 0.001) {
+        return QStringLiteral("< 0.001");
+    }
+    return QString::number(percent, 'g', 2);
+}
+
+OddsChart Chart(const QString& id, const QString& name, const Distribution* distribution,
                 std::optional<std::int64_t> shown, bool sameSettings) {
     OddsChart chart;
+    chart.id = id;
     chart.name = name;
-    if (!distribution || distribution->Empty()) {
+    chart.quantity = name;
+    if (distribution == nullptr || distribution->Empty()) {
         return chart;
     }
     const Distribution& d = *distribution;
+    const std::vector<ValueChance>& entries = d.Entries();
     chart.present = true;
     const std::optional<std::int64_t> last = Sample(name, shown, sameSettings, chart.luck);
     chart.summary =
@@ -101,35 +117,76 @@ OddsChart Chart(const QString& name, const std::optional<Distribution>& distribu
                  QString::number(d.Min()), QString::number(d.Max()));
     double ways = 0.0;
     double total = 0.0;
-    for (const ValueChance& entry : d.Entries()) {
+    for (const ValueChance& entry : entries) {
         total += entry.ways;
     }
-    for (const ValueChance& entry : d.Entries()) {
-        ways += entry.ways;
+    for (const ValueChance& entry : entries) {
         if (last && entry.value == *last) {
             chart.lastRow = static_cast<int>(chart.rows.size());
         }
+        chart.values.push_back(entry.value);
+        chart.atLeast.push_back((total - ways) / total);
+        ways += entry.ways;
         chart.rows.push_back({QString::number(entry.value), entry.chance, ways / total});
     }
-    const std::int64_t span = d.Max() - d.Min() + 1;
+
+    // The ends left out of the chart, each at most half the share: a wide range's bars would
+    // otherwise crowd into the few values that come up at all. The last roll stays in.
+    const double room = total * kChartLeavesOut / 2.0;
+    std::size_t first = 0;
+    for (double cut = entries[first].ways; first + 1 < entries.size() && cut <= room;
+         cut += entries[first].ways) {
+        ++first;
+    }
+    std::size_t end = entries.size() - 1;
+    for (double cut = entries[end].ways; end > first && cut <= room; cut += entries[end].ways) {
+        --end;
+    }
+    std::int64_t lowest = entries[first].value;
+    std::int64_t highest = entries[end].value;
+    if (last && *last >= d.Min() && *last <= d.Max()) {
+        lowest = std::min(lowest, *last);
+        highest = std::max(highest, *last);
+    }
+    const std::int64_t span = highest - lowest + 1;
     const std::int64_t band = (span + kMostBars - 1) / kMostBars;
-    auto entry = d.Entries().begin();
-    for (std::int64_t low = d.Min(); low <= d.Max(); low += band) {
-        const std::int64_t high = std::min(d.Max(), low + band - 1);
+    // Every bar as wide as the others, short only at the greatest value.
+    highest = std::min(d.Max(), lowest + (span + band - 1) / band * band - 1);
+    if (lowest != d.Min() || highest != d.Max()) {
+        chart.shownPart = QStringLiteral(
+                              "The chart shows %1 to %2, all but a millionth of the chance; the "
+                              "table lists every value.")
+                              .arg(lowest)
+                              .arg(highest);
+    }
+
+    auto entry =
+        std::lower_bound(entries.begin(), entries.end(), lowest,
+                         [](const ValueChance& e, std::int64_t value) { return e.value < value; });
+    for (std::int64_t low = lowest; low <= highest; low += band) {
+        const std::int64_t high = std::min(highest, low + band - 1);
         double chance = 0.0;
-        for (; entry != d.Entries().end() && entry->value <= high; ++entry) {
+        for (; entry != entries.end() && entry->value <= high; ++entry) {
             chance += entry->chance;
         }
         if (last && *last >= low && *last <= high) {
             chart.highlighted = static_cast<int>(chart.bars.size());
         }
         chart.bars.push_back(
-            {band == 1 ? QString::number(low) : QStringLiteral("%1–%2").arg(low).arg(high),
+            {low == high ? QString::number(low) : QStringLiteral("%1–%2").arg(low).arg(high),
              chance});
     }
     chart.labelled = LabelledBars(chart.bars, band > 1);
+    chart.valueTitle = band == 1 ? name : QStringLiteral("%1, %2 values a bar").arg(name).arg(band);
+    chart.chanceTitle = QStringLiteral("Chance of rolls (%)");
     if (last) {
         chart.luck = Luck(name, QString::number(*last), d.LuckOf(*last).lower);
+        if (chart.highlighted >= 0) {
+            const double own = d.ChanceOf(*last);
+            chart.lastMark = {true, static_cast<double>(chart.highlighted), own,
+                              QStringLiteral("Last roll, %1 %2: %3 % of rolls")
+                                  .arg(name, QString::number(*last), MarkPercent(own))};
+        }
     }
     return chart;
 }
@@ -137,8 +194,12 @@ OddsChart Chart(const QString& name, const std::optional<Distribution>& distribu
 OddsChart ToHitChart(const SheetOdds& odds, const RollRecord* lastAttack, bool sameSettings,
                      OddsPage& page) {
     OddsChart chart;
+    chart.id = QStringLiteral("odds_to_hit");
     chart.name = QStringLiteral("To hit");
+    chart.quantity = QStringLiteral("DCV hit");
     chart.present = true;
+    chart.valueTitle = QStringLiteral("Target's DCV");
+    chart.chanceTitle = QStringLiteral("Chance to hit (%)");
     std::int64_t low = std::numeric_limits<std::int64_t>::max();
     std::int64_t high = std::numeric_limits<std::int64_t>::min();
     double nat3 = 0.0;
@@ -170,10 +231,15 @@ OddsChart ToHitChart(const SheetOdds& odds, const RollRecord* lastAttack, bool s
     page.firstDcv = static_cast<int>(low);
     page.belowFirst = 1.0 - nat18;
     page.aboveLast = nat3;
+    // A DCV hit of at least n is a hit against DCV n.
+    chart.atLeastBelow = page.belowFirst;
+    chart.atLeastAbove = page.aboveLast;
     for (std::int64_t dcv = low; dcv <= high; ++dcv) {
         const double chance = odds.ChanceToHit(static_cast<std::int32_t>(dcv));
         page.hitChance.push_back(chance);
         chart.bars.push_back({QString::number(dcv), chance});
+        chart.values.push_back(dcv);
+        chart.atLeast.push_back(chance);
     }
     chart.labelled = LabelledBars(chart.bars, false);
     chart.summary = QStringLiteral("\"Nat 3\" always hits (%1 %), \"Nat 18\" always misses (%2 %)")
@@ -183,38 +249,83 @@ OddsChart ToHitChart(const SheetOdds& odds, const RollRecord* lastAttack, bool s
     if (shown == nullptr) {
         return chart;
     }
+    const QString text = QString::fromStdString(*shown);
     if (!sameSettings) {
-        chart.luck = OtherSettings(QStringLiteral("DCV hit"), QString::fromStdString(*shown));
+        chart.luck = OtherSettings(QStringLiteral("DCV hit"), text);
         return chart;
     }
+    double own = 0.0;
     for (std::size_t row = 0; row < odds.dcv.size(); ++row) {
         if (odds.dcv[row].Text() == *shown) {
             chart.lastRow = static_cast<int>(row);
+            own = odds.dcv[row].chance;
         }
+    }
+    const auto mark = [&](int bar, const QString& words) {
+        chart.highlighted = bar;
+        chart.lastMark = {true, static_cast<double>(bar),
+                          page.hitChance[static_cast<std::size_t>(bar)],
+                          QStringLiteral("Last roll, DCV hit %1: %2").arg(text, words)};
+    };
+    // A natural 3 or 18 is no DCV: its mark stands at the end of the DCVs it decides alone.
+    const int lastBar = static_cast<int>(page.hitChance.size()) - 1;
+    if (*shown == "Nat 3") {
+        const QString words = QStringLiteral("a natural 3 hits whatever the DCV");
+        mark(lastBar, words);
+        chart.luck =
+            QStringLiteral("DCV hit Nat 3: %1 (%2 % of rolls)").arg(words, MarkPercent(nat3));
+        return chart;
+    }
+    if (*shown == "Nat 18") {
+        const QString words = QStringLiteral("a natural 18 misses whatever the DCV");
+        mark(0, words);
+        chart.luck =
+            QStringLiteral("DCV hit Nat 18: %1 (%2 % of rolls)").arg(words, MarkPercent(nat18));
+        return chart;
     }
     // A higher DCV hit is the better roll; "Nat 3" the best and "Nat 18" the worst.
-    double worse = 0.0;
-    if (*shown == "Nat 3") {
-        worse = 1.0 - nat3;
-    } else if (*shown != "Nat 18") {
-        std::int64_t value = 0;
-        const auto result = std::from_chars(shown->data(), shown->data() + shown->size(), value);
-        if (result.ec != std::errc()) {
-            return chart;
-        }
-        worse = nat18;
-        for (const DcvChance& entry : odds.dcv) {
-            if (entry.kind == DcvChance::Kind::Dcv && entry.dcv < value) {
-                worse += entry.chance;
-            }
-        }
-        if (value >= low && value <= high) {
-            chart.highlighted = static_cast<int>(value - low);
+    std::int64_t value = 0;
+    const auto result = std::from_chars(shown->data(), shown->data() + shown->size(), value);
+    if (result.ec != std::errc()) {
+        return chart;
+    }
+    double worse = nat18;
+    for (const DcvChance& entry : odds.dcv) {
+        if (entry.kind == DcvChance::Kind::Dcv && entry.dcv < value) {
+            worse += entry.chance;
         }
     }
-    chart.luck = Luck(QStringLiteral("DCV hit"), QString::fromStdString(*shown), worse);
+    if (value >= low && value <= high) {
+        mark(static_cast<int>(value - low), MarkPercent(own) + QStringLiteral(" % of rolls"));
+    }
+    chart.luck = Luck(QStringLiteral("DCV hit"), text, worse);
     return chart;
 }
+
+const Distribution* Present(const std::optional<Distribution>& d) {
+    return d ? &*d : nullptr;
+}
+
+// The Odds window's sections below the to-hit chart, in their order: a new distribution of the
+// engine is a row here. `name` empty: the effect's, named by the power on its button.
+struct SectionRow {
+    const char* id;
+    const char* name;
+    const Distribution* (*of)(const SheetOdds&);
+    bool effect;  // sampled by the last effect roll, else by the last attack's damage
+    int control;  // the result the last roll shows
+};
+
+// clang-format off
+const SectionRow kSections[] = {
+    {"odds_body",      "Body",             [](const SheetOdds& o) { return Present(o.body); },      false, IDC_BODY},
+    {"odds_stun",      "Stun",             [](const SheetOdds& o) { return Present(o.stun); },      false, IDC_STUN},
+    {"odds_pen_body",  "Penetrating Body", [](const SheetOdds& o) { return Present(o.penBody); },   false, IDC_PEN_BODY},
+    {"odds_pen_stun",  "Penetrating Stun", [](const SheetOdds& o) { return Present(o.penStun); },   false, IDC_PEN_STUN},
+    {"odds_knockback", "Knockback",        [](const SheetOdds& o) { return Present(o.knockback); }, false, IDC_KNOCKBACK},
+    {"odds_effect",    "",                 [](const SheetOdds& o) { return &o.effect; },            true,  IDC_EFFECT_RESULT},
+};
+// clang-format on
 
 }  // namespace
 
@@ -233,19 +344,14 @@ OddsPage MakeOddsPage(const SheetOdds& odds, const RollSettings* current, const 
     const bool effectSame = same(lastEffect);
 
     page.toHit = ToHitChart(odds, lastAttack, attackSame, page);
-    page.body =
-        Chart(QStringLiteral("Body"), odds.body, NumberOf(lastDamage, IDC_BODY), attackSame);
-    page.stun =
-        Chart(QStringLiteral("Stun"), odds.stun, NumberOf(lastDamage, IDC_STUN), attackSame);
-    page.penBody = Chart(QStringLiteral("Penetrating Body"), odds.penBody,
-                         NumberOf(lastDamage, IDC_PEN_BODY), attackSame);
-    page.penStun = Chart(QStringLiteral("Penetrating Stun"), odds.penStun,
-                         NumberOf(lastDamage, IDC_PEN_STUN), attackSame);
-    page.knockback = Chart(QStringLiteral("Knockback"), odds.knockback,
-                           NumberOf(lastDamage, IDC_KNOCKBACK), attackSame);
-    page.effect =
-        Chart(effectName.trimmed().isEmpty() ? QStringLiteral("Effect") : effectName.trimmed(),
-              odds.effect, NumberOf(lastEffect, IDC_EFFECT_RESULT), effectSame);
+    const QString effect =
+        effectName.trimmed().isEmpty() ? QStringLiteral("Effect") : effectName.trimmed();
+    for (const SectionRow& row : kSections) {
+        const QString name = *row.name == '\0' ? effect : QString::fromLatin1(row.name);
+        page.sections.push_back(Chart(QString::fromLatin1(row.id), name, row.of(odds),
+                                      NumberOf(row.effect ? lastEffect : lastDamage, row.control),
+                                      row.effect ? effectSame : attackSame));
+    }
     if (odds.explosion) {
         // The caption's trailing blank stays out of the quotes.
         page.damageNote = QStringLiteral(

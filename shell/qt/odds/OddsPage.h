@@ -5,7 +5,9 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 class RollLog;
@@ -41,20 +43,58 @@ struct OddsBar {
     double chance;
 };
 
+// A point drawn over the bars, with its own shape and words: the last roll, or the target.
+struct OddsMark {
+    bool present = false;
+    // Where it stands: a bar's index, and the height in the bars' own scale (a chance).
+    double at = 0.0;
+    double chance = 0.0;
+    QString text;  // "Stun 15: 0.65 % of rolls"
+};
+
 struct OddsChart {
     bool present = false;  // false: the roll leaves the field blank, or there are no damage odds
+    QString id;            // the section's object name, "odds_body"
     QString name;          // "Body"
+    QString quantity;      // what the values are, "Body", "DCV hit"
     QString summary;       // "mean 35.0, range 10 to 60"
     // The last roll in words ("Stun 41: better than 83 % of rolls"), or that it was made with
     // other settings than the sheet's; empty without one.
     QString luck;
+    // The axes' titles: "Body, 3 values a bar" and "Chance of rolls (%)".
+    QString valueTitle;
+    QString chanceTitle;
+    // Empty while the chart shows every value; else which of them it shows.
+    QString shownPart;
     std::vector<OddsBar> bars;
     // The bars whose labels the axis shows: every one while they fit, else every n-th, n a round
     // step.
     std::vector<int> labelled;
     int highlighted = -1;  // the bar of the last roll
+    OddsMark lastMark;     // the last roll at its own value's chance
     std::vector<OddsRow> rows;
     int lastRow = -1;  // the row of the last roll
+
+    // The chance of a value of at least n: `atLeast[i]` for the least `values[i]` >= n, else
+    // the chances beyond the ends.
+    std::vector<std::int64_t> values;
+    std::vector<double> atLeast;
+    double atLeastBelow = 1.0;  // n at or below the least value
+    double atLeastAbove = 0.0;  // n above the greatest
+
+    double AtLeast(std::int64_t n) const {
+        if (values.empty() || n <= values.front()) {
+            return values.empty() ? 0.0 : atLeastBelow;
+        }
+        const auto it = std::lower_bound(values.begin(), values.end(), n);
+        return it == values.end() ? atLeastAbove
+                                  : atLeast[static_cast<std::size_t>(it - values.begin())];
+    }
+    // "Body at least 20: 37.5 % of rolls".
+    QString AtLeastInWords(std::int64_t n) const {
+        return QStringLiteral("%1 at least %2: %3 % of rolls")
+            .arg(quantity, QString::number(n), PercentText(AtLeast(n)));
+    }
 };
 
 struct OddsPage {
@@ -67,11 +107,19 @@ struct OddsPage {
     double aboveLast = 0.0;
 
     OddsChart toHit;  // bars: the chance to hit each DCV; rows: the DCV hit
-    OddsChart body, stun, penBody, penStun, knockback;
-    OddsChart effect;
+    // One a distribution the window draws, in the order shown: Body, Stun, ..., the effect.
+    std::vector<OddsChart> sections;
     QString damageNote;  // says why there are no damage charts, when there are none
     QString finePrint;
 
+    const OddsChart* Section(const QString& id) const {
+        for (const OddsChart& chart : sections) {
+            if (chart.id == id) {
+                return &chart;
+            }
+        }
+        return nullptr;
+    }
     double ChanceToHit(int dcv) const {
         if (hitChance.empty()) {
             return 0.0;
@@ -87,8 +135,25 @@ struct OddsPage {
         return PercentText(ChanceToHit(dcv)) + QStringLiteral(" % to hit DCV ") +
                QString::number(dcv);
     }
+    // The target's mark on the to-hit chart: at its DCV's bar, or the end bar nearer to it.
+    OddsMark TargetMark(int dcv) const {
+        OddsMark mark;
+        if (hitChance.empty()) {
+            return mark;
+        }
+        mark.present = true;
+        const int last = static_cast<int>(hitChance.size()) - 1;
+        mark.at = std::clamp(dcv - firstDcv, 0, last);
+        mark.chance = ChanceToHit(dcv);
+        mark.text = QStringLiteral("Target DCV %1: %2 % to hit")
+                        .arg(QString::number(dcv), PercentText(mark.chance));
+        return mark;
+    }
 };
 
+// A chart of a wide range leaves out the ends that together hold no more than this share of the
+// chance; the table keeps every value.
+inline constexpr double kChartLeavesOut = 1e-6;
 // At most this many bars a chart; the text alternative keeps every value.
 inline constexpr int kMostBars = 60;
 // At most this many labels under a chart's bars, fewer for bands ("10–12") than for values.

@@ -16,5 +16,5 @@ public:
 
 // The module's factory gives a new top-level window that the caller owns, or nullptr.
 inline constexpr ModuleInterface kOddsWindowInterface{"TarvexCreateOddsWindow",
-                                                      "TarvexOddsModuleVersion", 1};
+                                                      "TarvexOddsModuleVersion", 2};
 using OddsWindowFactory = OddsWindow* (*)();

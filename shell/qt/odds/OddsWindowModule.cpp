@@ -9,32 +9,50 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPointer>
 #include <QRadioButton>
+#include <QScatterSeries>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QValueAxis>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
+#include <memory>
+#include <vector>
 
 namespace {
 
 constexpr int kChartHeight = 170;
+// A table shows at least this many rows before it scrolls.
+constexpr int kTableRows = 12;
 
 // One result: its chart and its table, with the words about it above.
 struct Section {
+    QString id;
     QGroupBox* box = nullptr;
     QLabel* summary = nullptr;
     QLabel* luck = nullptr;
+    QLabel* shownPart = nullptr;
+    QSpinBox* atLeast = nullptr;
+    QLabel* atLeastWords = nullptr;
+    bool atLeastTyped = false;  // else the box follows each page's median
+    // The last roll's mark, and on the to-hit chart the target's: a shape and words over the
+    // bars, besides the lit bar's colour.
+    QScatterSeries* lastMark = nullptr;
+    QScatterSeries* targetMark = nullptr;
+    OddsChart shown;
     QChartView* view = nullptr;
     QBarSet* bars = nullptr;
     // Bars stand at 0, 1, 2, ...; the axis labels a subset of them with their values.
@@ -44,6 +62,32 @@ struct Section {
     QRadioButton* showChart = nullptr;
     QRadioButton* showTable = nullptr;
 };
+
+// One point with its words beside it.
+QScatterSeries* MarkSeries(QChart& chart, QScatterSeries::MarkerShape shape, const QColor& colour,
+                           const QString& name) {
+    auto* series = new QScatterSeries(&chart);
+    series->setName(name);
+    series->setMarkerShape(shape);
+    series->setMarkerSize(13.0);
+    series->setColor(colour);
+    series->setBorderColor(Qt::black);
+    series->setPointLabelsVisible(true);
+    series->setPointLabelsClipping(false);
+    series->setPointLabelsColor(Qt::black);
+    chart.addSeries(series);
+    return series;
+}
+
+void ShowMark(QScatterSeries& series, const OddsMark& mark) {
+    series.clear();
+    series.setVisible(mark.present);
+    if (mark.present) {
+        // No tags in the format: the words stand as they are.
+        series.setPointLabelsFormat(mark.text);
+        series.append(mark.at, 100.0 * mark.chance);
+    }
+}
 
 // Value, chance, cumulative chance, and the mark of the last roll's row.
 constexpr int kColumns = 4;
@@ -82,88 +126,157 @@ public:
         auto* content = new QWidget(scroll);
         auto* layout = new QVBoxLayout(content);
         scroll->setWidget(content);
+        m_layout = layout;
 
-        m_toHit = MakeSection(*layout, QStringLiteral("odds_to_hit"), QStringLiteral("DCV hit"));
-        auto* target = new QHBoxLayout;
-        auto* dcvLabel = new QLabel(QStringLiteral("Target's &DCV:"), m_toHit.box);
-        m_dcv = new QSpinBox(m_toHit.box);
-        m_dcv->setObjectName(QStringLiteral("odds_dcv"));
-        m_dcv->setRange(-99, 99);
-        m_dcv->setValue(3);
-        dcvLabel->setBuddy(m_dcv);
-        m_hitWords = new QLabel(m_toHit.box);
-        m_hitWords->setObjectName(QStringLiteral("odds_dcv_words"));
-        target->addWidget(dcvLabel);
-        target->addWidget(m_dcv);
-        target->addWidget(m_hitWords, 1);
-        static_cast<QVBoxLayout*>(m_toHit.box->layout())->insertLayout(0, target);
+        // The target's DCV heads its section: first to read and first to Tab to.
+        m_toHit = MakeSection(QStringLiteral("odds_to_hit"), QStringLiteral("DCV hit"),
+                              [this](QGroupBox& box, QVBoxLayout& inner) {
+                                  auto* target = new QHBoxLayout;
+                                  auto* dcvLabel =
+                                      new QLabel(QStringLiteral("Target's &DCV:"), &box);
+                                  m_dcv = new QSpinBox(&box);
+                                  m_dcv->setObjectName(QStringLiteral("odds_dcv"));
+                                  m_dcv->setRange(-99, 99);
+                                  m_dcv->setValue(3);
+                                  m_dcv->setAccessibleName(QStringLiteral("Target's DCV"));
+                                  dcvLabel->setBuddy(m_dcv);
+                                  m_hitWords = new QLabel(&box);
+                                  m_hitWords->setObjectName(QStringLiteral("odds_dcv_words"));
+                                  target->addWidget(dcvLabel);
+                                  target->addWidget(m_dcv);
+                                  target->addWidget(m_hitWords, 1);
+                                  inner.addLayout(target);
+                              });
+        m_toHit->targetMark = MarkSeries(*m_toHit->view->chart(), QScatterSeries::MarkerShapeStar,
+                                         QColor(0x20, 0x60, 0xC0), QStringLiteral("Target"));
+        AttachMark(*m_toHit, *m_toHit->targetMark);
         connect(m_dcv, &QSpinBox::valueChanged, this, [this] { ShowHitWords(); });
 
-        m_layout = layout;
-        const std::array<std::pair<const char*, const char*>, 5> damage{{
-            {"odds_body", "Body"},
-            {"odds_stun", "Stun"},
-            {"odds_pen_body", "Penetrating Body"},
-            {"odds_pen_stun", "Penetrating Stun"},
-            {"odds_knockback", "Knockback"},
-        }};
-        for (std::size_t i = 0; i < damage.size(); ++i) {
-            m_damage[i] = MakeSection(*layout, QString::fromLatin1(damage[i].first),
-                                      QString::fromLatin1(damage[i].second));
-        }
-        m_effect = MakeSection(*layout, QStringLiteral("odds_effect"), QStringLiteral("Effect"));
-
-        m_finePrint = new QLabel(content);
-        m_finePrint->setObjectName(QStringLiteral("odds_fine_print"));
-        m_finePrint->setWordWrap(true);
-        QFont small = m_finePrint->font();
-        small.setPointSizeF(small.pointSizeF() * 0.85);
-        m_finePrint->setFont(small);
-        layout->addWidget(m_finePrint);
         layout->addStretch(1);
         resize(560, 720);
     }
 
     void ShowPage(const OddsPage& page) override {
         m_page = page;
-        Fill(m_toHit, page.toHit, page.toHit.name);
+        Fill(*m_toHit, page.toHit, page.toHit.name);
         ShowHitWords();
         ShowNote(page.damageNote);
-        const std::array<const OddsChart*, 5> damage{&page.body, &page.stun, &page.penBody,
-                                                     &page.penStun, &page.knockback};
-        for (std::size_t i = 0; i < damage.size(); ++i) {
-            Fill(m_damage[i], *damage[i], damage[i]->name);
+        // Each distribution of the page has its section, made when it first comes, in the
+        // page's order; one the page no longer has is hidden.
+        for (auto& section : m_sections) {
+            section->box->setVisible(false);
         }
-        Fill(m_effect, page.effect, page.effect.name);
+        int at = m_layout->indexOf(m_toHit->box) + (m_note ? 2 : 1);
+        for (const OddsChart& chart : page.sections) {
+            Section& section = SectionFor(chart.id, chart.name);
+            if (m_layout->indexOf(section.box) != at) {
+                m_layout->insertWidget(at, section.box);
+                m_reorder = true;
+            }
+            ++at;
+            Fill(section, chart, chart.name);
+        }
+        if (m_finePrint == nullptr) {
+            // Made after the first page's sections: a reader's bridge may keep the children in
+            // the order they were made.
+            m_finePrint = new QLabel;
+            m_finePrint->setObjectName(QStringLiteral("odds_fine_print"));
+            m_finePrint->setWordWrap(true);
+            QFont small = m_finePrint->font();
+            small.setPointSizeF(small.pointSizeF() * 0.85);
+            m_finePrint->setFont(small);
+            m_layout->insertWidget(m_layout->count() - 1, m_finePrint);
+        }
         m_finePrint->setText(page.finePrint);
+        if (m_reorder) {
+            KeepReadingOrder();
+        }
     }
 
 private:
-    Section MakeSection(QVBoxLayout& layout, const QString& name, const QString& title) {
-        Section section;
-        section.box = new QGroupBox(title);
-        section.box->setObjectName(name);
-        auto* inner = new QVBoxLayout(section.box);
-        section.summary = new QLabel(section.box);
-        section.summary->setObjectName(name + QStringLiteral("_summary"));
-        section.summary->setWordWrap(true);
-        section.luck = new QLabel(section.box);
-        section.luck->setObjectName(name + QStringLiteral("_luck"));
-        inner->addWidget(section.summary);
-        inner->addWidget(section.luck);
+    Section& SectionFor(const QString& id, const QString& title) {
+        for (auto& section : m_sections) {
+            if (section->id == id) {
+                return *section;
+            }
+        }
+        m_sections.push_back(MakeSection(id, title));
+        return *m_sections.back();
+    }
+
+    // A screen reader reads the page in the order of its widgets' making; a section or note
+    // made later is put in its place in the layout's order (raising a widget makes it its
+    // parent's last child).
+    void KeepReadingOrder() {
+        m_reorder = false;
+        for (int i = 0; i < m_layout->count(); ++i) {
+            if (QWidget* widget = m_layout->itemAt(i)->widget()) {
+                widget->raise();
+            }
+        }
+    }
+
+    static void AttachMark(Section& section, QScatterSeries& mark) {
+        mark.attachAxis(section.categories);
+        mark.attachAxis(section.chances);
+    }
+
+    // `top` puts what heads the section into it, before the rest.
+    std::unique_ptr<Section> MakeSection(
+        const QString& name, const QString& title,
+        const std::function<void(QGroupBox&, QVBoxLayout&)>& top = {}) {
+        auto section = std::make_unique<Section>();
+        section->id = name;
+        section->box = new QGroupBox(title);
+        section->box->setObjectName(name);
+        auto* inner = new QVBoxLayout(section->box);
+        if (top) {
+            top(*section->box, *inner);
+        }
+        section->summary = new QLabel(section->box);
+        section->summary->setObjectName(name + QStringLiteral("_summary"));
+        section->summary->setWordWrap(true);
+        section->luck = new QLabel(section->box);
+        section->luck->setObjectName(name + QStringLiteral("_luck"));
+        section->luck->setWordWrap(true);
+        section->shownPart = new QLabel(section->box);
+        section->shownPart->setObjectName(name + QStringLiteral("_shown_part"));
+        section->shownPart->setWordWrap(true);
+        inner->addWidget(section->summary);
+        inner->addWidget(section->luck);
+        inner->addWidget(section->shownPart);
+
+        // The chance of at least a number, typed.
+        auto* atLeastRow = new QHBoxLayout;
+        auto* atLeastLabel = new QLabel(QStringLiteral("At &least:"), section->box);
+        section->atLeast = new QSpinBox(section->box);
+        section->atLeast->setObjectName(name + QStringLiteral("_at_least"));
+        section->atLeast->setRange(-999999, 999999);
+        atLeastLabel->setBuddy(section->atLeast);
+        section->atLeastWords = new QLabel(section->box);
+        section->atLeastWords->setObjectName(name + QStringLiteral("_at_least_words"));
+        atLeastRow->addWidget(atLeastLabel);
+        atLeastRow->addWidget(section->atLeast);
+        atLeastRow->addWidget(section->atLeastWords, 1);
+        inner->addLayout(atLeastRow);
+        Section* raw = section.get();
+        connect(section->atLeast, &QSpinBox::valueChanged, this, [raw] {
+            raw->atLeastTyped = true;
+            ShowAtLeast(*raw);
+        });
 
         // The chart or its table, picked by a pair of radio buttons: a tab bar would tell a
         // reader that the current tab of every section has the focus at once.
         auto* pick = new QHBoxLayout;
-        auto* showChart = new QRadioButton(QStringLiteral("Chart"), section.box);
-        auto* showTable = new QRadioButton(QStringLiteral("Table"), section.box);
+        auto* showChart = new QRadioButton(QStringLiteral("Chart"), section->box);
+        auto* showTable = new QRadioButton(QStringLiteral("Table"), section->box);
         showChart->setObjectName(name + QStringLiteral("_show_chart"));
         showTable->setObjectName(name + QStringLiteral("_show_table"));
         showChart->setAccessibleName(title + QStringLiteral(" as a chart"));
         showTable->setAccessibleName(title + QStringLiteral(" as a table"));
-        section.showChart = showChart;
-        section.showTable = showTable;
-        auto* group = new QButtonGroup(section.box);
+        section->showChart = showChart;
+        section->showTable = showTable;
+        auto* group = new QButtonGroup(section->box);
         group->addButton(showChart, 0);
         group->addButton(showTable, 1);
         showChart->setChecked(true);
@@ -171,54 +284,78 @@ private:
         pick->addWidget(showTable);
         pick->addStretch(1);
         inner->addLayout(pick);
-        auto* pages = new QStackedWidget(section.box);
-        connect(group, &QButtonGroup::idToggled, pages, [pages](int id, bool checked) {
+        auto* pages = new QStackedWidget(section->box);
+        connect(group, &QButtonGroup::idToggled, pages, [pages, raw](int id, bool checked) {
             if (checked) {
                 pages->setCurrentIndex(id);
+                // Laid out only now that it shows: the last roll's row scrolls into view.
+                ScrollToLastRow(*raw);
             }
         });
         auto* chart = new QChart;
         chart->legend()->hide();
         chart->setMargins(QMargins(2, 2, 2, 2));
         auto* series = new QBarSeries(chart);
-        section.bars = new QBarSet(title, series);
-        section.bars->setSelectedColor(QColor(0xC0, 0x30, 0x20));
-        series->append(section.bars);
+        section->bars = new QBarSet(title, series);
+        section->bars->setSelectedColor(QColor(0xC0, 0x30, 0x20));
+        series->append(section->bars);
         chart->addSeries(series);
-        section.categories = new QCategoryAxis(chart);
-        section.categories->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-        section.categories->setGridLineVisible(false);
-        section.chances = new QValueAxis(chart);
-        section.chances->setLabelFormat(QStringLiteral("%.0f %%"));
-        chart->addAxis(section.categories, Qt::AlignBottom);
-        chart->addAxis(section.chances, Qt::AlignLeft);
-        series->attachAxis(section.categories);
-        series->attachAxis(section.chances);
-        section.view = new QChartView(chart);
-        section.view->setObjectName(name + QStringLiteral("_chart"));
-        section.view->setMinimumHeight(kChartHeight);
-        section.view->setRenderHint(QPainter::Antialiasing, false);
-        pages->addWidget(section.view);
+        section->categories = new QCategoryAxis(chart);
+        section->categories->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+        section->categories->setGridLineVisible(false);
+        section->chances = new QValueAxis(chart);
+        section->chances->setLabelFormat(QStringLiteral("%.0f %%"));
+        chart->addAxis(section->categories, Qt::AlignBottom);
+        chart->addAxis(section->chances, Qt::AlignLeft);
+        series->attachAxis(section->categories);
+        series->attachAxis(section->chances);
+        section->lastMark = MarkSeries(*chart, QScatterSeries::MarkerShapeTriangle,
+                                       QColor(0xC0, 0x30, 0x20), QStringLiteral("Last roll"));
+        AttachMark(*section, *section->lastMark);
+        section->view = new QChartView(chart);
+        section->view->setObjectName(name + QStringLiteral("_chart"));
+        section->view->setMinimumHeight(kChartHeight);
+        section->view->setRenderHint(QPainter::Antialiasing, false);
+        pages->addWidget(section->view);
 
-        section.table = new QTableWidget(0, kColumns);
-        section.table->setObjectName(name + QStringLiteral("_table"));
-        section.table->setHorizontalHeaderLabels({title, QStringLiteral("Chance"),
-                                                  QStringLiteral("Cumulative chance"),
-                                                  QStringLiteral("Last roll")});
-        section.table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        section.table->setSelectionBehavior(QAbstractItemView::SelectRows);
-        section.table->verticalHeader()->hide();
-        section.table->horizontalHeader()->setStretchLastSection(true);
-        section.table->setMinimumHeight(kChartHeight);
-        pages->addWidget(section.table);
+        section->table = new QTableWidget(0, kColumns);
+        section->table->setObjectName(name + QStringLiteral("_table"));
+        section->table->setHorizontalHeaderLabels({title, QStringLiteral("Chance"),
+                                                   QStringLiteral("Cumulative chance"),
+                                                   QStringLiteral("Last roll")});
+        section->table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        section->table->setSelectionBehavior(QAbstractItemView::SelectRows);
+        section->table->verticalHeader()->hide();
+        section->table->horizontalHeader()->setStretchLastSection(true);
+        const int tableHeight =
+            section->table->horizontalHeader()->sizeHint().height() +
+            kTableRows * section->table->verticalHeader()->defaultSectionSize() +
+            2 * section->table->frameWidth() + 2;
+        section->table->setMinimumHeight(tableHeight);
+        pages->addWidget(section->table);
         // Each chart keeps a height of its own, so that the window scrolls from one to the next.
-        pages->setFixedHeight(kChartHeight + 30);
+        pages->setFixedHeight(std::max(kChartHeight + 30, tableHeight));
         inner->addWidget(pages);
-        layout.addWidget(section.box);
+        m_layout->insertWidget(m_layout->count() - (m_finePrint ? 2 : 1), section->box);
         return section;
     }
 
+    static void ScrollToLastRow(Section& section) {
+        const int row = section.shown.lastRow;
+        if (row >= 0 && row < section.table->rowCount()) {
+            section.table->scrollToItem(section.table->item(row, 0),
+                                        QAbstractItemView::PositionAtCenter);
+        } else {
+            section.table->scrollToTop();
+        }
+    }
+
+    static void ShowAtLeast(Section& section) {
+        section.atLeastWords->setText(section.shown.AtLeastInWords(section.atLeast->value()));
+    }
+
     void Fill(Section& section, const OddsChart& chart, const QString& title) {
+        section.shown = chart;
         section.box->setVisible(chart.present);
         if (!chart.present) {
             return;
@@ -227,6 +364,25 @@ private:
         section.summary->setText(chart.summary);
         section.luck->setText(chart.luck);
         section.luck->setVisible(!chart.luck.isEmpty());
+        section.shownPart->setText(chart.shownPart);
+        section.shownPart->setVisible(!chart.shownPart.isEmpty());
+
+        // The box shows the median until a number is typed, and then keeps it while in range.
+        section.atLeast->setAccessibleName(chart.quantity + QStringLiteral(" at least"));
+        if (!chart.values.empty()) {
+            const int low = static_cast<int>(chart.values.front()) - 1;
+            const int high = static_cast<int>(chart.values.back()) + 1;
+            QSignalBlocker quiet(section.atLeast);
+            section.atLeast->setRange(low, high);
+            if (!section.atLeastTyped) {
+                std::size_t middle = 0;
+                while (middle + 1 < chart.atLeast.size() && chart.atLeast[middle + 1] >= 0.5) {
+                    ++middle;
+                }
+                section.atLeast->setValue(static_cast<int>(chart.values[middle]));
+            }
+        }
+        ShowAtLeast(section);
 
         QList<qreal> values;
         qreal highest = 0.0;
@@ -245,18 +401,17 @@ private:
             section.categories->append(chart.bars[static_cast<std::size_t>(bar)].label, bar);
         }
         section.categories->setRange(-0.5, static_cast<qreal>(chart.bars.size()) - 0.5);
-        section.chances->setRange(0.0, std::max<qreal>(1.0, highest));
+        section.categories->setTitleText(chart.valueTitle);
+        section.chances->setTitleText(chart.chanceTitle);
+        // Room above the highest bar for the marks' words, within certainty.
+        section.chances->setRange(0.0, std::clamp<qreal>(highest * 1.15, 1.0, 100.0));
         section.chances->applyNiceNumbers();
         if (chart.highlighted >= 0) {
             section.bars->selectBar(chart.highlighted);
         }
-        const QString description =
-            QStringLiteral("Bar chart of %1: %2.%3 The table beside it lists every value.")
-                .arg(title, chart.summary,
-                     chart.luck.isEmpty() ? QString()
-                                          : QStringLiteral(" Last roll: ") + chart.luck + u'.');
-        section.view->setAccessibleName(title + QStringLiteral(" chart"));
-        section.view->setAccessibleDescription(description);
+        ShowMark(*section.lastMark, chart.lastMark);
+        FitMarkWords(section);
+        Describe(section);
         section.table->setAccessibleName(title +
                                          QStringLiteral(": value, chance and cumulative chance"));
 
@@ -290,6 +445,47 @@ private:
                 section.table->setItem(row, column, item);
             }
         }
+        ScrollToLastRow(section);
+    }
+
+    // A mark's words stand centred over it: by the first or last bar they would be cut at the
+    // chart's edge without room of their own there.
+    static void FitMarkWords(Section& section) {
+        const int bars = section.bars->count();
+        QMargins margins(2, 2, 2, 2);
+        for (QScatterSeries* mark : {section.lastMark, section.targetMark}) {
+            if (mark == nullptr || mark->count() != 1 || !mark->isVisible()) {
+                continue;
+            }
+            const int half =
+                QFontMetrics(mark->pointLabelsFont()).horizontalAdvance(mark->pointLabelsFormat()) /
+                2;
+            const double at = mark->at(0).x();
+            if (at < 2.0) {
+                margins.setLeft(std::max(margins.left(), half));
+            }
+            if (at > bars - 3.0) {
+                margins.setRight(std::max(margins.right(), half));
+            }
+        }
+        section.view->chart()->setMargins(margins);
+    }
+
+    void Describe(Section& section) {
+        const OddsChart& chart = section.shown;
+        QString description = QStringLiteral("Bar chart of %1: %2.").arg(chart.name, chart.summary);
+        for (const QString& words : {chart.shownPart, chart.lastMark.text}) {
+            if (!words.isEmpty()) {
+                description +=
+                    u' ' + words + (words.endsWith(u'.') ? QString() : QStringLiteral("."));
+            }
+        }
+        if (section.targetMark != nullptr && !section.targetMark->pointLabelsFormat().isEmpty()) {
+            description += u' ' + section.targetMark->pointLabelsFormat() + u'.';
+        }
+        description += QStringLiteral(" The table beside it lists every value.");
+        section.view->setAccessibleName(chart.name + QStringLiteral(" chart"));
+        section.view->setAccessibleDescription(description);
     }
 
     // The note about the missing damage odds exists only while there is one, so that no empty
@@ -303,22 +499,28 @@ private:
             m_note = new QLabel;
             m_note->setObjectName(QStringLiteral("odds_damage_note"));
             m_note->setWordWrap(true);
-            m_layout->insertWidget(m_layout->indexOf(m_toHit.box) + 1, m_note);
+            m_layout->insertWidget(m_layout->indexOf(m_toHit->box) + 1, m_note);
+            m_reorder = true;
         }
         m_note->setText(text);
     }
 
-    void ShowHitWords() { m_hitWords->setText(m_page.HitInWords(m_dcv->value())); }
+    void ShowHitWords() {
+        m_hitWords->setText(m_page.HitInWords(m_dcv->value()));
+        ShowMark(*m_toHit->targetMark, m_page.TargetMark(m_dcv->value()));
+        FitMarkWords(*m_toHit);
+        Describe(*m_toHit);
+    }
 
     OddsPage m_page;
-    Section m_toHit;
-    std::array<Section, 5> m_damage;
-    Section m_effect;
+    std::unique_ptr<Section> m_toHit;
+    std::vector<std::unique_ptr<Section>> m_sections;
     QSpinBox* m_dcv = nullptr;
     QLabel* m_hitWords = nullptr;
     QVBoxLayout* m_layout = nullptr;
     QPointer<QLabel> m_note;
     QLabel* m_finePrint = nullptr;
+    bool m_reorder = false;
 };
 
 }  // namespace
