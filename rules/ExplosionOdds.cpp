@@ -2,10 +2,9 @@
 // and Stun left there, taken over every way the faces can fall without rolling them one by one.
 //
 // The falloff takes the entries highest first, so at a hex the table is worn down to a face v:
-// the a entries above v are gone, k of the e entries of v are gone and the next is being worn,
-// and every entry below v is whole. Counting the sequences of dice for each (v, a, e), with the
-// entries below v uniform on 1..v-1, gives every hex's sums; sums over e are kept running from
-// the highest e down, so each hex of a block costs one step.
+// the entries above v are gone, some of those of v are gone and the next is being worn, and
+// every entry below v is whole, uniform on 1..v-1. Counting the sequences of dice that put each
+// face v at each hex gives every hex's sums in one pass over the faces.
 #include "rules/Body.h"
 #include "rules/Odds.h"
 #include "rules/RollTables.h"
@@ -95,103 +94,158 @@ struct HexSums {
     std::vector<std::vector<double>> measures;
 };
 
-// Adds every hex's sums for whole dice `n` and the partial faces, for the table's falloff.
+// The partial entry's faces that fall in one place against a face v (above it, on it or below
+// it) share one pass; `below` is each measure's sum over those of them below v.
+struct PartialGroup {
+    int above;
+    int equal;
+    double weight;
+    std::array<double, 2> below;
+};
+
+std::vector<PartialGroup> PartialGroups(const std::vector<int>& partial, int v,
+                                        const std::vector<Measure>& measures) {
+    if (partial.empty()) {
+        return {{0, 0, 1.0, {0.0, 0.0}}};
+    }
+    std::array<PartialGroup, 3> places{{{1, 0, 0.0, {}}, {0, 1, 0.0, {}}, {0, 0, 0.0, {}}}};
+    for (const int q : partial) {
+        PartialGroup& group = places[q > v ? 0 : q == v ? 1 : 2];
+        group.weight += 1.0;
+        if (q < v) {
+            for (std::size_t m = 0; m < measures.size(); ++m) {
+                group.below[m] += measures[m].whole[static_cast<std::size_t>(q)];
+            }
+        }
+    }
+    std::vector<PartialGroup> groups;
+    for (const PartialGroup& group : places) {
+        if (group.weight != 0.0) {
+            groups.push_back(group);
+        }
+    }
+    return groups;
+}
+
+// Adds every hex's sums for `n` whole dice and the partial faces.
+//
+// At a hex the table has taken t entries (killing: t whole wears of three hexes, then p hexes
+// into the next), and the next entry has the face v exactly when at most t entries are above v
+// and more than t are v or above. Over the A whole dice above v and the B below it that is a
+// rectangle, A <= t and B <= n - t - 1 (less the partial entry's place), so for each B the A
+// are a partial binomial sum, F(n - B, t) = sum over A <= t of C(n - B, A) (6 - v)^A, and each
+// hex is one sum over B.
 void AddFalloff(HexSums& sums, int n, const std::vector<int>& partial, bool killing,
                 const std::vector<Measure>& measures) {
     const auto& binomials = Binomials();
-    const int lenAbove = killing ? kKillingHexesPerEntry : 1;
     const std::size_t count = measures.size();
-    // Powers of 0..5 up to n.
-    std::array<std::vector<double>, kFaces> powers;
-    for (std::size_t base = 0; base < powers.size(); ++base) {
-        powers[base].assign(static_cast<std::size_t>(n) + 1, 1.0);
-        for (std::size_t k = 1; k < powers[base].size(); ++k) {
-            powers[base][k] = powers[base][k - 1] * static_cast<double>(base);
-        }
-    }
-    // The partial faces fall above, on or below v; those in one place share one pass.
-    struct Group {
-        int above;
-        int equal;
-        double weight;
-        std::array<double, 2> below;  // each measure's sum over the group's faces
-    };
+    const auto un = static_cast<std::size_t>(n);
+    const std::vector<double>& binomialsOfN = binomials[un];
+    std::vector<double> partialSums((un + 1) * (un + 1));
     for (int v = kFaces; v >= 1; --v) {
-        std::vector<Group> groups;
-        if (partial.empty()) {
-            groups.push_back({0, 0, 1.0, {0.0, 0.0}});
-        } else {
-            std::array<Group, 3> places{{{1, 0, 0.0, {}}, {0, 1, 0.0, {}}, {0, 0, 0.0, {}}}};
-            for (const int q : partial) {
-                Group& group = places[q > v ? 0 : q == v ? 1 : 2];
-                group.weight += 1.0;
-                if (q < v) {
-                    for (std::size_t m = 0; m < count; ++m) {
-                        group.below[m] += measures[m].whole[static_cast<std::size_t>(q)];
+        const auto face = static_cast<std::size_t>(v);
+        const std::vector<PartialGroup> groups = PartialGroups(partial, v, measures);
+        const double aboveFaces = kFaces - v;
+        const double belowFaces = v - 1;
+        if (killing && v == 1) {
+            // Each entry of 1 goes in one hex, after the three of each entry above: at hex
+            // 1 + 3 A + k the ones left after this one are E - k - 1.
+            std::vector<double> abovePowers(un + 1, 1.0);
+            for (std::size_t a = 1; a <= un; ++a) {
+                abovePowers[a] = abovePowers[a - 1] * aboveFaces;
+            }
+            for (const PartialGroup& group : groups) {
+                for (std::size_t a = 0; a <= un; ++a) {
+                    const double ways = binomialsOfN[a] * abovePowers[a] * group.weight;
+                    const std::size_t ones = un - a + static_cast<std::size_t>(group.equal);
+                    const std::size_t start =
+                        1 + kKillingHexesPerEntry * (a + static_cast<std::size_t>(group.above));
+                    for (std::size_t k = 0; k < ones; ++k) {
+                        sums.reached[start + k] += ways;
+                        sums.measures[0][start + k] += ways * static_cast<double>(ones - k - 1);
                     }
                 }
             }
-            for (const Group& group : places) {
-                if (group.weight != 0.0) {
-                    groups.push_back(group);
-                }
+            continue;
+        }
+        // F(m, t) by Pascal's rule, F(m, t) = F(m - 1, t) + (6 - v) F(m - 1, t - 1), kept by
+        // B = n - m: partialSums[t][B] = F(n - B, t).
+        for (std::size_t t = 0; t <= un; ++t) {
+            double* const row = partialSums.data() + t * (un + 1);
+            const double* const rowBefore = t > 0 ? row - (un + 1) : nullptr;
+            row[un] = 1.0;
+            for (std::size_t b = un; b-- > 0;) {
+                row[b] = row[b + 1] + (rowBefore != nullptr ? aboveFaces * rowBefore[b + 1] : 0.0);
             }
         }
-        const auto face = static_cast<std::size_t>(v);
-        const int len = killing && v >= 2 ? kKillingHexesPerEntry : 1;
-        const std::size_t aboveBase = static_cast<std::size_t>(kFaces - v);
-        const std::size_t belowBase = static_cast<std::size_t>(v - 1);
+        // Over the B below v: the sequences, those times B, and the entries below v summed.
+        std::vector<double> sequences(un + 1);
+        std::vector<double> timesB(un + 1);
+        std::vector<double> belowSums(un + 1, 0.0);
+        // Each of the B entries below v is each face below v in (v - 1)^(B - 1) of the others'.
+        double power = 1.0;
+        double powerBefore = 0.0;
+        for (std::size_t b = 0; b <= un; ++b) {
+            sequences[b] = binomialsOfN[b] * power;
+            timesB[b] = sequences[b] * static_cast<double>(b);
+            belowSums[b] = binomialsOfN[b] * static_cast<double>(b) * powerBefore;
+            powerBefore = power;
+            power *= belowFaces;
+        }
+        // For each t the sums over B <= n - t - 1 (the partial entry below v, or none) and
+        // over B <= n - t (the partial entry on v); one above v takes those of t - 1.
+        struct Taken {
+            double s0 = 0.0;
+            double sb = 0.0;
+            double below = 0.0;
+        };
+        std::vector<Taken> upToBefore(un + 1);
+        std::vector<Taken> upTo(un + 1);
+        for (std::size_t t = 0; t <= un; ++t) {
+            const double* const rowOfT = partialSums.data() + t * (un + 1);
+            Taken taken;
+            for (std::size_t b = 0; b + t < un; ++b) {
+                taken.s0 += sequences[b] * rowOfT[b];
+                taken.sb += timesB[b] * rowOfT[b];
+                taken.below += belowSums[b] * rowOfT[b];
+            }
+            upToBefore[t] = taken;
+            const std::size_t b = un - t;
+            taken.s0 += sequences[b] * rowOfT[b];
+            taken.sb += timesB[b] * rowOfT[b];
+            taken.below += belowSums[b] * rowOfT[b];
+            upTo[t] = taken;
+        }
+        const int len = killing ? kKillingHexesPerEntry : 1;
         std::array<double, 2> wholeBelow{};
         for (std::size_t m = 0; m < count; ++m) {
             wholeBelow[m] = measures[m].WholeBelow(v);
         }
-        for (const Group& group : groups) {
-            for (int a = 0; a <= n; ++a) {
-                const double aboveWays =
-                    binomials[static_cast<std::size_t>(n)][static_cast<std::size_t>(a)] *
-                    powers[aboveBase][static_cast<std::size_t>(a)];
-                if (aboveWays == 0.0) {
-                    break;  // no face above 6
+        const int entries = n + (partial.empty() ? 0 : 1);
+        for (const PartialGroup& group : groups) {
+            for (int t = group.above; t < entries; ++t) {
+                const auto ut = static_cast<std::size_t>(t);
+                const Taken& taken = group.above != 0   ? upToBefore[ut - 1]
+                                     : group.equal != 0 ? upTo[ut]
+                                                        : upToBefore[ut];
+                if (taken.s0 == 0.0) {
+                    continue;
                 }
-                const int rest = n - a;
-                const std::size_t start = 1 + static_cast<std::size_t>(lenAbove) *
-                                                  static_cast<std::size_t>(a + group.above);
-                // Running sums over e' > k: sequences, sequences times e', and each measure's
-                // sum over the entries below v.
-                double s0 = 0.0;
-                double s1 = 0.0;
-                std::array<double, 2> sb{};
-                for (int e = rest; e >= 0; --e) {
-                    const int b = rest - e;
-                    const double ways =
-                        aboveWays *
-                        binomials[static_cast<std::size_t>(rest)][static_cast<std::size_t>(e)] *
-                        powers[belowBase][static_cast<std::size_t>(b)] * group.weight;
-                    const int equal = e + group.equal;
-                    if (ways != 0.0) {
-                        s0 += ways;
-                        s1 += ways * equal;
-                        for (std::size_t m = 0; m < count; ++m) {
-                            // Each of the b entries below v counts WholeBelow / (v - 1) on
-                            // average; the partial entry below v its own face.
-                            const double below =
-                                b > 0 ? ways / static_cast<double>(v - 1) * b * wholeBelow[m] : 0.0;
-                            sb[m] += below + ways / group.weight * group.below[m];
-                        }
-                    }
-                    if (equal == 0 || s0 == 0.0) {
-                        continue;
-                    }
-                    // The sums now run over e' > k for the k-th entry of v, k = equal - 1.
-                    const int k = equal - 1;
-                    for (int p = 0; p < len; ++p) {
-                        const std::size_t hex = start + static_cast<std::size_t>(k * len + p);
-                        sums.reached[hex] += s0;
-                        for (std::size_t m = 0; m < count; ++m) {
-                            sums.measures[m][hex] +=
-                                s0 * measures[m].worn[face][static_cast<std::size_t>(p)] +
-                                measures[m].whole[face] * (s1 - (k + 1) * s0) + sb[m];
-                        }
+                // G, the entries of v or above: the entries less those below v.
+                const double atOrAbove =
+                    static_cast<double>(n + group.above + group.equal) * taken.s0 - taken.sb;
+                const double ways = taken.s0 * group.weight;
+                const std::size_t first = 1 + ut * static_cast<std::size_t>(len);
+                for (std::size_t p = 0; p < static_cast<std::size_t>(len); ++p) {
+                    sums.reached[first + p] += ways;
+                }
+                for (std::size_t m = 0; m < count; ++m) {
+                    const double rest =
+                        measures[m].whole[face] *
+                            (atOrAbove - static_cast<double>(t + 1) * taken.s0) * group.weight +
+                        taken.below * wholeBelow[m] * group.weight + taken.s0 * group.below[m];
+                    for (std::size_t p = 0; p < static_cast<std::size_t>(len); ++p) {
+                        sums.measures[m][first + p] += ways * measures[m].worn[face][p] + rest;
                     }
                 }
             }

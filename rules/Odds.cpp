@@ -374,11 +374,12 @@ TargetOdds TargetOddsOf(const SheetOdds& odds, std::int32_t dcv) {
 Distribution PerAttack(const Distribution& onHit, double hitWays, double toHitTotal) {
     const double total = onHit.Total() * toHitTotal;
     const double missWays = (toHitTotal - hitWays) * onHit.Total();
-    std::vector<ValueChance> entries;
-    entries.reserve(onHit.Entries().size() + 1);
+    // Written in place: a long distribution is copied often, once per result field.
+    std::vector<ValueChance> entries(onHit.Entries().size() + 1);
+    std::size_t used = 0;
     // Shown values are never negative, so a miss's 0 comes first.
     if (missWays != 0.0 && (onHit.Empty() || onHit.Min() != 0)) {
-        entries.push_back({0, missWays / total, missWays});
+        entries[used++] = {0, missWays / total, missWays};
     }
     for (const ValueChance& entry : onHit.Entries()) {
         double ways = entry.ways * hitWays;
@@ -386,9 +387,10 @@ Distribution PerAttack(const Distribution& onHit, double hitWays, double toHitTo
             ways += missWays;
         }
         if (ways != 0.0) {
-            entries.push_back({entry.value, ways / total, ways});
+            entries[used++] = {entry.value, ways / total, ways};
         }
     }
+    entries.resize(used);
     return Distribution(std::move(entries), total);
 }
 
