@@ -101,7 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
                       StunMultipleCase{"Plus3", IDC_STUNX_PLUS3, {3, 4, 5, 6, 7, 8}}),
     RowName<StunMultipleCase>);
 
-TEST_F(HandWorkedOdds, ExplosionHasOnlyToHitOdds) {
+// An explosion fills no result field: the to-hit odds and its hexes instead.
+TEST_F(HandWorkedOdds, ExplosionHasToHitOddsAndHexesOnly) {
     Click(IDC_KILLING_DAMAGE);
     Command(IDC_DIGIT_5);
     Click(IDC_EXPLOSION);
@@ -109,6 +110,9 @@ TEST_F(HandWorkedOdds, ExplosionHasOnlyToHitOdds) {
     EXPECT_TRUE(odds.explosion);
     EXPECT_EQ(odds.dcv.size(), 16u);
     EXPECT_FALSE(odds.body || odds.stun || odds.penBody || odds.penStun || odds.knockback);
+    // Five dice of 2 or more wear over fifteen hexes after Hex 0.
+    EXPECT_EQ(odds.explosionHexes.size(), 16u);
+    EXPECT_TRUE(odds.locations.empty());
 }
 
 TEST_F(HandWorkedOdds, LuckSplitsTheRollsAroundAValue) {
