@@ -1,7 +1,8 @@
 #pragma once
 
 // The odds of the next roll: exact distributions, for fair dice, of what each result field of
-// the form would show, computed from the sheet as it stands by the same steps as the rolls.
+// the form would show, computed from the sheet as it stands by the same steps as the rolls; and
+// beside them an explosion's hexes, the hit locations, and the odds against a target's DCV.
 
 #include <cstdint>
 #include <optional>

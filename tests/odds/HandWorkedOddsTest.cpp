@@ -1,5 +1,6 @@
-// Odds worked out by hand: the 3d6 to-hit table, and one die of killing damage with each stun
-// multiple option.
+// Odds worked out by hand: the 3d6 to-hit table, one die of killing damage with each stun
+// multiple option, the verdict against a target at its edges, small explosions' hexes and the
+// head shot's locations.
 #include "rules/Odds.h"
 #include "tests/support/SheetFixture.h"
 
