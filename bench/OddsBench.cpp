@@ -42,6 +42,36 @@ void BM_OddsHeaviestSheet(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(values), benchmark::Counter::kAvgIterations);
 }
 
+// The same sheet against a target: the per-attack distributions beside those on a hit.
+void BM_OddsHeaviestSheetTarget(benchmark::State& state) {
+    BenchSheet sheet;
+    SetUpHeaviestSheet(sheet);
+    CTarvexView& view = sheet.View();
+    for (auto _ : state) {
+        const SheetOdds odds = OddsOf(view, 5);
+        benchmark::DoNotOptimize(odds);
+    }
+}
+
+// The heaviest explosion: 100 dice +1/2, killing (three hexes a die), +3 Multiple, a target.
+void BM_OddsHeaviestExplosion(benchmark::State& state) {
+    BenchSheet sheet;
+    sheet.SetDice(100);
+    sheet.Click(IDC_KILLING_DAMAGE);
+    sheet.Click(IDC_EXPLOSION);
+    sheet.Click(IDC_HALF_DIE);
+    sheet.Click(IDC_STUNX_PLUS3);
+    CTarvexView& view = sheet.View();
+    std::size_t hexes = 0;
+    for (auto _ : state) {
+        const SheetOdds odds = OddsOf(view, 5);
+        hexes += odds.explosionHexes.size();
+        benchmark::DoNotOptimize(odds);
+    }
+    state.counters["hexes"] =
+        benchmark::Counter(static_cast<double>(hexes), benchmark::Counter::kAvgIterations);
+}
+
 // Counts the bytes and keeps none.
 class CountingBuffer : public std::streambuf {
 public:
@@ -112,6 +142,10 @@ void BM_HeadlessOddsHeaviestSheet(benchmark::State& state, bool json) {
 
 void RegisterOddsBenchmark() {
     benchmark::RegisterBenchmark("odds_heaviest_sheet", BM_OddsHeaviestSheet)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("odds_heaviest_sheet_target", BM_OddsHeaviestSheetTarget)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("odds_heaviest_explosion", BM_OddsHeaviestExplosion)
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("odds_json_heaviest_sheet", BM_OddsJsonHeaviestSheet)
         ->Unit(benchmark::kMicrosecond);

@@ -207,7 +207,11 @@ private:
                 return;
             // The sheet as it stands, an open dialog or not: the view reads the main form.
             case Verb::Odds:
-                m_output.Odds(OddsOf(m_pSheet->View()));
+                m_output.Odds(OddsOf(m_pSheet->View(), m_target));
+                return;
+            // A setting of the program, not of the sheet: the form does not change.
+            case Verb::Target:
+                m_target = command.target;
                 return;
             case Verb::Log:
                 m_output.Log(m_pSheet->App().Rolls());
@@ -286,6 +290,7 @@ private:
     const SheetOptions& m_options;
     MemorySheet* m_pSheet = nullptr;  // while Run runs
     OpenDialog* m_pDialog = nullptr;
+    std::optional<std::int32_t> m_target;  // the target's DCV, none at start
     bool m_bRefused = false;
     bool m_bOutputFailed = false;
 };

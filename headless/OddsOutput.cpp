@@ -2,7 +2,9 @@
 // people.
 #include "headless/SheetOutput.h"
 #include "rules/Odds.h"
+#include "rules/RollTables.h"
 #include "sheet/JsonWriter.h"
+#include "sheet/Text.h"
 
 #include <algorithm>
 #include <array>
@@ -11,6 +13,8 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -84,6 +88,111 @@ std::array<DamageResult, 5> DamageResults(const SheetOdds& odds) {
              {"knockback", "Knock Back", &odds.knockback}}};
 }
 
+std::array<DamageResult, 5> PerAttackResults(const TargetOdds& target) {
+    return {{{"body", "Body", &target.body},
+             {"stun", "Stun", &target.stun},
+             {"pen_body", "Pen. Body", &target.penBody},
+             {"pen_stun", "Pen. Stun", &target.penStun},
+             {"knockback", "Knock Back", &target.knockback}}};
+}
+
+// [hex, reached, body, stun] each.
+void WriteHexesJson(JsonWriter& json, bool explosion, const std::vector<ExplosionHex>& hexes) {
+    if (!explosion) {
+        json.Null();
+        return;
+    }
+    json.BeginArray();
+    for (const ExplosionHex& hex : hexes) {
+        json.BeginArray().Int(hex.hex).Double(hex.reached).Double(hex.body).Double(hex.stun);
+        json.EndArray();
+    }
+    json.EndArray();
+}
+
+void WriteTargetJson(JsonWriter& json, const SheetOdds& odds) {
+    if (!odds.target) {
+        json.Null();
+        return;
+    }
+    const TargetOdds& target = *odds.target;
+    json.BeginObject().Key("dcv").Int(target.dcv).Key("hit").Double(target.hit);
+    for (const DamageResult& result : PerAttackResults(target)) {
+        json.Key(result.key);
+        WriteDistributionJson(json, *result.distribution);
+    }
+    json.Key("hexes");
+    WriteHexesJson(json, odds.explosion, target.explosionHexes);
+    json.EndObject();
+}
+
+// The factor on Stun of normal damage, as a number: 0.5, 1, 1.5 or 2.
+double StunFactor(const LocationChance& location) {
+    return static_cast<double>(location.stunFactorInHalves) / kHalvesPerWhole;
+}
+
+void WriteLocationsJson(JsonWriter& json, const SheetOdds& odds) {
+    if (odds.locations.empty()) {
+        json.Null();
+        return;
+    }
+    json.BeginArray();
+    for (const LocationChance& location : odds.locations) {
+        json.BeginObject()
+            .Key("location")
+            .String(location.name)
+            .Key("text")
+            .String(Cp1252ToUtf8(location.text))
+            .Key("sided")
+            .Bool(location.sided)
+            .Key("chance")
+            .Double(location.chance)
+            .Key("body_multiple")
+            .Int(1);
+        json.Key("stun_multiple");
+        location.stunMultiple != 0 ? json.Int(location.stunMultiple) : json.Null();
+        json.Key("stun_factor");
+        location.stunFactorInHalves != 0 ? json.Double(StunFactor(location)) : json.Null();
+        json.EndObject();
+    }
+    json.EndArray();
+}
+
+std::string Mean(double value) {
+    return Fixed(value, 2);
+}
+
+void WriteHexes(std::ostream& out, const std::vector<ExplosionHex>& hexes) {
+    for (const ExplosionHex& hex : hexes) {
+        const std::string label = "Hex " + std::to_string(hex.hex);
+        out << "  " << label << std::string(12 - std::min<std::size_t>(label.size(), 11), ' ')
+            << "reached " << Percent(hex.reached) << "  Body " << Mean(hex.body) << "  Stun "
+            << Mean(hex.stun) << "\n";
+    }
+}
+
+void WriteLocations(std::ostream& out, const SheetOdds& odds) {
+    if (odds.locations.empty()) {
+        return;
+    }
+    out << "  Locations   Body as rolled at every one\n";
+    for (const LocationChance& location : odds.locations) {
+        out << "              " << location.name
+            << std::string(10 - std::min<std::size_t>(location.name.size(), 9), ' ')
+            << Percent(location.chance);
+        if (location.stunMultiple != 0) {
+            out << "  Stun x" << location.stunMultiple;
+        } else {
+            std::array<char, 16> factor{};
+            const auto end =
+                std::to_chars(factor.data(), factor.data() + factor.size(), StunFactor(location))
+                    .ptr;
+            out << "  Stun x" << std::string_view(factor.data(), end);
+        }
+        out << "\n";
+    }
+}
+
 }  // namespace
 
 void WriteOddsJson(JsonWriter& json, const SheetOdds& odds) {
@@ -106,6 +215,12 @@ void WriteOddsJson(JsonWriter& json, const SheetOdds& odds) {
     }
     json.Key("effect");
     WriteDistributionJson(json, odds.effect);
+    json.Key("hexes");
+    WriteHexesJson(json, odds.explosion, odds.explosionHexes);
+    json.Key("locations");
+    WriteLocationsJson(json, odds);
+    json.Key("target");
+    WriteTargetJson(json, odds);
     json.EndObject();
 }
 
@@ -131,11 +246,25 @@ void WriteOdds(std::ostream& out, const SheetOdds& odds) {
     }
     out << "\n";
     if (odds.explosion) {
-        out << "  The explosion table has no damage odds.\n";
+        out << "  Explosion   Body and Stun left at each hex, on average\n";
+        WriteHexes(out, odds.explosionHexes);
     } else {
         for (const DamageResult& result : DamageResults(odds)) {
             WriteDistribution(out, result.name, *result.distribution);
         }
+        WriteLocations(out, odds);
     }
     WriteDistribution(out, "Effect", odds.effect);
+    if (odds.target) {
+        const TargetOdds& target = *odds.target;
+        out << "  Target      DCV " << target.dcv << ": hit " << Percent(target.hit)
+            << "; per attack, a miss counted as 0:\n";
+        if (odds.explosion) {
+            WriteHexes(out, target.explosionHexes);
+        } else {
+            for (const DamageResult& result : PerAttackResults(target)) {
+                WriteDistribution(out, result.name, *result.distribution);
+            }
+        }
+    }
 }

@@ -4,6 +4,10 @@
 
 #include <array>
 #include <charconv>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <system_error>
 
 namespace {
 
@@ -41,6 +45,7 @@ constexpr std::array kVerbs{
     VerbName{"menu", ScriptCommand::Verb::Menu, "a menu command"},
     VerbName{"dump", ScriptCommand::Verb::Dump, ""},
     VerbName{"odds", ScriptCommand::Verb::Odds, ""},
+    VerbName{"target", ScriptCommand::Verb::Target, "a DCV or none"},
     VerbName{"log", ScriptCommand::Verb::Log, ""},
 };
 
@@ -54,6 +59,20 @@ constexpr auto kVerbNames = [] {
 
 ParsedLine Refuse(std::string error) {
     return {std::nullopt, std::move(error)};
+}
+
+// A decimal DCV in the target's range, with an optional sign; nothing else.
+std::optional<std::int32_t> ParseTargetDcv(std::string_view text) {
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+    }
+    std::int32_t dcv = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), dcv);
+    if (text.empty() || error != std::errc{} || end != text.data() + text.size() ||
+        dcv < kLowestTargetDcv || dcv > kHighestTargetDcv) {
+        return std::nullopt;
+    }
+    return dcv;
 }
 
 }  // namespace
@@ -106,6 +125,14 @@ ParsedLine ParseScriptLine(std::string_view line) {
                           QuotedWord(command.name));
         }
         command.seed = *seed;
+    }
+    if (command.verb == ScriptCommand::Verb::Target && command.name != "none") {
+        command.target = ParseTargetDcv(command.name);
+        if (!command.target) {
+            return Refuse("target needs a DCV " + std::to_string(kLowestTargetDcv) + ".." +
+                          std::to_string(kHighestTargetDcv) + " or none, not " +
+                          QuotedWord(command.name));
+        }
     }
     return {std::move(command), {}};
 }

@@ -11,12 +11,17 @@
 // One line of a script, split into its command and arguments. Names are looked up later, against
 // the form that the line addresses.
 struct ScriptCommand {
-    enum class Verb { Skip, Seed, Click, Focus, Paste, Key, Menu, Dump, Odds, Log };
+    enum class Verb { Skip, Seed, Click, Focus, Paste, Key, Menu, Dump, Odds, Target, Log };
     Verb verb = Verb::Skip;
     std::string name;  // control, key or menu command
     std::string text;  // paste: everything after the blank that follows the name
     std::uint32_t seed = 0;
+    std::optional<std::int32_t> target;  // target: the DCV, nullopt for `target none`
 };
+
+// The DCVs `target` takes, the same as the Odds window's box.
+inline constexpr std::int32_t kLowestTargetDcv = -99;
+inline constexpr std::int32_t kHighestTargetDcv = 99;
 
 struct ParsedLine {
     std::optional<ScriptCommand> command;  // nullopt when the line is refused

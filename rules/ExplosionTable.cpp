@@ -1,6 +1,7 @@
 // The explosion table: the attack's dice rolled once and worn down hex by hex, one line per hex
 // of the Body and Stun left, in IDC_EXPLOSION_LIST.
 #include "rules/Body.h"
+#include "rules/RollTables.h"
 #include "sheet/DiceSource.h"
 #include "sheet/Resource.h"
 #include "view/TarvexView.h"
@@ -135,7 +136,23 @@ constexpr std::array<StunMultipleButton, 4> kStunMultipleButtons{{
     {IDC_STUNX_PLUS3, +2},
 }};
 
+const StunMultipleButton* CheckedStunMultiple(const CTarvexView& view) {
+    const auto checked = std::ranges::find_if(kStunMultipleButtons, [&view](const auto& multiple) {
+        return view.IsDlgButtonChecked(multiple.button) != 0;
+    });
+    return checked != kStunMultipleButtons.end() ? &*checked : nullptr;
+}
+
 }  // namespace
+
+bool ExplosionDrawsStunMultiple(const CTarvexView& view) {
+    return CheckedStunMultiple(view) != nullptr;
+}
+
+int ExplosionStunMultiple(const CTarvexView& view, int die) {
+    const StunMultipleButton* multiple = CheckedStunMultiple(view);
+    return multiple != nullptr ? std::max(die + multiple->addToDie, 1) : 0;
+}
 
 void CTarvexView::RollExplosion() {
     ExplosionList list(*this);
@@ -146,13 +163,9 @@ void CTarvexView::RollExplosion() {
 
         // The buttons are one radio group; should none be checked, no die is drawn and the
         // table shows Stun 0.
-        int stunMultiple = 0;
-        for (const StunMultipleButton& multiple : kStunMultipleButtons) {
-            if (IsDlgButtonChecked(multiple.button)) {
-                stunMultiple = std::max(m_dice.RandomDie() + multiple.addToDie, 1);
-                break;
-            }
-        }
+        const int stunMultiple = ExplosionDrawsStunMultiple(*this)
+                                     ? ExplosionStunMultiple(*this, m_dice.RandomDie())
+                                     : 0;
 
         int body = 0;
         for (std::size_t slot = 0; slot < table.used; ++slot) {

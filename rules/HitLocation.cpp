@@ -117,6 +117,10 @@ const LocationRow& LocationRowFor(int number) {
     return row != kLocations.end() ? *row : kLocations.back();
 }
 
+std::string_view LocationWord(std::string_view text) {
+    return text.substr(0, text.find(' '));
+}
+
 }  // namespace
 
 LocationDice LocationNumberDice(int hitLocationMode) {
@@ -130,6 +134,19 @@ int HighestLocationNumber() {
 
 int LocationClassOfNumber(int number) {
     return LocationRowFor(number).locationClass;
+}
+
+int LocationRowCount() {
+    return static_cast<int>(kLocations.size());
+}
+
+LocationRowView LocationRowAt(int row) {
+    const LocationRow& location = kLocations.at(static_cast<std::size_t>(row));
+    return {LocationWord(location.text), location.text, location.sided, location.locationClass};
+}
+
+int LocationRowOfNumber(int number) {
+    return static_cast<int>(&LocationRowFor(number) - kLocations.data());
 }
 
 void CTarvexView::SelectHitLocation(HitLocationMode mode) {

@@ -306,7 +306,93 @@ Counts EffectTotal(const CTarvexView& view, const Counts& diceSum) {
     return Constant(0);
 }
 
+constexpr double kToHitSequences = 216.0;
+
+double HitWays(const std::vector<DcvChance>& dcv, std::int32_t target) {
+    double ways = 0.0;
+    for (const DcvChance& entry : dcv) {
+        if (entry.kind == DcvChance::Kind::Nat3 ||
+            (entry.kind == DcvChance::Kind::Dcv && entry.dcv >= target)) {
+            ways += entry.ways;
+        }
+    }
+    return ways;
+}
+
+std::vector<LocationChance> LocationChances(const CTarvexView& view, bool killing) {
+    const LocationDice rule = LocationNumberDice(view.m_nHitLocation);
+    const Counts numbers = Sum(Throws(Die(), rule.dice), Constant(rule.plus));
+    std::vector<double> ways(static_cast<std::size_t>(LocationRowCount()), 0.0);
+    for (std::size_t i = 0; i < numbers.counts.size(); ++i) {
+        const int number = std::min(static_cast<int>(numbers.first) + static_cast<int>(i),
+                                    HighestLocationNumber());
+        ways[static_cast<std::size_t>(LocationRowOfNumber(number))] += numbers.counts[i];
+    }
+    std::vector<LocationChance> locations;
+    for (std::size_t row = 0; row < ways.size(); ++row) {
+        if (ways[row] == 0.0) {
+            continue;
+        }
+        const LocationRowView location = LocationRowAt(static_cast<int>(row));
+        locations.push_back(
+            {location.name, location.text, location.sided, location.locationClass,
+             ways[row] / numbers.total, ways[row],
+             killing ? StunMultipleWithOptions(view, StunMultipleOfLocation(location.locationClass))
+                     : 0,
+             killing ? 0 : StunFactorInHalves(location.locationClass)});
+    }
+    return locations;
+}
+
+std::optional<Distribution> PerAttackOf(const std::optional<Distribution>& onHit, double hitWays) {
+    if (!onHit) {
+        return std::nullopt;
+    }
+    return PerAttack(*onHit, hitWays, kToHitSequences);
+}
+
+TargetOdds TargetOddsOf(const SheetOdds& odds, std::int32_t dcv) {
+    TargetOdds target;
+    target.dcv = dcv;
+    target.hit = odds.ChanceToHit(dcv);
+    target.hitWays = HitWays(odds.dcv, dcv);
+    target.body = PerAttackOf(odds.body, target.hitWays);
+    target.stun = PerAttackOf(odds.stun, target.hitWays);
+    target.penBody = PerAttackOf(odds.penBody, target.hitWays);
+    target.penStun = PerAttackOf(odds.penStun, target.hitWays);
+    target.knockback = PerAttackOf(odds.knockback, target.hitWays);
+    for (const ExplosionHex& hex : odds.explosionHexes) {
+        target.explosionHexes.push_back({hex.hex, hex.reached * target.hitWays / kToHitSequences,
+                                         hex.body * target.hitWays / kToHitSequences,
+                                         hex.stun * target.hitWays / kToHitSequences});
+    }
+    return target;
+}
+
 }  // namespace
+
+Distribution PerAttack(const Distribution& onHit, double hitWays, double toHitTotal) {
+    const double total = onHit.Total() * toHitTotal;
+    const double missWays = (toHitTotal - hitWays) * onHit.Total();
+    // Written in place: a long distribution is copied often, once per result field.
+    std::vector<ValueChance> entries(onHit.Entries().size() + 1);
+    std::size_t used = 0;
+    // Shown values are never negative, so a miss's 0 comes first.
+    if (missWays != 0.0 && (onHit.Empty() || onHit.Min() != 0)) {
+        entries[used++] = {0, missWays / total, missWays};
+    }
+    for (const ValueChance& entry : onHit.Entries()) {
+        double ways = entry.ways * hitWays;
+        if (entry.value == 0) {
+            ways += missWays;
+        }
+        if (ways != 0.0) {
+            entries[used++] = {entry.value, ways / total, ways};
+        }
+    }
+    entries.resize(used);
+    return Distribution(std::move(entries), total);
+}
 
 double Distribution::Mean() const {
     double mean = 0.0;
@@ -355,26 +441,25 @@ std::string DcvChance::Text() const {
     return std::to_string(dcv);
 }
 
-double SheetOdds::ChanceToHit(std::int32_t target) const {
-    double ways = 0.0;
+double SheetOdds::ChanceToHit(std::int32_t targetDcv) const {
     double total = 0.0;
     for (const DcvChance& entry : dcv) {
         total += entry.ways;
-        if (entry.kind == DcvChance::Kind::Nat3 ||
-            (entry.kind == DcvChance::Kind::Dcv && entry.dcv >= target)) {
-            ways += entry.ways;
-        }
     }
-    return total > 0.0 ? ways / total : 0.0;
+    return total > 0.0 ? HitWays(dcv, targetDcv) / total : 0.0;
 }
 
-SheetOdds OddsOf(const CTarvexView& view) {
+SheetOdds OddsOf(const CTarvexView& view, std::optional<std::int32_t> target) {
     SheetOdds odds;
     odds.dcv = DcvChances(view);
     const Counts diceSum = Throws(Die(), view.m_nDice);
     odds.effect = Chances(EffectTotal(view, diceSum));
     if (view.IsDlgButtonChecked(IDC_EXPLOSION)) {
         odds.explosion = true;
+        odds.explosionHexes = ExplosionHexesOf(view);
+        if (target) {
+            odds.target = TargetOddsOf(odds, *target);
+        }
         return odds;
     }
     // The routines run in this order and each writes its own fields; the last one shows.
@@ -393,6 +478,14 @@ SheetOdds OddsOf(const CTarvexView& view) {
         odds.stun = Chances(normal.stun);
         odds.penStun = Chances(normal.penStun);
         odds.knockback = Chances(normal.knockback);
+    }
+    // As with the fields, the last routine that runs is the one whose location shows.
+    const bool normal = view.IsDlgButtonChecked(IDC_NORMAL_DAMAGE) != 0;
+    if (UsesHitLocation(view) && (normal || view.IsDlgButtonChecked(IDC_KILLING_DAMAGE))) {
+        odds.locations = LocationChances(view, !normal);
+    }
+    if (target) {
+        odds.target = TargetOddsOf(odds, *target);
     }
     return odds;
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 // The odds of the next roll: exact distributions, for fair dice, of what each result field of
-// the form would show, computed from the sheet as it stands by the same steps as the rolls.
+// the form would show, computed from the sheet as it stands by the same steps as the rolls; and
+// beside them an explosion's hexes, the hit locations, and the odds against a target's DCV.
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CTarvexView;
@@ -27,6 +29,8 @@ public:
 
     const std::vector<ValueChance>& Entries() const { return m_entries; }
     bool Empty() const { return m_entries.empty(); }
+    // The count all `ways` are of.
+    double Total() const { return m_total; }
     std::int64_t Min() const { return m_entries.front().value; }
     std::int64_t Max() const { return m_entries.back().value; }
     double Mean() const;
@@ -57,8 +61,50 @@ struct DcvChance {
     std::string Text() const;
 };
 
+// One hex of the explosion table: the Body and Stun left there on average, an attack whose table
+// ends before this hex counted as 0 here.
+struct ExplosionHex {
+    std::int32_t hex;
+    double reached;  // the chance the table has a line at this hex
+    double body;     // mean Body
+    double stun;     // mean Stun
+};
+
+// One location the hit-location option can give, with what the rules make of it. No roll
+// multiplies Body by the location ("BodyX" is only shown), so Body is the same at every one.
+struct LocationChance {
+    std::string_view name;  // "Head", "Hand", ... ; `text` is what the roll shows
+    std::string_view text;  // in the program's 8-bit code page: "\xBD" is the one-half sign
+    bool sided;             // a rolled option puts "Right " or "Left " in front
+    int locationClass;
+    double chance;
+    double ways;
+    // Killing damage: Stun and penetrating Stun are this multiple of Body and penetrating Body
+    // (after the Stun Multiple buttons). Normal damage: 0.
+    int stunMultiple;
+    // Normal damage: Stun and penetrating Stun are scaled by this many halves, truncated.
+    // Killing damage: 0.
+    int stunFactorInHalves;
+};
+
+// The odds against a target's DCV. A hit when the to-hit roll is a natural 3 or the DCV hit is at
+// least the target's, and not a natural 18. The distributions are per attack: a miss counts as
+// 0, so their means are the damage to expect of one attack.
+struct TargetOdds {
+    std::int32_t dcv;
+    double hit;
+    double hitWays;  // of the 216 sequences of the three to-hit dice
+    std::optional<Distribution> body;
+    std::optional<Distribution> stun;
+    std::optional<Distribution> penBody;
+    std::optional<Distribution> penStun;
+    std::optional<Distribution> knockback;
+    // An explosion's hexes per attack, in the order of `SheetOdds::explosionHexes`.
+    std::vector<ExplosionHex> explosionHexes;
+};
+
 struct SheetOdds {
-    // "Explosion " checked: the explosion table has no damage odds, only the to-hit ones.
+    // "Explosion " checked: no Body, Stun or knockback fields, the explosion's hexes instead.
     bool explosion = false;
     // "Nat 3" first, then the DCVs from the highest down, then "Nat 18"; chances above 0.
     std::vector<DcvChance> dcv;
@@ -70,6 +116,15 @@ struct SheetOdds {
     std::optional<Distribution> knockback;
     // The next effect roll of the power on the effect button.
     Distribution effect;
+    // With "Explosion " checked: the table's hexes from its first line (Hex 0 when killing,
+    // Hex 1 when normal) to the first where Body and Stun are 0 whatever the dice; a normal
+    // table never ends on 0, so its last entry is the hex just past it, reached by no table.
+    std::vector<ExplosionHex> explosionHexes;
+    // With "Use Optional Hit Location" checked and a damage roll: each location that can come up,
+    // in the order of the location table; a placed shot has one.
+    std::vector<LocationChance> locations;
+    // With a target given to OddsOf.
+    std::optional<TargetOdds> target;
 
     // "Nat 3" always hits and "Nat 18" always misses; otherwise a hit when the DCV hit is at
     // least `dcv`.
@@ -77,5 +132,12 @@ struct SheetOdds {
 };
 
 // The odds of the sheet as it stands: the view's fields and the check boxes and radio buttons of
-// its form at this moment. Draws nothing and changes nothing.
-SheetOdds OddsOf(const CTarvexView& view);
+// its form at this moment, against `target` (a DCV) when one is given. Draws nothing and
+// changes nothing.
+SheetOdds OddsOf(const CTarvexView& view, std::optional<std::int32_t> target = std::nullopt);
+
+// The explosion's hexes alone, as in SheetOdds::explosionHexes, whatever "Explosion " shows.
+std::vector<ExplosionHex> ExplosionHexesOf(const CTarvexView& view);
+
+// The same attack per attack against a target: `onHit` with a miss counted as 0.
+Distribution PerAttack(const Distribution& onHit, double hitWays, double toHitTotal);

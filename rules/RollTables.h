@@ -4,6 +4,7 @@
 // so the odds cannot drift from the rolls.
 
 #include <cstdint>
+#include <string_view>
 
 class CTarvexView;
 
@@ -22,6 +23,18 @@ LocationDice LocationNumberDice(int hitLocationMode);
 int HighestLocationNumber();
 // The LocationClass of a location number (3..18).
 int LocationClassOfNumber(int number);
+// The rows of the location table, in its order: each location a roll can show. `name` is the
+// location's word, `text` what the roll shows (behind a side word when `sided` and rolled).
+struct LocationRowView {
+    std::string_view name;
+    std::string_view text;
+    bool sided;
+    int locationClass;
+};
+int LocationRowCount();
+LocationRowView LocationRowAt(int row);
+// The row of a location number (3..18).
+int LocationRowOfNumber(int number);
 
 // Killing damage: the stun multiple of a LocationClass, and a drawn or located multiple after
 // the "Base" rule and the +1/+2/+3 buttons of the view's form.
@@ -38,3 +51,8 @@ int StunFactorInHalves(int locationClass);
 // The dice knockback takes off the Body for the view's options and damage type (may be 0 or
 // less: then nothing is taken).
 int KnockbackDice(const CTarvexView& view);
+
+// The killing explosion's stun multiple for a die of its draw, by the Stun Multiple button that
+// is checked; 0 when none is (then no die is drawn).
+bool ExplosionDrawsStunMultiple(const CTarvexView& view);
+int ExplosionStunMultiple(const CTarvexView& view, int die);

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <cstdint>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -36,7 +38,7 @@ const std::string kSheet =
     "click IDC_USE_HIT_LOCATION\nmenu ID_LOCATION_HEAD_SHOT\nmenu ID_POWER_ENTANGLE\n";
 
 // The same sheet on an in-memory form, read by the engine directly.
-SheetOdds EngineOddsOfTheSheet() {
+SheetOdds EngineOddsOfTheSheet(std::optional<std::int32_t> target = std::nullopt) {
     MemorySheet sheet({.clock = 1});
     MemoryForm& form = sheet.Form();
     CTarvexView& view = sheet.View();
@@ -46,7 +48,7 @@ SheetOdds EngineOddsOfTheSheet() {
     }
     view.OnCmdMsg(ID_LOCATION_HEAD_SHOT, BN_CLICKED);
     view.OnCmdMsg(ID_POWER_ENTANGLE, BN_CLICKED);
-    return OddsOf(view);
+    return OddsOf(view, target);
 }
 
 TEST(OddsCommand, JsonIsTheEngineWithTheShortestDigits) {
@@ -67,6 +69,40 @@ TEST(OddsCommand, ExplosionLeavesTheDamageNull) {
         lines[0].find(
             R"("body":null,"stun":null,"pen_body":null,"pen_stun":null,"knockback":null,"effect":[)"),
         std::string::npos);
+}
+
+// The new fields follow the old ones, which keep their place and shape.
+TEST(OddsCommand, TargetLocationsAndHexesFollowTheFields) {
+    const auto lines = PlayLines(
+        kSheet + "odds\ntarget 2\nodds\ntarget none\nodds\nclick IDC_EXPLOSION\nodds\n", true);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[1], OddsJson(EngineOddsOfTheSheet(2)));
+    EXPECT_EQ(lines[0], lines[2]);
+    EXPECT_NE(
+        lines[0].find(
+            R"(,"hexes":null,"locations":[{"location":"Head","text":"Head  BodyX = 2","sided":false,"chance":0.3333333333333333,"body_multiple":1,"stun_multiple":6,"stun_factor":null},)"),
+        std::string::npos)
+        << lines[0];
+    EXPECT_TRUE(lines[0].ends_with(R"(,"target":null})")) << lines[0];
+    // The one-half sign in UTF-8.
+    EXPECT_NE(lines[0].find(R"("text":"Arm  BodyX = ½")"), std::string::npos);
+    EXPECT_NE(lines[1].find(R"(,"target":{"dcv":2,"hit":0.046296296296296294,"body":[[0,)"),
+              std::string::npos)
+        << lines[1];
+    EXPECT_NE(lines[3].find(R"(,"hexes":[[0,1,)"), std::string::npos) << lines[3];
+    EXPECT_NE(lines[3].find(R"(,"locations":null,"target":null})"), std::string::npos);
+}
+
+// A target out of the range is a bad line: reported, the run goes on, exit status 1.
+TEST(OddsCommand, TargetOutOfRangeIsRefused) {
+    std::istringstream in("target 100\ntarget 3\nodds\n");
+    std::ostringstream out, err;
+    SheetOptions options;
+    options.seed = 7u;
+    options.json = true;
+    EXPECT_EQ(RunSheetScript(in, out, err, options), ExitSomeRefused);
+    EXPECT_TRUE(out.str().starts_with(R"({"type":"error","line":1,)")) << out.str();
+    EXPECT_NE(out.str().find(R"("target":{"dcv":3,)"), std::string::npos);
 }
 
 TEST(OddsCommand, NormalDamageHasNoPenetratingBody) {

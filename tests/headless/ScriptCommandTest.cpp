@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -58,6 +60,23 @@ TEST(ScriptCommand, SeedTakesTheWholeUnsignedRange) {
     }
 }
 
+// The target's range is the Odds window's box: -99..99, a sign allowed; "none" clears it.
+TEST(ScriptCommand, TargetTakesADcvOrNone) {
+    for (const auto& [line, target] :
+         std::vector<std::pair<std::string, std::optional<std::int32_t>>>{
+             {"target 0", 0},
+             {"target 99", 99},
+             {"target -99", -99},
+             {"target +5", 5},
+             {"target 007", 7},
+             {"target none", std::nullopt}}) {
+        const ParsedLine parsed = ParseScriptLine(line);
+        ASSERT_TRUE(parsed.command) << line << ": " << parsed.error;
+        EXPECT_EQ(parsed.command->verb, Verb::Target) << line;
+        EXPECT_EQ(parsed.command->target, target) << line;
+    }
+}
+
 struct RefusedRow {
     const char* name;
     std::string line;
@@ -80,6 +99,16 @@ TEST(ScriptCommand, RefusesMalformedLinesWithAReason) {
          "seed needs a decimal number 0..4294967295, not 4294967296"},
         {"negative seed", "seed -1", "seed needs a decimal number 0..4294967295, not -1"},
         {"hexadecimal seed", "seed 0x10", "seed needs a decimal number 0..4294967295, not 0x10"},
+        {"target without a DCV", "target", "target needs a DCV or none"},
+        {"target above the range", "target 100", "target needs a DCV -99..99 or none, not 100"},
+        {"target below the range", "target -100", "target needs a DCV -99..99 or none, not -100"},
+        {"target past 32 bits", "target 99999999999",
+         "target needs a DCV -99..99 or none, not 99999999999"},
+        {"target not a number", "target five", "target needs a DCV -99..99 or none, not five"},
+        {"target with a fraction", "target 1.5", "target needs a DCV -99..99 or none, not 1.5"},
+        {"target none is lower case", "target None",
+         "target needs a DCV -99..99 or none, not None"},
+        {"target takes one word", "target 5 6", "target takes only a DCV or none, not 6"},
         {"long word is cut in the message", "frobnicate" + std::string(100, 'x'),
          "unknown command frobnicate" + std::string(30, 'x') + "..."},
     };
