@@ -284,10 +284,11 @@ def run(session):
     for (_, line), (summary, next_line) in zip(reader.summaries, reader.summaries[1:]):
         check(any(line < cut < next_line for cut in interruptions),
               f"Orca cuts off the summary before at the roll {summary!r}")
-    server = session.spoken_to_speech_server()
+    # The module is handed an utterance a sentence at a time, and an abbreviation's full stop
+    # ends a sentence for it ("Pen. Stun"): its lines, one a piece, make the utterance again.
+    server = "".join(session.spoken_to_speech_server())
     for summary, _ in reader.summaries:
-        check(any(summary in line for line in server),
-              f"{summary!r} reaches the speech server's module")
+        check(summary in server, f"{summary!r} reaches the speech server's module")
 
     if program.poll() is not None:
         check(False, f"the window still runs (it ended with status {program.returncode})")
