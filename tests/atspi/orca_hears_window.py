@@ -1,14 +1,17 @@
 #!/usr/bin/env python3
-"""The real window as the screen reader Orca presents it: what Orca says after each kind of roll
-and while the keyboard moves through the form and the Knock Back Options dialog.
+"""The real window as the screen reader Orca presents it: what Orca says after each kind of roll,
+from the form and from each companion window, while the keyboard moves through the form, its
+radio groups and the Knock Back Options dialog by Tab and by the arrow keys, and while it moves
+along a row of the Session Log.
 
 Usage: orca_hears_window.py TARVEX
 
 Starts a desktop of its own (orca_session.py) with Orca listening, then TARVEX in it. What Orca
 should say is read from the window over the accessibility bus (a roll's summary from the status
-line, a control's name from the control with the focus), never written here. Exits 77 (skipped)
-when the machine lacks a part of the desktop. TARVEX_TEST_DISPLAY gives the first X display
-number to try (140 by default).
+line, a control's name from the control with the focus, a cell's header from the table), never
+written here; the words for a control's state are Orca's own. Exits 77 (skipped) when the
+machine lacks a part of the desktop. TARVEX_TEST_DISPLAY gives the first X display number to
+try (140 by default).
 """
 
 import os
@@ -77,15 +80,71 @@ class Window:
         text = line.queryText()
         return text.getText(0, text.characterCount)
 
+    def under(self, path, role):
+        """The names of the controls of `role` under the node at `path`, in tree order."""
+        node = self.app
+        for index in path:
+            node = node.getChildAtIndex(index)
+        found = []
+        pending = [node]
+        while pending:
+            for _, child in self._children(pending.pop(0)):
+                if child.getRole() == role:
+                    found.append(child.name.strip())
+                pending.append(child)
+        return found
+
+    def frame(self, path):
+        """The name of the top-level window at the start of `path`."""
+        node = self.app.getChildAtIndex(path[0]) if path else None
+        return node.name if node is not None else None
+
+    def focused_cell(self, table):
+        """(row, column, cell) of the table's cell with the focus, or None."""
+        cells = table.queryTable()
+        for _, child in self._children(table):
+            if child.getState().contains(self.pyatspi.STATE_FOCUSED):
+                index = child.getIndexInParent()
+                return cells.getRowAtIndex(index), cells.getColumnAtIndex(index), child
+        return None
+
     def centre(self, node):
         box = node.queryComponent().getExtents(self.pyatspi.DESKTOP_COORDS)
         return box.x + box.width // 2, box.y + box.height // 2
 
 
-def names_it(utterances, name):
-    """Orca names a control by starting an utterance with its name (its label or role after)."""
+def names_it(utterances, name, state=None):
+    """Orca names a control by starting an utterance with its name (its label or role after);
+    with `state`, that utterance or one of the two after it tells that state in Orca's words
+    (`says_state`): Orca says a radio button's state apart from its name."""
     name = name.strip()
-    return bool(name) and any(text.strip().startswith(name) for _, text in utterances)
+    texts = [text for _, text in utterances]
+    return bool(name) and any(text.strip().startswith(name)
+                              and (state is None
+                                   or any(says_state(then, state) for then in texts[at:at + 3]))
+                              for at, text in enumerate(texts))
+
+
+def says_state(text, state):
+    """`state` is (what Orca says for it, what Orca says for its opposite); the one said must
+    not be only part of the other ("selected" in "not selected")."""
+    said, opposite = state
+    return said in text and (opposite in said or opposite not in text)
+
+
+def state_of(pyatspi, node):
+    """What Orca says of a radio button's or check box's state, and of the opposite, in Orca's
+    own words; None for other controls."""
+    from orca import object_properties as words  # Orca's package, there since Orca runs
+    checked = node.getState().contains(pyatspi.STATE_CHECKED)
+    role = node.getRole()
+    if role == pyatspi.ROLE_RADIO_BUTTON:
+        pair = (words.STATE_SELECTED_RADIO_BUTTON, words.STATE_UNSELECTED_RADIO_BUTTON)
+    elif role == pyatspi.ROLE_CHECK_BOX:
+        pair = (words.STATE_CHECKED, words.STATE_NOT_CHECKED)
+    else:
+        return None
+    return pair if checked else pair[::-1]
 
 
 class Reader:
@@ -123,10 +182,11 @@ class Reader:
         else:
             print(f"     Orca said: {said}")
 
-    def move(self, key, where, moves=True):
+    def move(self, key, where, moves=True, stated=False):
         """Presses `key` (Tab, an arrow key, Space on a button that opens a dialog...); the focus
-        goes elsewhere (or, unless `moves`, may stay) and Orca names what has it. Returns the
-        path of the control with the focus, or None."""
+        goes elsewhere (or, unless `moves`, may stay) and Orca names what has it, and, if
+        `stated`, the state it is left in, if it has one. Returns the path of the control with
+        the focus, or None."""
         before = self.window.focused()
         mark = self.log.mark()
         self.session.key(key)
@@ -135,7 +195,8 @@ class Reader:
             now = self.window.focused()
             if now is None or (moves and before is not None and now[0] == before[0]):
                 return None
-            return now if names_it(self.log.utterances(mark), now[1].name) else None
+            state = state_of(self.window.pyatspi, now[1]) if stated else None
+            return now if names_it(self.log.utterances(mark), now[1].name, state) else None
 
         try:
             path, node = wait_for(named, SPEECH_TIMEOUT, f"Orca to name what {key} reached")
@@ -145,9 +206,66 @@ class Reader:
             said = " | ".join(text for _, text in self.log.utterances(mark))
             check(False, f"{where}: {key} reaches {name!r}, which Orca names (it said: {said})")
             return now[0] if now else None
-        check(True, f"{where}: {key} reaches {node.name.strip()!r} ({node.getRoleName()}), "
-              "and Orca names it")
+        state = state_of(self.window.pyatspi, node) if stated else None
+        told = f", {state[0]}" if state else ""
+        check(True, f"{where}: {key} reaches {node.name.strip()!r} ({node.getRoleName()}{told}), "
+              "and Orca names it" + (" and its state" if state else ""))
         return path
+
+    def flip(self, where):
+        """Space on the focused check box: its state turns, and Orca says the new one."""
+        box = self.window.focused()[1]
+        was = box.getState().contains(self.window.pyatspi.STATE_CHECKED)
+        mark = self.log.mark()
+        self.session.key("space")
+
+        def told():
+            if box.getState().contains(self.window.pyatspi.STATE_CHECKED) == was:
+                return None
+            state = state_of(self.window.pyatspi, box)
+            return state[0] if any(says_state(text, state)
+                                   for _, text in self.log.utterances(mark)) else None
+
+        try:
+            said = wait_for(told, SPEECH_TIMEOUT, f"Orca to tell {box.name!r} changed")
+        except TimeoutError:
+            heard = " | ".join(text for _, text in self.log.utterances(mark))
+            check(False, f"{where}: Space flips {box.name.strip()!r} and Orca says its new "
+                  f"state (it said: {heard})")
+            return
+        check(True, f"{where}: Space flips {box.name.strip()!r} and Orca says {said!r}")
+
+    def cell_step(self, key, table, where):
+        """`key` moves the table's focus to the next or previous cell of its row; Orca reads
+        the cell with its column's header."""
+        before = self.window.focused_cell(table)
+        mark = self.log.mark()
+        self.session.key(key)
+        step = 1 if key == "Right" else -1
+        cells = table.queryTable()
+
+        def read():
+            now = self.window.focused_cell(table)
+            if now is None or before is None or now[:2] != (before[0], before[1] + step):
+                return None
+            header = cells.getColumnHeader(now[1])
+            header = header.name.strip() if header is not None else ""
+            text = now[2].name.strip()
+            return now if header and any(header in said and text in said for _, said in
+                                         self.log.utterances(mark)) else None
+
+        try:
+            row, column, cell = wait_for(read, SPEECH_TIMEOUT, f"Orca to read the cell {key}")
+        except TimeoutError:
+            now = self.window.focused_cell(table)
+            heard = " | ".join(text for _, text in self.log.utterances(mark))
+            check(False, f"{where}: {key} moves from cell {before and before[:2]} to the next "
+                  f"one, read with its header (now {now and now[:2]}; Orca said: {heard})")
+            return False
+        header = cells.getColumnHeader(column).name.strip()
+        check(True, f"{where}: {key} reaches cell ({row}, {column}) {cell.name.strip()!r}, "
+              f"read with its header {header!r}")
+        return True
 
     def cycle(self, key, where, limit=80):
         """Presses `key` until the focus comes back to where it started; returns the names of
@@ -173,6 +291,43 @@ class Reader:
             if self.move("Tab", where) is None:
                 break
         return check(False, f"{where}: Tab reaches {name!r}")
+
+
+def enter_group(reader, window, group, where, limit=80):
+    """Tab until a radio button of `group` has the focus: the checked one, named with its
+    state."""
+    for _ in range(limit):
+        mark = reader.log.mark()
+        path = reader.move("Tab", "form")
+        now = window.focused()
+        if path is None or now is None:
+            break
+        if now[1].name.strip() in group:
+            name = now[1].name.strip()
+            state = state_of(window.pyatspi, now[1])
+            check(now[1].getState().contains(window.pyatspi.STATE_CHECKED),
+                  f"{where}: Tab lands on the checked button ({name!r})")
+            try:
+                wait_for(lambda: names_it(reader.log.utterances(mark), name, state),
+                         SPEECH_TIMEOUT, f"Orca to say {name!r} is {state[0]!r}")
+            except TimeoutError as error:
+                return check(False, f"{where}: Orca names {name!r} with its state ({error})")
+            return check(True, f"{where}: Orca names {name!r} with {state[0]!r}")
+    return check(False, f"{where}: Tab reaches the group")
+
+
+def open_companion(reader, window, key, title):
+    """`key` opens the companion window `title`, and Orca presents it."""
+    mark = reader.log.mark()
+    reader.session.key(key)
+    try:
+        wait_for(lambda: (now := window.focused()) is not None and window.frame(now[0]) == title
+                 and any(text.strip().startswith(title) for _, text in
+                         reader.log.utterances(mark)), SPEECH_TIMEOUT,
+                 f"Orca to present {title!r}")
+    except TimeoutError as error:
+        return check(False, f"{key} opens {title!r} ({error})")
+    return check(True, f"{key} opens {title!r}, and Orca presents it")
 
 
 def main():
@@ -275,6 +430,72 @@ def run(session):
         back = reader.move("Escape", "Knock Back Options")
         check(back == opener, "Escape closes the dialog and gives the focus back to its button")
 
+    # Radio groups: Tab lands on the checked button, the arrows move and select. The template's
+    # group of stun multiples runs on to the Explosion Results list, which keeps the arrows: the
+    # walk turns back at the last button.
+    radio = pyatspi.ROLE_RADIO_BUTTON
+    for group, walk in [(["Normal Damage", "Killing Damage"], ["Down", "Up"]),
+                        (["Base Multiple", "+1 Multiple", "+2 Multiple", "+3 Multiple"],
+                         ["Down"] * 3 + ["Up"] * 3)]:
+        where = f"the group of {group[0]!r}"
+        if not enter_group(reader, window, group, where):
+            continue
+        for key in walk:
+            reader.move(key, where, stated=True)
+            now = window.focused()
+            if now is None or now[1].getRole() != radio or now[1].name.strip() not in group:
+                check(False, f"{where}: {key} stays in the group")
+                break
+            check(now[1].getState().contains(pyatspi.STATE_CHECKED),
+                  f"{where}: {key} selects {now[1].name.strip()!r}")
+
+    # The Knock Back Options dialog by the arrow keys: every check box, the last one reached
+    # flipped by Space (so that the boxes it greys are reached before); Escape leaves the
+    # options as they were.
+    if reader.focus_by_tab("Knock Back Options", "form"):
+        where = "Knock Back Options, by arrows"
+        reader.move("space", where)
+        start = window.focused()
+        every = window.under(start[0][:1], pyatspi.ROLE_CHECK_BOX) if start else []
+        boxes = []
+        for _ in range(len(every) + 3):
+            path = reader.move("Down", where, stated=True)
+            now = window.focused()
+            if now is not None and now[1].getRole() == pyatspi.ROLE_CHECK_BOX:
+                boxes.append(now[1].name.strip())
+                if len(boxes) == len(every):
+                    reader.flip(where)
+            if path is None or (start is not None and path == start[0]):
+                break
+        check(len(every) == 6 and sorted(boxes) == sorted(every),
+              f"{where}: Down reaches each of the {len(every)} check boxes once ({boxes})")
+        reader.move("Escape", where)
+
+    # Rolls from each companion window, and the Session Log's cells read with their headers.
+    for opener, title in [("F3", "Tarvex Session Log"), ("F2", "Tarvex Odds")]:
+        if not open_companion(reader, window, opener, title):
+            continue
+        reader.roll(f"Ctrl+R in {title!r}", lambda: session.chord("ctrl", "r"))
+        reader.roll(f"Ctrl+H in {title!r}", lambda: session.chord("ctrl", "h"))
+        reader.roll(f"Ctrl+N in {title!r}", lambda: session.chord("ctrl", "n"))
+        table = window.find(pyatspi.ROLE_TABLE)
+        if opener == "F3" and check(table is not None, f"{title!r} holds a table"):
+            if check(window.focused_cell(table) is not None, f"{title!r}: a cell has the focus"):
+                while ((cell := window.focused_cell(table)) is not None and cell[1] > 0
+                       and reader.cell_step("Left", table, title)):
+                    pass
+                for key in ["Right", "Right", "Left"]:
+                    reader.cell_step(key, table, title)
+        mark = session.orca_log.mark()
+        session.key("Escape")
+        try:
+            wait_for(lambda: (now := window.focused()) is not None
+                     and window.frame(now[0]) != title
+                     and names_it(session.orca_log.utterances(mark), now[1].name),
+                     SPEECH_TIMEOUT, f"the focus back on the form from {title!r}")
+        except TimeoutError as error:
+            check(False, f"Escape closes {title!r} ({error})")
+
     # Each summary once, each cut off when the next roll starts.
     spoken = session.orca_log.utterances()
     for summary, _ in reader.summaries:
@@ -284,10 +505,11 @@ def run(session):
     for (_, line), (summary, next_line) in zip(reader.summaries, reader.summaries[1:]):
         check(any(line < cut < next_line for cut in interruptions),
               f"Orca cuts off the summary before at the roll {summary!r}")
-    server = session.spoken_to_speech_server()
+    # The module is handed an utterance a sentence at a time, and an abbreviation's full stop
+    # ends a sentence for it ("Pen. Stun"): its lines, one a piece, make the utterance again.
+    server = "".join(session.spoken_to_speech_server())
     for summary, _ in reader.summaries:
-        check(any(summary in line for line in server),
-              f"{summary!r} reaches the speech server's module")
+        check(summary in server, f"{summary!r} reaches the speech server's module")
 
     if program.poll() is not None:
         check(False, f"the window still runs (it ended with status {program.returncode})")
