@@ -300,18 +300,9 @@ class Session:
     def spoken_to_speech_server(self):
         try:
             with open(self.spoken_file, encoding="utf-8", errors="replace") as spoken:
-                lines = spoken.read().splitlines()
+                return spoken.read().splitlines()
         except OSError:
             return []
-        # The module is handed a long text in pieces, cut after each full stop ("Pen." among
-        # them); a piece that goes on the one before starts with the blank that followed it.
-        utterances = []
-        for line in lines:
-            if utterances and line[:1].isspace():
-                utterances[-1] += line
-            else:
-                utterances.append(line)
-        return utterances
 
     # The end.
     @staticmethod
