@@ -19,7 +19,6 @@
 namespace {
 
 constexpr int kFaces = 6;
-constexpr int kHalfDieFaces = 3;
 // The dice table's size: a count that would not fit is limited to it, as the roll does.
 constexpr int kTableEntries = 120;
 // A killing table wears an entry of 2 or more over three hexes, one of 1 in one.
