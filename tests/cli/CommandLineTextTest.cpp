@@ -57,8 +57,12 @@ Ran RunProgram(const TextRow& row) {
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<std::string> words{row.program == Program::Sheet ? TARVEX_SHEET_PROGRAM
-                                                                 : TARVEX_WINDOW_PROGRAM};
+#ifdef TARVEX_WINDOW_PROGRAM
+    const char* const window = TARVEX_WINDOW_PROGRAM;
+#else
+    const char* const window = "";  // a build without the window has no row for it
+#endif
+    std::vector<std::string> words{row.program == Program::Sheet ? TARVEX_SHEET_PROGRAM : window};
     words.insert(words.end(), row.args.begin(), row.args.end());
     std::vector<char*> argv;
     for (std::string& word : words) {
