@@ -184,8 +184,8 @@ private:
 
 struct RollCase {
     const char* name;
-    std::vector<UserAction> setUp;
     UserAction roll;
+    std::vector<UserAction> setUp = {};  // before the roll
 };
 
 class RollNotice : public WindowFixture, public ::testing::WithParamInterface<RollCase> {};
@@ -217,13 +217,13 @@ TEST_P(RollNotice, ShowsOnceWithTheSummary) {
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Window, RollNotice, ::testing::Values(
-    RollCase{"RollAttack", {}, Click(IDC_ROLL)},
-    RollCase{"CtrlR", {}, Key(Qt::Key_R, Qt::ControlModifier, 'R', keymod::Control)},
-    RollCase{"Roll3d6", {}, Click(IDC_ROLL_3D6)},
-    RollCase{"CtrlH", {}, Key(Qt::Key_H, Qt::ControlModifier, 'H', keymod::Control)},
-    RollCase{"EffectRoll", {}, Click(IDC_EFFECT_ROLL)},
-    RollCase{"CtrlN", {}, Key(Qt::Key_N, Qt::ControlModifier, 'N', keymod::Control)},
-    RollCase{"Explosion", {Click(IDC_DIGIT_4), Click(IDC_KILLING_DAMAGE), Click(IDC_EXPLOSION)}, Click(IDC_ROLL)}),
+    RollCase{"RollAttack", Click(IDC_ROLL)},
+    RollCase{"CtrlR", Key(Qt::Key_R, Qt::ControlModifier, 'R', keymod::Control)},
+    RollCase{"Roll3d6", Click(IDC_ROLL_3D6)},
+    RollCase{"CtrlH", Key(Qt::Key_H, Qt::ControlModifier, 'H', keymod::Control)},
+    RollCase{"EffectRoll", Click(IDC_EFFECT_ROLL)},
+    RollCase{"CtrlN", Key(Qt::Key_N, Qt::ControlModifier, 'N', keymod::Control)},
+    RollCase{"Explosion", Click(IDC_ROLL), {Click(IDC_DIGIT_4), Click(IDC_KILLING_DAMAGE), Click(IDC_EXPLOSION)}}),
     RowName<RollCase>);
 // clang-format on
 

@@ -177,12 +177,12 @@ std::string Refused(const char* what) {
 INSTANTIATE_TEST_SUITE_P(Targets, SaveFile, ::testing::Values(
     SaveCase{"NewFile", [](Scratch& s) { return s.Path("new.csv"); }, ""},
     SaveCase{"FileKeepsItsPermissions", [](Scratch& s) { Write(s.Path("old.csv"), std::string(100000, 'x')); ::chmod(s.Path("old.csv").c_str(), 0640); return s.Path("old.csv"); }, "", false, [](const std::string& path) { struct stat status {}; ASSERT_EQ(::stat(path.c_str(), &status), 0); EXPECT_EQ(status.st_mode & 07777, 0640u); }},
-    SaveCase{"LinkToAFileStaysALink", [](Scratch& s) { Write(s.Path("real.csv"), "old"); ::symlink("real.csv", s.Path("link.csv").c_str()); return s.Path("link.csv"); }, "", false, [](const std::string& path) { EXPECT_TRUE(fs::is_symlink(path)); EXPECT_EQ(Read(fs::path(path).parent_path() / "real.csv"), kBytes); }},
+    SaveCase{"LinkToAFileStaysALink", [](Scratch& s) { Write(s.Path("real.csv"), "old"); EXPECT_EQ(::symlink("real.csv", s.Path("link.csv").c_str()), 0); return s.Path("link.csv"); }, "", false, [](const std::string& path) { EXPECT_TRUE(fs::is_symlink(path)); EXPECT_EQ(Read(fs::path(path).parent_path() / "real.csv"), kBytes); }},
     SaveCase{"NamedPipe", [](Scratch& s) { ::mkfifo(s.Path("pipe").c_str(), 0600); return s.Path("pipe"); }, Refused("a named pipe"), true},
     SaveCase{"Socket", [](Scratch& s) { sockaddr_un address{}; address.sun_family = AF_UNIX; const std::string path = s.Path("socket"); if (path.size() >= sizeof address.sun_path) { s.Skip("the folder's name is too long for a socket"); return std::string(); } std::strcpy(address.sun_path, path.c_str()); s.socket.fd = ::socket(AF_UNIX, SOCK_STREAM, 0); ::bind(s.socket.fd, reinterpret_cast<const sockaddr*>(&address), sizeof address); return path; }, Refused("a socket"), true},
     SaveCase{"DevNull", [](Scratch&) { return std::string("/dev/null"); }, Refused("a device"), true},
     SaveCase{"Folder", [](Scratch& s) { fs::create_directory(s.Path("folder")); return s.Path("folder"); }, Refused("a folder"), true},
-    SaveCase{"LinkToNothing", [](Scratch& s) { ::symlink("gone.csv", s.Path("dangling.csv").c_str()); return s.Path("dangling.csv"); }, "It is a link that leads to no file; it was left as it was.", true},
+    SaveCase{"LinkToNothing", [](Scratch& s) { EXPECT_EQ(::symlink("gone.csv", s.Path("dangling.csv").c_str()), 0); return s.Path("dangling.csv"); }, "It is a link that leads to no file; it was left as it was.", true},
     SaveCase{"PathThroughAFile", [](Scratch& s) { Write(s.Path("plain"), "x"); return s.Path("plain") + "/session.csv"; }, "Not a directory"},
     SaveCase{"FullFilesystem", [](Scratch& s) { const std::string mounted = s.Filesystem(ScratchFilesystem::Kind::Full); return mounted.empty() ? mounted : mounted + "/session.csv"; }, "No space left on device"},
     SaveCase{"ReadOnlyFilesystem", [](Scratch& s) { const std::string mounted = s.Filesystem(ScratchFilesystem::Kind::ReadOnly); return mounted.empty() ? mounted : mounted + "/session.csv"; }, "Read-only file system"}
@@ -230,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(Targets, MoveIntoPlaceRow, ::testing::Values(
     PlaceCase{"File", [](const std::string& path) { Write(path, "old"); }, ""},
     PlaceCase{"NamedPipe", [](const std::string& path) { ::mkfifo(path.c_str(), 0600); }, Refused("a named pipe")},
     PlaceCase{"Folder", [](const std::string& path) { fs::create_directory(path); Write(path + "/inside", "x"); }, Refused("a folder")},
-    PlaceCase{"LinkToAFile", [](const std::string& path) { Write(path + ".real", "old"); ::symlink("session.csv.real", path.c_str()); }, Refused("a link")}
+    PlaceCase{"LinkToAFile", [](const std::string& path) { Write(path + ".real", "old"); EXPECT_EQ(::symlink("session.csv.real", path.c_str()), 0); }, Refused("a link")}
 ), RowName<PlaceCase>);
 // clang-format on
 
