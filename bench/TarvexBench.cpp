@@ -6,6 +6,7 @@
 #include "bench/BenchSheet.h"
 #include "bench/LogJsonBench.h"
 #include "bench/OddsBench.h"
+#include "bench/RecordCostBench.h"
 #include "bench/WindowStartup.h"
 #include "headless/HeadlessSheet.h"
 
@@ -153,6 +154,7 @@ void RegisterAll() {
         ->Unit(benchmark::kMillisecond);
     RegisterOddsBenchmark();
     RegisterLogJsonBenchmarks();
+    RegisterRecordCostBenchmark();
     RegisterWindowStartup();
 }
 
