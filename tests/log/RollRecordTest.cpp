@@ -81,7 +81,7 @@ TEST_P(RollRecordCase, RecordsTheRollAsTheFormShowsIt) {
     EXPECT_EQ(RollSummary(record), c.summary);
 
     std::vector<int> written;
-    for (const auto& [id, text] : record.results) {
+    for (const auto& [id, text] : record.results.Written()) {
         written.push_back(id);
         EXPECT_EQ(text, s.form.GetDlgItemText(id)) << "control " << id;
     }
@@ -289,14 +289,15 @@ TEST_F(RecordedSheetTest, EachRollOfASessionHoldsOnlyWhatItWrote) {
     EXPECT_EQ(explosion.kind, RollKind::Explosion);
     EXPECT_EQ(explosion.explosionRows.ToVector(), explosionRows);
 
-    ASSERT_EQ(quick.results.size(), 1u);
-    EXPECT_EQ(quick.results[0].first, IDC_3D6_RESULT);
-    EXPECT_EQ(quick.results[0].second, "9");
+    const auto quickResults = quick.results.Written();
+    ASSERT_EQ(quickResults.size(), 1u);
+    EXPECT_EQ(quickResults[0].first, IDC_3D6_RESULT);
+    EXPECT_EQ(quickResults[0].second, "9");
     EXPECT_FALSE(quick.wroteExplosionList);
     EXPECT_EQ(quick.explosionRows.size(), 0u);
 
     EXPECT_EQ(attack.kind, RollKind::Attack);
-    for (const auto& [id, text] : attack.results) {
+    for (const auto& [id, text] : attack.results.Written()) {
         EXPECT_EQ(text, s.form.GetDlgItemText(id)) << "control " << id;
         EXPECT_NE(id, IDC_3D6_RESULT);
     }

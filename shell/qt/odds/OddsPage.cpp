@@ -28,8 +28,8 @@ const RollRecord* Newest(const RollLog* rolls, bool RollCommand::*trait) {
 }
 
 std::optional<std::int64_t> NumberOf(const RollRecord* record, int controlId) {
-    const std::string* text = record ? record->Result(controlId) : nullptr;
-    if (text == nullptr) {
+    const std::optional<std::string> text = record ? record->Result(controlId) : std::nullopt;
+    if (!text) {
         return std::nullopt;
     }
     const auto begin = text->find_first_not_of(' ');
@@ -179,8 +179,9 @@ OddsChart ToHitChart(const SheetOdds& odds, const RollRecord* lastAttack, bool s
     chart.summary = QStringLiteral("\"Nat 3\" always hits (%1 %), \"Nat 18\" always misses (%2 %)")
                         .arg(PercentText(nat3), PercentText(nat18));
 
-    const std::string* shown = lastAttack ? lastAttack->Result(IDC_DCV_HIT) : nullptr;
-    if (shown == nullptr) {
+    const std::optional<std::string> shown =
+        lastAttack ? lastAttack->Result(IDC_DCV_HIT) : std::nullopt;
+    if (!shown) {
         return chart;
     }
     if (!sameSettings) {
