@@ -582,23 +582,34 @@ void RollLog::Notify(Tell tell) {
     }
 }
 
-const RollRecord& RollLog::Add(RollRecord record) {
-    if (m_records.size() == m_capacity) {
+const RollRecord& RollLog::Add(RollRecord&& record) {
+    if (m_size == m_capacity) {
         Notify([](RollLogObserver& observer) { observer.RollsDropping(1); });
-        m_records.pop_front();
+        // The oldest stays in its place until the new record takes it.
+        m_oldest = m_oldest + 1 < m_capacity ? m_oldest + 1 : 0;
+        --m_size;
         ++m_dropped;
         Notify([](RollLogObserver& observer) { observer.RollsDropped(1); });
     }
-    record.number = m_next++;
-    m_records.push_back(std::move(record));
-    Notify([this](RollLogObserver& observer) { observer.RollAdded(m_records.back()); });
-    return m_records.back();
+    std::size_t place = m_oldest + m_size;
+    place = place < m_capacity ? place : place - m_capacity;
+    if (place / kBlockRecords == m_blocks.size()) {
+        m_blocks.push_back(std::make_unique<Block>());
+    }
+    RollRecord& kept = Place(place);
+    kept = std::move(record);
+    kept.number = m_next++;
+    ++m_size;
+    Notify([&kept](RollLogObserver& observer) { observer.RollAdded(kept); });
+    return kept;
 }
 
 void RollLog::Clear() {
     Notify([](RollLogObserver& observer) { observer.RollLogClearing(); });
-    // Gives back the deque's map too, which clear() would keep at its largest.
-    std::deque<RollRecord>().swap(m_records);
+    // Gives the blocks back.
+    std::vector<std::unique_ptr<Block>>().swap(m_blocks);
+    m_oldest = 0;
+    m_size = 0;
     m_dropped = 0;
     Notify([](RollLogObserver& observer) { observer.RollLogCleared(); });
 }

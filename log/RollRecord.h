@@ -7,10 +7,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <initializer_list>
 #include <iosfwd>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <span>
@@ -386,8 +386,71 @@ public:
     virtual void RollLogDestroyed() {}
 };
 
+class RollLog;
+
+// The records of a log, oldest first, as a range: a view that stays as small as two pointers.
+class RollLogRecords {
+public:
+    explicit RollLogRecords(const RollLog& log) : m_log(&log) {}
+
+    class const_iterator {
+    public:
+        using iterator_category = std::bidirectional_iterator_tag;
+        using value_type = RollRecord;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const RollRecord*;
+        using reference = const RollRecord&;
+
+        const_iterator() = default;
+        const_iterator(const RollLog* log, std::size_t index) : m_log(log), m_index(index) {}
+        reference operator*() const;
+        pointer operator->() const { return &**this; }
+        const_iterator& operator++() {
+            ++m_index;
+            return *this;
+        }
+        const_iterator operator++(int) {
+            const_iterator before = *this;
+            ++m_index;
+            return before;
+        }
+        const_iterator& operator--() {
+            --m_index;
+            return *this;
+        }
+        const_iterator operator--(int) {
+            const_iterator before = *this;
+            --m_index;
+            return before;
+        }
+        bool operator==(const const_iterator& other) const { return m_index == other.m_index; }
+
+    private:
+        const RollLog* m_log = nullptr;
+        std::size_t m_index = 0;
+    };
+    using const_reverse_iterator = std::reverse_iterator<const_iterator>;
+
+    std::size_t size() const;
+    bool empty() const { return size() == 0; }
+    const RollRecord& operator[](std::size_t index) const;
+    const RollRecord& front() const { return (*this)[0]; }
+    const RollRecord& back() const { return (*this)[size() - 1]; }
+    const_iterator begin() const { return {m_log, 0}; }
+    const_iterator end() const { return {m_log, size()}; }
+    const_reverse_iterator rbegin() const { return const_reverse_iterator(end()); }
+    const_reverse_iterator rend() const { return const_reverse_iterator(begin()); }
+
+private:
+    const RollLog* m_log;
+};
+
 // The session log: the newest records, at most Capacity() of them; older ones are dropped and
 // counted. Numbers go on counting through drops and clears.
+//
+// The records lie in blocks that are never moved: a record stays where it is until it is
+// dropped or the log is cleared. Once the log is full, each new record takes the place of the
+// oldest, so a long session allocates nothing more for its records.
 class RollLog {
 public:
     static constexpr std::size_t kDefaultCapacity = 10'000;
@@ -400,12 +463,13 @@ public:
     RollLog& operator=(RollLog&&) = default;
 
     // Numbers the record (its number field is replaced), keeps it and tells the observers.
-    const RollRecord& Add(RollRecord record);
+    const RollRecord& Add(RollRecord&& record);
+    const RollRecord& Add(const RollRecord& record) { return Add(RollRecord(record)); }
     void Clear();
 
-    const std::deque<RollRecord>& Records() const { return m_records; }
-    std::size_t Size() const { return m_records.size(); }
-    bool Empty() const { return m_records.empty(); }
+    RollLogRecords Records() const { return RollLogRecords(*this); }
+    std::size_t Size() const { return m_size; }
+    bool Empty() const { return m_size == 0; }
     std::size_t Capacity() const { return m_capacity; }
     // How many records were dropped to keep within Capacity(), since the last Clear().
     std::uint64_t Dropped() const { return m_dropped; }
@@ -420,14 +484,42 @@ public:
     void AddObserver(RollLogObserver* observer);
     void RemoveObserver(RollLogObserver* observer);
 
+    // The record `index` places after the oldest; index < Size().
+    const RollRecord& At(std::size_t index) const { return Place(m_oldest + index); }
+
 private:
+    static constexpr std::size_t kBlockRecords = 64;
+    using Block = std::array<RollRecord, kBlockRecords>;
+
     template <typename Tell>
     void Notify(Tell tell);
+    // The record at a place of the ring, counted from the first place of the first block.
+    const RollRecord& Place(std::size_t place) const {
+        place = place < m_capacity ? place : place - m_capacity;
+        return (*m_blocks[place / kBlockRecords])[place % kBlockRecords];
+    }
+    RollRecord& Place(std::size_t place) {
+        return const_cast<RollRecord&>(std::as_const(*this).Place(place));
+    }
 
     std::size_t m_capacity;
-    std::deque<RollRecord> m_records;
+    std::vector<std::unique_ptr<Block>> m_blocks;  // as many as the most records held needed
+    std::size_t m_oldest = 0;                      // the place of the oldest record
+    std::size_t m_size = 0;
     std::uint64_t m_dropped = 0;
     std::uint64_t m_next = 1;
     std::uint32_t m_startSeed = 0;
     std::vector<RollLogObserver*> m_observers;
 };
+
+inline std::size_t RollLogRecords::size() const {
+    return m_log->Size();
+}
+
+inline const RollRecord& RollLogRecords::operator[](std::size_t index) const {
+    return m_log->At(index);
+}
+
+inline const RollRecord& RollLogRecords::const_iterator::operator*() const {
+    return m_log->At(m_index);
+}

@@ -355,6 +355,34 @@ TEST(RollLog, KeepsTheNewestAndCountsTheDropped) {
     EXPECT_EQ(observer.added.size(), 6u);
 }
 
+// Once full, each new record takes the oldest one's place; a record never moves while it is
+// kept, so the window may hold on to one between rolls.
+TEST(RollLog, KeepsEachRecordInItsPlaceWhileTheOldestGo) {
+    constexpr std::size_t kCapacity = 100;  // more than one block, not a whole number of them
+    RollLog log(kCapacity);
+    const RollRecord* kept = nullptr;
+    for (std::uint64_t n = 1; n <= 250; ++n) {
+        const RollRecord& added = log.Add({});
+        if (n == 180) {
+            kept = &added;
+        }
+    }
+    ASSERT_EQ(log.Size(), kCapacity);
+    EXPECT_EQ(log.Dropped(), 150u);
+    EXPECT_EQ(kept, &log.Records()[180 - 151]);
+    EXPECT_EQ(kept->number, 180u);
+    std::uint64_t expected = 151;
+    for (const RollRecord& record : log.Records()) {
+        EXPECT_EQ(record.number, expected++);
+    }
+    for (auto it = log.Records().rbegin(); it != log.Records().rend(); ++it) {
+        EXPECT_EQ(it->number, --expected);
+    }
+    EXPECT_EQ(expected, 151u);
+    EXPECT_EQ(log.Records().front().number, 151u);
+    EXPECT_EQ(log.Records().back().number, 250u);
+}
+
 TEST(RollLog, KeepsTenThousandByDefault) {
     RollLog log;
     for (int i = 0; i < 10'001; ++i) {
