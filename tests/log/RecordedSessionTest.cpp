@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include <array>
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -24,7 +24,6 @@ namespace {
 
 constexpr LocalTime kTime{2026, 12, 24, 21, 5, 9};
 constexpr int kCommands = 4000;
-constexpr std::array kRolls{IDC_ROLL, IDC_ROLL_3D6, IDC_EFFECT_ROLL};
 
 // What the form showed once a roll had ended: each result control the record says the roll
 // wrote, and the explosion list's rows if it wrote the list.
@@ -34,7 +33,8 @@ struct Shown {
 };
 
 // A user who clicks any button of the form, chooses any menu command but Exit, types dice and an
-// OCV, and ticks the Knock Back Options at random when their dialog is open.
+// OCV, and ticks the Knock Back Options at random when their dialog is open; and who rolls three
+// times as often as anything else, every command of the table of roll commands alike.
 class RandomUser final : public ModalHost {
 public:
     RandomUser() {
@@ -47,6 +47,11 @@ public:
         for (int command : MainMenuCommands()) {
             if (command != ID_APP_EXIT) {
                 m_menu.push_back(command);
+            }
+        }
+        for (const RollCommand& roll : RollCommands()) {
+            if (std::ranges::find(m_rolls, roll.command) == m_rolls.end()) {
+                m_rolls.push_back(roll.command);
             }
         }
         m_sheet.Dice().SeedDice(20'261'224);
@@ -67,7 +72,7 @@ public:
             case 3:
             case 4:
             case 5:
-                form.Click(kRolls[Pick(kRolls.size())]);
+                Roll(m_rolls[Pick(m_rolls.size())]);
                 break;
             default:
                 form.Click(m_buttons[Pick(m_buttons.size())]);
@@ -88,6 +93,15 @@ public:
     const RollLog& Log() { return m_sheet.App().Rolls(); }
 
 private:
+    // A roll command by its button, or through the frame as its key or menu item sends it.
+    void Roll(int command) {
+        if (m_sheet.Form().FindControl(command) != nullptr) {
+            m_sheet.Form().Click(command);
+        } else {
+            m_sheet.Frame().OnCmdMsg(command);
+        }
+    }
+
     std::size_t Pick(std::size_t count) {
         return std::uniform_int_distribution<std::size_t>(0, count - 1)(m_random);
     }
@@ -95,6 +109,7 @@ private:
     std::mt19937 m_random{7};
     std::vector<int> m_buttons;
     std::vector<int> m_menu;
+    std::vector<int> m_rolls;  // the commands of the table of roll commands
     MemorySheet m_sheet{{.clock = 1, .modalHost = this, .localClock = [] { return kTime; }}};
 };
 
