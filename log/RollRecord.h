@@ -388,7 +388,7 @@ public:
 
 class RollLog;
 
-// The records of a log, oldest first, as a range: a view that stays as small as two pointers.
+// The records of a log, oldest first, as a range: a view the size of a pointer.
 class RollLogRecords {
 public:
     explicit RollLogRecords(const RollLog& log) : m_log(&log) {}

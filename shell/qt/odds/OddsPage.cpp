@@ -28,21 +28,7 @@ const RollRecord* Newest(const RollLog* rolls, bool RollCommand::*trait) {
 }
 
 std::optional<std::int64_t> NumberOf(const RollRecord* record, int controlId) {
-    const std::optional<std::string> text = record ? record->Result(controlId) : std::nullopt;
-    if (!text) {
-        return std::nullopt;
-    }
-    const auto begin = text->find_first_not_of(' ');
-    if (begin == std::string::npos) {
-        return std::nullopt;
-    }
-    std::int64_t value = 0;
-    const char* last = text->data() + text->size();
-    const auto result = std::from_chars(text->data() + begin, last, value);
-    if (result.ec != std::errc() || result.ptr != last) {
-        return std::nullopt;
-    }
-    return value;
+    return record != nullptr ? record->results.Number(controlId) : std::nullopt;
 }
 
 // Every bar while the labels fit; else every n-th from the first, n the smallest of 1, 2, 5,
