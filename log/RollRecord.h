@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -13,6 +14,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <ranges>
 #include <span>
 #include <string>
 #include <string_view>
@@ -395,7 +397,7 @@ public:
 
     class const_iterator {
     public:
-        using iterator_category = std::bidirectional_iterator_tag;
+        using iterator_category = std::random_access_iterator_tag;
         using value_type = RollRecord;
         using difference_type = std::ptrdiff_t;
         using pointer = const RollRecord*;
@@ -405,25 +407,39 @@ public:
         const_iterator(const RollLog* log, std::size_t index) : m_log(log), m_index(index) {}
         reference operator*() const;
         pointer operator->() const { return &**this; }
-        const_iterator& operator++() {
-            ++m_index;
+        reference operator[](difference_type offset) const { return *(*this + offset); }
+        const_iterator& operator+=(difference_type offset) {
+            m_index = static_cast<std::size_t>(static_cast<difference_type>(m_index) + offset);
             return *this;
         }
+        const_iterator& operator-=(difference_type offset) { return *this += -offset; }
+        const_iterator& operator++() { return *this += 1; }
+        const_iterator& operator--() { return *this -= 1; }
         const_iterator operator++(int) {
             const_iterator before = *this;
-            ++m_index;
+            ++*this;
             return before;
-        }
-        const_iterator& operator--() {
-            --m_index;
-            return *this;
         }
         const_iterator operator--(int) {
             const_iterator before = *this;
-            --m_index;
+            --*this;
             return before;
         }
+        friend const_iterator operator+(const_iterator it, difference_type offset) {
+            return it += offset;
+        }
+        friend const_iterator operator+(difference_type offset, const_iterator it) {
+            return it += offset;
+        }
+        friend const_iterator operator-(const_iterator it, difference_type offset) {
+            return it -= offset;
+        }
+        friend difference_type operator-(const const_iterator& a, const const_iterator& b) {
+            return static_cast<difference_type>(a.m_index) -
+                   static_cast<difference_type>(b.m_index);
+        }
         bool operator==(const const_iterator& other) const { return m_index == other.m_index; }
+        auto operator<=>(const const_iterator& other) const { return m_index <=> other.m_index; }
 
     private:
         const RollLog* m_log = nullptr;
@@ -444,6 +460,10 @@ public:
 private:
     const RollLog* m_log;
 };
+
+// Its iterators point into the log, not into the view: they outlive a view made for a call.
+template <>
+inline constexpr bool std::ranges::enable_borrowed_range<RollLogRecords> = true;
 
 // The session log: the newest records, at most Capacity() of them; older ones are dropped and
 // counted. Numbers go on counting through drops and clears.

@@ -381,6 +381,10 @@ TEST(RollLog, KeepsEachRecordInItsPlaceWhileTheOldestGo) {
     EXPECT_EQ(expected, 151u);
     EXPECT_EQ(log.Records().front().number, 151u);
     EXPECT_EQ(log.Records().back().number, 250u);
+    // Found by number as in a sorted range.
+    const auto found = std::ranges::lower_bound(log.Records(), 200u, {}, &RollRecord::number);
+    ASSERT_NE(found, log.Records().end());
+    EXPECT_EQ(&*found, &log.Records()[200 - 151]);
 }
 
 TEST(RollLog, KeepsTenThousandByDefault) {
