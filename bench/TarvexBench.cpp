@@ -7,6 +7,7 @@
 #include "bench/BenchSheet.h"
 #include "bench/LogJsonBench.h"
 #include "bench/OddsBench.h"
+#include "bench/RecordCostBench.h"
 #include "bench/SoundBench.h"
 #include "bench/SpeechBench.h"
 #include "bench/WindowStartup.h"
@@ -156,6 +157,7 @@ void RegisterAll() {
         ->Unit(benchmark::kMillisecond);
     RegisterOddsBenchmark();
     RegisterLogJsonBenchmarks();
+    RegisterRecordCostBenchmark();
     RegisterWindowStartup();
     RegisterSoundBench();
     RegisterSpeechBenchmarks();

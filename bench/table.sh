@@ -25,6 +25,7 @@ odds_sheet=$(run '^headless/odds_' 5)
 headless=$(run '^headless/attack_' 3)
 log_json=$(run '^log_json/full_explosions_99/(streamed|whole_string)$' 3)
 log_sheet=$(run '^log_json/full_explosions_99/tarvex_sheet' 1)
+record=$(run '^record_cost/' 1)
 window=$(run '^window/' 1 || true)
 sound=$(run '^sound/' 1 || true)
 speech=$(run '^speech/rolls' 1 || true)
@@ -105,6 +106,17 @@ awk -F, -v items="$items_col" '$1 ~ /_median"$/ {
     name = $1; gsub(/"|_median|headless\/attack_script_100k\//, "", name)
     printf "| output %s | %.0f ms | %.0f |\n", (name == "json" ? "as JSON Lines" : "for people"), $3, $items
 }' <<<"$headless"
+
+echo
+echo "| 100,000 attack rolls of 100 dice, processor time (medians of 21 rounds) | time | to the limit | to the sheet without the recorder |"
+echo "|---|---:|---:|---:|"
+c() { column "$record" "$1"; }
+awk -F, -v lm="$(c limit_ms)" -v um="$(c unrecorded_ms)" -v rm="$(c recorded_ms)" \
+    -v ul="$(c unrecorded_limit_ratio)" -v rl="$(c limit_ratio)" -v rr="$(c record_ratio)" 'NR == 2 {
+    printf "| the limit: the same dice drawn, the six numbers formatted, the sound line written | %.0f ms | 1 | |\n", $lm
+    printf "| tarvex-sheet with the recorder compiled out | %.0f ms | %.2f | 1 |\n", $um, $ul
+    printf "| tarvex-sheet | %.0f ms | %.2f | %.2f |\n", $rm, $rl, $rr
+}' <<<"$record"
 
 if [ -n "$window" ]; then
     echo

@@ -23,6 +23,8 @@
 #include <fstream>
 #include <iostream>
 #include <optional>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -48,16 +50,46 @@ std::optional<int> ParseNumber(std::string_view text) {
     return static_cast<int>(value);
 }
 
-// A control of this form's template, by its name or its number.
-const ControlTemplate* FindNamedControl(const MemoryForm& form, std::string_view name) {
-    const std::optional<int> number = ParseNumber(name);
-    for (const ControlTemplate& control : form.Template().controls) {
-        if (control.id > 0 && (number ? control.id == *number : control.name == name)) {
-            return &control;
+// The controls of the forms a script has named, by name: nearly every line names one, and a
+// search of the template compared the name with every control before it.
+class ControlNames {
+public:
+    // A control of this form's template, by its name or its number; the first in the template.
+    const ControlTemplate* Find(const MemoryForm& form, std::string_view name) {
+        const DialogTemplate& dialog = form.Template();
+        if (const std::optional<int> number = ParseNumber(name)) {
+            for (const ControlTemplate& control : dialog.controls) {
+                if (control.id > 0 && control.id == *number) {
+                    return &control;
+                }
+            }
+            return nullptr;
         }
+        const Names& names = NamesOf(dialog);
+        const auto found = names.find(name);
+        return found != names.end() ? found->second : nullptr;
     }
-    return nullptr;
-}
+
+private:
+    using Names = std::unordered_map<std::string_view, const ControlTemplate*>;
+
+    const Names& NamesOf(const DialogTemplate& dialog) {
+        for (const auto& [known, names] : m_forms) {
+            if (known == &dialog) {
+                return names;
+            }
+        }
+        Names& names = m_forms.emplace_back(&dialog, Names{}).second;
+        for (const ControlTemplate& control : dialog.controls) {
+            if (control.id > 0) {
+                names.emplace(control.name, &control);  // a later namesake stays unfound
+            }
+        }
+        return names;
+    }
+
+    std::vector<std::pair<const DialogTemplate*, Names>> m_forms;
+};
 
 std::string LineProblemText(const LineReader::Line& line) {
     switch (line.problem) {
@@ -170,7 +202,7 @@ private:
     }
 
     const ControlTemplate* ResolveControl(const std::string& name) {
-        const ControlTemplate* control = FindNamedControl(AddressedForm(), name);
+        const ControlTemplate* control = m_controlNames.Find(AddressedForm(), name);
         if (control == nullptr) {
             Refuse("unknown control " + QuotedWord(name));
         }
@@ -285,6 +317,7 @@ private:
 
     LineReader m_reader;
     LineReader::Line m_line;
+    ControlNames m_controlNames;
     SheetOutput& m_output;
     std::ostream& m_out;
     const SheetOptions& m_options;

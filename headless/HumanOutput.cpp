@@ -12,22 +12,38 @@
 namespace {
 
 // A text for a terminal: UTF-8, with control bytes written as \xNN so that a pasted text cannot
-// send escape sequences to the terminal.
-std::string Printable(std::string_view text) {
-    std::string safe;
-    safe.reserve(text.size());
-    for (char c : text) {
+// send escape sequences to the terminal. Runs of plain ASCII, which most texts are whole, go as
+// they are.
+void AppendPrintable(std::string& out, std::string_view text) {
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t plain = at;
+        while (plain < text.size() && text[plain] >= 0x20 && text[plain] < 0x7F) {
+            ++plain;
+        }
+        out.append(text.data() + at, plain - at);
+        if (plain == text.size()) {
+            return;
+        }
+        const char c = text[plain];
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 0x20 || byte == 0x7F ||
             (byte >= 0x80 && byte < 0xA0 && Cp1252ToCodePoint(byte) < 0xA0)) {
             static constexpr char kHex[] = "0123456789ABCDEF";
-            safe += "\\x";
-            safe += kHex[byte >> 4];
-            safe += kHex[byte & 0xF];
+            out += "\\x";
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0xF];
         } else {
-            safe += Cp1252ToUtf8(std::string_view(&c, 1));
+            out += Cp1252ToUtf8(std::string_view(&c, 1));
         }
+        at = plain + 1;
     }
+}
+
+std::string Printable(std::string_view text) {
+    std::string safe;
+    safe.reserve(text.size());
+    AppendPrintable(safe, text);
     return safe;
 }
 
@@ -126,8 +142,12 @@ class HumanOutput final : public SheetOutput {
 public:
     HumanOutput(std::ostream& out, std::ostream& err) : m_out(out), m_err(err) {}
 
+    // Every roll plays a sound: its line is made in a buffer kept for the next and written once.
     void OnSound(std::string_view fileName) override {
-        m_out << "sound " << Printable(fileName) << "\n";
+        m_line.assign("sound ");
+        AppendPrintable(m_line, fileName);
+        m_line += '\n';
+        m_out.write(m_line.data(), static_cast<std::streamsize>(m_line.size()));
     }
     void OnMessage(std::string_view text, std::string_view caption, MessageIcon icon) override {
         m_out << "message " << Printable(caption) << ": " << Printable(text) << " ("
@@ -166,6 +186,7 @@ public:
 private:
     std::ostream& m_out;
     std::ostream& m_err;
+    std::string m_line;
 };
 
 }  // namespace

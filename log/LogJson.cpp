@@ -61,15 +61,17 @@ void WriteSettings(JsonWriter& json, const RollRecord& record) {
 
 void WriteResults(JsonWriter& json, const RollRecord& record) {
     json.BeginObject();
+    std::string text;
     for (const ResultControl& control : ResultControls()) {
-        const std::string* text = record.Result(control.id);
+        text.clear();
+        const bool wrote = record.results.AppendText(control.id, text);
         const bool list = control.id == IDC_EXPLOSION_LIST && record.wroteExplosionList;
-        if (text == nullptr && !list) {
+        if (!wrote && !list) {
             continue;
         }
         json.Key(control.name);
-        if (text != nullptr) {
-            json.Cp1252String(*text);
+        if (wrote) {
+            json.Cp1252String(text);
             continue;
         }
         json.BeginArray();

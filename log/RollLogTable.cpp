@@ -155,8 +155,9 @@ std::string LogCell(const RollRecord& record, std::size_t column) {
             return rows;
         }
         default: {
-            const std::string* text = record.Result(LogColumnControl(column));
-            return text != nullptr ? *text : std::string();
+            std::string text;
+            record.results.AppendText(LogColumnControl(column), text);
+            return text;
         }
     }
 }

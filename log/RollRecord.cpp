@@ -6,37 +6,15 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdio>
 #include <ctime>
+#include <limits>
+#include <mutex>
+#include <ostream>
+#include <set>
 
 namespace {
-
-constexpr std::array<ResultControl, kResultControlCount> kResultControls{{
-    {IDC_DCV_HIT, "IDC_DCV_HIT"},
-    {IDC_LOCATION_RESULT, "IDC_LOCATION_RESULT"},
-    {IDC_BODY, "IDC_BODY"},
-    {IDC_STUN, "IDC_STUN"},
-    {IDC_PEN_BODY, "IDC_PEN_BODY"},
-    {IDC_PEN_STUN, "IDC_PEN_STUN"},
-    {IDC_KNOCKBACK, "IDC_KNOCKBACK"},
-    {IDC_EXPLOSION_LIST, "IDC_EXPLOSION_LIST"},
-    {IDC_EFFECT_RESULT, "IDC_EFFECT_RESULT"},
-    {IDC_3D6_RESULT, "IDC_3D6_RESULT"},
-}};
-
-// Every control the view writes asks whether it is a result: a table from the ids, which lie close
-// together, to the places.
-constexpr int kFirstResultId = std::ranges::min(kResultControls, {}, &ResultControl::id).id;
-constexpr int kLastResultId = std::ranges::max(kResultControls, {}, &ResultControl::id).id;
-constexpr auto kResultIndex = [] {
-    std::array<std::int8_t, kLastResultId - kFirstResultId + 1> index{};
-    index.fill(-1);
-    for (std::size_t slot = 0; slot < kResultControls.size(); ++slot) {
-        index[static_cast<std::size_t>(kResultControls[slot].id - kFirstResultId)] =
-            static_cast<std::int8_t>(slot);
-    }
-    return index;
-}();
 
 // The rows of the explosion list the form shows without scrolling: the summary names the hexes a
 // reader of the form sees at a glance.
@@ -194,9 +172,11 @@ std::string SettingsText(const RollRecord& record, bool full) {
 
 std::string ResultsText(const RollRecord& record) {
     Parts parts;
-    const auto shown = [&record](int id) -> std::string_view {
-        const std::string* text = record.Result(id);
-        return text != nullptr ? TrimBlanks(*text) : std::string_view{};
+    // The control's text without the blanks around it; empty when the roll did not write it.
+    const auto shown = [&record](int id) {
+        std::string text;
+        record.results.AppendText(id, text);
+        return std::string(TrimBlanks(text));
     };
     const auto withWord = [](std::string_view value, std::string_view word) {
         return value.empty() ? std::string() : std::string(value) + " " + std::string(word);
@@ -204,9 +184,8 @@ std::string ResultsText(const RollRecord& record) {
     switch (record.kind) {
         case RollKind::Attack:
         case RollKind::Explosion: {
-            const std::string_view dcv = shown(IDC_DCV_HIT);
-            parts.Add(dcv.empty() || dcv.starts_with("Nat") ? std::string(dcv)
-                                                            : "DCV " + std::string(dcv));
+            const std::string dcv = shown(IDC_DCV_HIT);
+            parts.Add(dcv.empty() || dcv.starts_with("Nat") ? dcv : "DCV " + dcv);
             if (record.kind == RollKind::Explosion) {
                 const std::size_t rows = record.explosionRows.size();
                 for (std::size_t row = 0; row < std::min(rows, kExplosionRowsInSight); ++row) {
@@ -223,8 +202,8 @@ std::string ResultsText(const RollRecord& record) {
             parts.Add(withWord(shown(IDC_STUN), "Stun"));
             parts.Add(withWord(shown(IDC_PEN_BODY), "Pen. Body"));
             parts.Add(withWord(shown(IDC_PEN_STUN), "Pen. Stun"));
-            if (const std::string_view knockback = shown(IDC_KNOCKBACK); !knockback.empty()) {
-                parts.Add("KB " + std::string(knockback));
+            if (const std::string knockback = shown(IDC_KNOCKBACK); !knockback.empty()) {
+                parts.Add("KB " + knockback);
             }
             break;
         }
@@ -239,6 +218,25 @@ std::string ResultsText(const RollRecord& record) {
 }
 
 }  // namespace
+
+InternedText::InternedText(std::string_view text) {
+    if (text.empty()) {
+        return;
+    }
+    // Never destroyed, so that a record made or kept by a static object can still read it.
+    static auto* const kTexts = new std::set<std::string, std::less<>>();
+    static std::mutex mutex;
+    const std::scoped_lock lock(mutex);
+    auto found = kTexts->find(text);
+    if (found == kTexts->end()) {
+        found = kTexts->emplace(text).first;
+    }
+    m_text = &*found;
+}
+
+std::ostream& operator<<(std::ostream& out, const InternedText& text) {
+    return out << text.View();
+}
 
 std::string_view HitLocationOptionName(int mode) {
     const auto index = static_cast<std::size_t>(mode);
@@ -303,8 +301,12 @@ LocalTime SystemLocalTime() {
         if (localtime_r(&now, &local) == nullptr) {
             return {};
         }
-        last.local = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-                      local.tm_hour,        local.tm_min,     local.tm_sec};
+        last.local = {static_cast<std::int16_t>(std::clamp(local.tm_year + 1900, 0, 9999)),
+                      static_cast<std::uint8_t>(local.tm_mon + 1),
+                      static_cast<std::uint8_t>(local.tm_mday),
+                      static_cast<std::uint8_t>(local.tm_hour),
+                      static_cast<std::uint8_t>(local.tm_min),
+                      static_cast<std::uint8_t>(local.tm_sec)};
         last.second = now;
     }
     return last.local;
@@ -316,19 +318,50 @@ TextRows::TextRows(std::initializer_list<std::string_view> rows) {
     }
 }
 
+TextRows::TextRows(const TextRows& other) {
+    *this = other;
+}
+
+TextRows& TextRows::operator=(const TextRows& other) {
+    if (this == &other) {
+        return *this;
+    }
+    if (other.empty()) {
+        m_storage.reset();
+    } else {
+        // Assigned into fresh containers, so that the buffers are no larger than the rows.
+        Storage& storage = m_storage.Make();
+        storage.text = std::string(other.m_storage->text);
+        storage.ends = std::vector<std::uint32_t>(other.m_storage->ends);
+    }
+    return *this;
+}
+
 std::string_view TextRows::operator[](std::size_t index) const {
-    const std::size_t begin = index == 0 ? 0 : m_ends[index - 1];
-    return std::string_view(m_text).substr(begin, m_ends[index] - begin);
+    const Storage& storage = *m_storage;
+    const std::size_t begin = index == 0 ? 0 : storage.ends[index - 1];
+    return std::string_view(storage.text).substr(begin, storage.ends[index] - begin);
+}
+
+bool TextRows::operator==(const TextRows& other) const {
+    if (size() != other.size()) {
+        return false;
+    }
+    return empty() ||
+           (m_storage->text == other.m_storage->text && m_storage->ends == other.m_storage->ends);
 }
 
 void TextRows::clear() {
-    m_text.clear();
-    m_ends.clear();
+    if (m_storage) {
+        m_storage->text.clear();
+        m_storage->ends.clear();
+    }
 }
 
 void TextRows::push_back(std::string_view row) {
-    m_text += row;
-    m_ends.push_back(static_cast<std::uint32_t>(m_text.size()));
+    Storage& storage = m_storage.Make();
+    storage.text += row;
+    storage.ends.push_back(static_cast<std::uint32_t>(storage.text.size()));
 }
 
 void TextRows::insert(std::size_t index, std::string_view row) {
@@ -336,18 +369,23 @@ void TextRows::insert(std::size_t index, std::string_view row) {
         push_back(row);
         return;
     }
-    const std::size_t at = index == 0 ? 0 : m_ends[index - 1];
-    m_text.insert(at, row);
-    m_ends.insert(m_ends.begin() + static_cast<std::ptrdiff_t>(index),
-                  static_cast<std::uint32_t>(at));
-    for (std::size_t i = index; i < m_ends.size(); ++i) {
-        m_ends[i] += static_cast<std::uint32_t>(row.size());
+    Storage& storage = m_storage.Make();
+    const std::size_t at = index == 0 ? 0 : storage.ends[index - 1];
+    storage.text.insert(at, row);
+    storage.ends.insert(storage.ends.begin() + static_cast<std::ptrdiff_t>(index),
+                        static_cast<std::uint32_t>(at));
+    for (std::size_t i = index; i < storage.ends.size(); ++i) {
+        storage.ends[i] += static_cast<std::uint32_t>(row.size());
     }
 }
 
 void TextRows::shrink_to_fit() {
-    m_text.shrink_to_fit();
-    m_ends.shrink_to_fit();
+    if (empty()) {
+        m_storage.reset();
+    } else {
+        m_storage->text.shrink_to_fit();
+        m_storage->ends.shrink_to_fit();
+    }
 }
 
 std::vector<std::string> TextRows::ToVector() const {
@@ -359,20 +397,122 @@ std::vector<std::string> TextRows::ToVector() const {
     return rows;
 }
 
-const std::string* RollRecord::Result(int controlId) const {
-    const auto found = std::ranges::find(results, controlId, &std::pair<int, std::string>::first);
-    return found != results.end() ? &found->second : nullptr;
-}
-
-std::span<const ResultControl> ResultControls() {
-    return kResultControls;
-}
-
-int ResultControlIndex(int id) {
-    if (id < kFirstResultId || id > kLastResultId) {
-        return -1;
+RollResults::RollResults(std::initializer_list<std::pair<int, std::string_view>> texts) {
+    for (const auto& [id, text] : texts) {
+        SetText(id, text);
     }
-    return kResultIndex[static_cast<std::size_t>(id - kFirstResultId)];
+}
+
+void RollResults::SetUnblankedAt(std::size_t slot, std::string_view text) {
+    // A number exactly as it is written: digits without a leading zero, a minus before them.
+    const std::size_t size = text.size();
+    const bool negative = text.front() == '-';
+    const std::size_t first = negative ? 1 : 0;
+    constexpr std::size_t kMostDigits = 10;  // 4294967295
+    if (size > first && size - first <= kMostDigits && (text[first] != '0' || size == 1)) {
+        std::uint64_t value = 0;
+        std::size_t at = first;
+        while (at < size && text[at] >= '0' && text[at] <= '9') {
+            value = value * 10 + static_cast<std::uint64_t>(text[at] - '0');
+            ++at;
+        }
+        if (at == size && value <= kLargest) {
+            m_forms[slot] = negative ? Form::Negative : Form::Number;
+            m_values[slot] = static_cast<std::uint32_t>(value);
+            return;
+        }
+    }
+    if (size <= kWordBytes - m_wordsUsed) {
+        std::ranges::copy(text, m_words.begin() + m_wordsUsed);
+        m_forms[slot] = Form::Words;
+        m_values[slot] = static_cast<std::uint32_t>(m_wordsUsed) | static_cast<std::uint32_t>(size)
+                                                                       << 8;
+        m_wordsUsed = static_cast<std::uint8_t>(m_wordsUsed + size);
+        return;
+    }
+    std::vector<std::string>& more = m_moreWords.Make();
+    m_forms[slot] = Form::MoreWords;
+    m_values[slot] = static_cast<std::uint32_t>(more.size());
+    more.emplace_back(text);
+}
+
+void RollResults::Clear() {
+    m_forms.fill(Form::Unwritten);
+    m_wordsUsed = 0;
+    m_moreWords.reset();
+}
+
+bool RollResults::Wrote(int controlId) const {
+    const int slot = SlotOf(controlId);
+    return slot >= 0 && m_forms[static_cast<std::size_t>(slot)] != Form::Unwritten;
+}
+
+bool RollResults::AppendAt(std::size_t slot, std::string& out) const {
+    const std::uint32_t value = m_values[slot];
+    switch (m_forms[slot]) {
+        case Form::Unwritten:
+            return false;
+        case Form::Negative:
+            out += '-';
+            [[fallthrough]];
+        case Form::Number: {
+            std::array<char, 16> digits{};
+            const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+            out.append(digits.data(), end);
+            return true;
+        }
+        case Form::Blanks:
+            out.append(value, ' ');
+            return true;
+        case Form::Words:
+            out.append(m_words.data() + (value & 0xFF), value >> 8);
+            return true;
+        case Form::MoreWords:
+            out += (*m_moreWords)[value];
+            return true;
+    }
+    return false;
+}
+
+bool RollResults::AppendText(int controlId, std::string& out) const {
+    const int slot = SlotOf(controlId);
+    return slot >= 0 && AppendAt(static_cast<std::size_t>(slot), out);
+}
+
+std::optional<std::string> RollResults::Text(int controlId) const {
+    std::string text;
+    if (!AppendText(controlId, text)) {
+        return std::nullopt;
+    }
+    return text;
+}
+
+std::optional<std::int64_t> RollResults::Number(int controlId) const {
+    const int slot = SlotOf(controlId);
+    if (slot < 0) {
+        return std::nullopt;
+    }
+    const auto place = static_cast<std::size_t>(slot);
+    const std::int64_t value = m_values[place];
+    switch (m_forms[place]) {
+        case Form::Number:
+            return value;
+        case Form::Negative:
+            return -value;
+        default:
+            return std::nullopt;
+    }
+}
+
+std::vector<std::pair<int, std::string>> RollResults::Written() const {
+    std::vector<std::pair<int, std::string>> written;
+    for (std::size_t slot = 0; slot < kResultControlCount; ++slot) {
+        std::string text;
+        if (AppendAt(slot, text)) {
+            written.emplace_back(ResultControls()[slot].id, std::move(text));
+        }
+    }
+    return written;
 }
 
 std::string_view PartialDieName(int partialDie) {
@@ -442,23 +582,34 @@ void RollLog::Notify(Tell tell) {
     }
 }
 
-const RollRecord& RollLog::Add(RollRecord record) {
-    if (m_records.size() == m_capacity) {
+const RollRecord& RollLog::Add(RollRecord&& record) {
+    if (m_size == m_capacity) {
         Notify([](RollLogObserver& observer) { observer.RollsDropping(1); });
-        m_records.pop_front();
+        // The oldest stays in its place until the new record takes it.
+        m_oldest = m_oldest + 1 < m_capacity ? m_oldest + 1 : 0;
+        --m_size;
         ++m_dropped;
         Notify([](RollLogObserver& observer) { observer.RollsDropped(1); });
     }
-    record.number = m_next++;
-    m_records.push_back(std::move(record));
-    Notify([this](RollLogObserver& observer) { observer.RollAdded(m_records.back()); });
-    return m_records.back();
+    std::size_t place = m_oldest + m_size;
+    place = place < m_capacity ? place : place - m_capacity;
+    if (place / kBlockRecords == m_blocks.size()) {
+        m_blocks.push_back(std::make_unique<Block>());
+    }
+    RollRecord& kept = Place(place);
+    kept = std::move(record);
+    kept.number = m_next++;
+    ++m_size;
+    Notify([&kept](RollLogObserver& observer) { observer.RollAdded(kept); });
+    return kept;
 }
 
 void RollLog::Clear() {
     Notify([](RollLogObserver& observer) { observer.RollLogClearing(); });
-    // Gives back the deque's map too, which clear() would keep at its largest.
-    std::deque<RollRecord>().swap(m_records);
+    // Gives the blocks back.
+    std::vector<std::unique_ptr<Block>>().swap(m_blocks);
+    m_oldest = 0;
+    m_size = 0;
     m_dropped = 0;
     Notify([](RollLogObserver& observer) { observer.RollLogCleared(); });
 }

@@ -1,12 +1,20 @@
 #pragma once
 
 #include "log/RollCommands.h"
+#include "sheet/Resource.h"
 
+#include <algorithm>
+#include <array>
+#include <compare>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <initializer_list>
+#include <iosfwd>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <ranges>
 #include <span>
 #include <string>
 #include <string_view>
@@ -18,14 +26,14 @@
 // Every text of a record is the program's own single-byte Windows-1252 text, as the form holds it
 // ("\xBD" is "½"); whoever shows it elsewhere converts at that edge (Cp1252ToUtf8).
 
-// A local wall-clock time to the second.
+// A local wall-clock time to the second, in the eight bytes a record keeps it in.
 struct LocalTime {
-    int year = 1970;
-    int month = 1;  // 1..12
-    int day = 1;    // 1..31
-    int hour = 0;
-    int minute = 0;
-    int second = 0;
+    std::int16_t year = 1970;
+    std::uint8_t month = 1;  // 1..12
+    std::uint8_t day = 1;    // 1..31
+    std::uint8_t hour = 0;
+    std::uint8_t minute = 0;
+    std::uint8_t second = 0;
     bool operator==(const LocalTime&) const = default;
 };
 
@@ -51,24 +59,83 @@ struct KnockbackOptions {
     bool operator==(const KnockbackOptions&) const = default;
 };
 
+// A text kept once for the program's whole run and shared by every record that holds it: the
+// effect's power and unit, of which the program shows a handful. A record copies a pointer, and
+// equal texts are the same pointer. Empty by default.
+class InternedText {
+public:
+    // It stands for its text: made from one and read as one without a cast.
+    InternedText() = default;
+    InternedText(std::string_view text);
+    InternedText(const char* text) : InternedText(std::string_view(text)) {}
+
+    std::string_view View() const { return m_text != nullptr ? *m_text : std::string_view(); }
+    operator std::string_view() const { return View(); }
+    bool empty() const { return m_text == nullptr; }
+
+    bool operator==(const InternedText&) const = default;
+    friend bool operator==(const InternedText& a, std::string_view b) { return a.View() == b; }
+    friend bool operator==(const InternedText& a, const char* b) {
+        return a.View() == std::string_view(b);
+    }
+    friend std::ostream& operator<<(std::ostream& out, const InternedText& text);
+
+private:
+    const std::string* m_text = nullptr;  // never freed; nullptr for the empty text
+};
+
 // What shaped a roll, as the roll read it when it started. Every field is filled for every
 // kind; the texts below show those that matter to the kind.
 struct RollSettings {
     std::int32_t dice = 0;
     int partialDie = 0;  // PartialDie of the view
     std::int32_t ocv = 0;
+    int hitLocation = 0;  // HitLocationMode of the view
+    std::int32_t locationPenalty = 0;
     DamageType damage = DamageType::Normal;
     StunMultiple stunMultiple = StunMultiple::Base;
     bool useHitLocation = false;
-    int hitLocation = 0;  // HitLocationMode of the view
-    std::int32_t locationPenalty = 0;
     bool explosion = false;
+    bool countEffect = false;  // Body counted instead of the dice summed
     KnockbackOptions knockback;
     // The effect roll button's caption and the unit beside it, as the form shows them.
-    std::string power;
-    std::string unit;
-    bool countEffect = false;  // Body counted instead of the dice summed
+    InternedText power;
+    InternedText unit;
     bool operator==(const RollSettings&) const = default;
+};
+
+// A part of a record that most records do without, on the heap once it is needed: it costs them
+// the size of a pointer. Copied with its owner.
+template <typename T>
+class HeapPart {
+public:
+    HeapPart() = default;
+    HeapPart(const HeapPart& other) : m_part(other ? std::make_unique<T>(*other) : nullptr) {}
+    HeapPart(HeapPart&&) noexcept = default;
+    HeapPart& operator=(const HeapPart& other) {
+        if (this != &other) {
+            m_part = other ? std::make_unique<T>(*other) : nullptr;
+        }
+        return *this;
+    }
+    HeapPart& operator=(HeapPart&&) noexcept = default;
+    ~HeapPart() = default;
+
+    explicit operator bool() const { return m_part != nullptr; }
+    const T& operator*() const { return *m_part; }
+    const T* operator->() const { return m_part.get(); }
+    T* operator->() { return m_part.get(); }
+    // The part, made empty first if there was none.
+    T& Make() {
+        if (m_part == nullptr) {
+            m_part = std::make_unique<T>();
+        }
+        return *m_part;
+    }
+    void reset() { m_part.reset(); }
+
+private:
+    std::unique_ptr<T> m_part;
 };
 
 // Rows of text in one buffer: a few bytes a row beside its characters, where a string a row
@@ -78,9 +145,15 @@ class TextRows {
 public:
     TextRows() = default;
     TextRows(std::initializer_list<std::string_view> rows);
+    // A copy holds its rows in buffers of their exact size, and no storage at all for none.
+    TextRows(const TextRows& other);
+    TextRows& operator=(const TextRows& other);
+    TextRows(TextRows&&) noexcept = default;
+    TextRows& operator=(TextRows&&) noexcept = default;
+    ~TextRows() = default;
 
-    std::size_t size() const { return m_ends.size(); }
-    bool empty() const { return m_ends.empty(); }
+    std::size_t size() const { return m_storage ? m_storage->ends.size() : 0; }
+    bool empty() const { return size() == 0; }
     std::string_view operator[](std::size_t index) const;
     std::string_view front() const { return (*this)[0]; }
 
@@ -91,7 +164,7 @@ public:
     void shrink_to_fit();
 
     std::vector<std::string> ToVector() const;
-    bool operator==(const TextRows&) const = default;
+    bool operator==(const TextRows& other) const;
 
     class const_iterator {
     public:
@@ -111,8 +184,150 @@ public:
     const_iterator end() const { return {*this, size()}; }
 
 private:
-    std::string m_text;
-    std::vector<std::uint32_t> m_ends;  // where each row ends in m_text
+    struct Storage {
+        std::string text;
+        std::vector<std::uint32_t> ends;  // where each row ends in `text`
+    };
+    // None until the first row: a record without rows (all but an explosion's) holds a pointer.
+    HeapPart<Storage> m_storage;
+};
+
+struct ResultControl {
+    int id;
+    std::string_view name;  // the control's resource name
+};
+inline constexpr std::size_t kResultControlCount = 10;
+
+namespace result_controls {
+
+inline constexpr std::array<ResultControl, kResultControlCount> kControls{{
+    {IDC_DCV_HIT, "IDC_DCV_HIT"},
+    {IDC_LOCATION_RESULT, "IDC_LOCATION_RESULT"},
+    {IDC_BODY, "IDC_BODY"},
+    {IDC_STUN, "IDC_STUN"},
+    {IDC_PEN_BODY, "IDC_PEN_BODY"},
+    {IDC_PEN_STUN, "IDC_PEN_STUN"},
+    {IDC_KNOCKBACK, "IDC_KNOCKBACK"},
+    {IDC_EXPLOSION_LIST, "IDC_EXPLOSION_LIST"},
+    {IDC_EFFECT_RESULT, "IDC_EFFECT_RESULT"},
+    {IDC_3D6_RESULT, "IDC_3D6_RESULT"},
+}};
+
+// Every control the view writes asks whether it is a result: a table from the ids, which lie
+// close together, to the places.
+inline constexpr int kFirstId = std::ranges::min(kControls, {}, &ResultControl::id).id;
+inline constexpr int kLastId = std::ranges::max(kControls, {}, &ResultControl::id).id;
+inline constexpr auto kIndex = [] {
+    std::array<std::int8_t, kLastId - kFirstId + 1> index{};
+    index.fill(-1);
+    for (std::size_t slot = 0; slot < kControls.size(); ++slot) {
+        index[static_cast<std::size_t>(kControls[slot].id - kFirstId)] =
+            static_cast<std::int8_t>(slot);
+    }
+    return index;
+}();
+
+}  // namespace result_controls
+
+// The result controls of the form in the order records and tables list them: DCV hit, location,
+// Body, Stun, penetrating Body and Stun, knockback, explosion list, effect, 3d6.
+inline std::span<const ResultControl> ResultControls() {
+    return result_controls::kControls;
+}
+// The control's place in ResultControls(), or -1 for a control that is no result.
+constexpr int ResultControlIndex(int id) {
+    using namespace result_controls;
+    return id < kFirstId || id > kLastId ? -1 : kIndex[static_cast<std::size_t>(id - kFirstId)];
+}
+
+// The text each result control showed once a roll had ended, kept as what it is: a number, a
+// run of blanks, or words (a location, "Nat 18") in a few bytes of the record's own. Every text
+// reads back byte for byte as the form showed it; it is made again when it is shown. The
+// explosion list is not one of them (RollRecord::explosionRows).
+class RollResults {
+public:
+    RollResults() = default;
+    // The texts the form showed, by control: a record made by hand.
+    RollResults(std::initializer_list<std::pair<int, std::string_view>> texts);
+
+    // The control now shows `text`, or the decimal digits of `number` (as SetDlgItemInt writes
+    // them: signed, or the 32 bits read as unsigned). False, and ignored, for a control that is
+    // no result or the explosion list. Every write of a roll into a result control comes here,
+    // so the common ones (blanks, a number) are taken in a few steps.
+    bool SetText(int controlId, std::string_view text) {
+        const int slot = SlotOf(controlId);
+        if (slot < 0) {
+            return false;
+        }
+        std::size_t blanks = 0;
+        while (blanks < text.size() && text[blanks] == ' ') {
+            ++blanks;
+        }
+        if (blanks == text.size() && text.size() <= kLargest) {
+            m_forms[static_cast<std::size_t>(slot)] = Form::Blanks;
+            m_values[static_cast<std::size_t>(slot)] = static_cast<std::uint32_t>(text.size());
+        } else {
+            SetUnblankedAt(static_cast<std::size_t>(slot), text);
+        }
+        return true;
+    }
+    bool SetNumber(int controlId, std::int64_t number) {
+        const int slot = SlotOf(controlId);
+        if (slot < 0) {
+            return false;
+        }
+        const auto at = static_cast<std::size_t>(slot);
+        if (number >= 0 && number <= std::int64_t{kLargest}) {
+            m_forms[at] = Form::Number;
+            m_values[at] = static_cast<std::uint32_t>(number);
+        } else if (number < 0 && number >= -std::int64_t{kLargest}) {
+            m_forms[at] = Form::Negative;
+            m_values[at] = static_cast<std::uint32_t>(-number);
+        } else {
+            SetUnblankedAt(at, std::to_string(number));
+        }
+        return true;
+    }
+    // As written by no roll.
+    void Clear();
+
+    bool Wrote(int controlId) const;
+    // The control's text, nullopt when the roll did not write it.
+    std::optional<std::string> Text(int controlId) const;
+    // Appends the control's text to `out`; false, appending nothing, when the roll did not write
+    // it.
+    bool AppendText(int controlId, std::string& out) const;
+    // The control's number when its text was one as numbers are written: "0", "17", "-3"; not
+    // " 17", "017", "+3" or "-0".
+    std::optional<std::int64_t> Number(int controlId) const;
+    // The controls the roll wrote, in the order of ResultControls(), with their texts.
+    std::vector<std::pair<int, std::string>> Written() const;
+
+private:
+    enum class Form : std::uint8_t {
+        Unwritten,
+        Number,     // m_values: the number
+        Negative,   // m_values: the number without its minus
+        Blanks,     // m_values: how many (none for an empty text)
+        Words,      // m_values: where in m_words, and how long
+        MoreWords,  // m_values: the place in m_moreWords
+    };
+    static constexpr std::size_t kWordBytes = 32;  // a location and "Nat 18" with room to spare
+    static constexpr std::uint32_t kLargest = 0xFFFF'FFFF;
+
+    // The slot of a result control that is kept here: none for the explosion list.
+    static constexpr int SlotOf(int controlId) {
+        return controlId == IDC_EXPLOSION_LIST ? -1 : ResultControlIndex(controlId);
+    }
+    // A text that is not all blanks: a number as numbers are written, else words.
+    void SetUnblankedAt(std::size_t slot, std::string_view text);
+    bool AppendAt(std::size_t slot, std::string& out) const;
+
+    std::array<std::uint32_t, kResultControlCount> m_values{};
+    std::array<Form, kResultControlCount> m_forms{};
+    std::uint8_t m_wordsUsed = 0;
+    std::array<char, kWordBytes> m_words{};
+    HeapPart<std::vector<std::string>> m_moreWords;  // words that did not fit, or very long ones
 };
 
 // One roll command.
@@ -120,27 +335,16 @@ struct RollRecord {
     std::uint64_t number = 0;  // 1 for the session's first roll
     LocalTime time;
     RollKind kind = RollKind::Attack;
-    RollSettings settings;
-    // Each result control the roll wrote with its text once the command had ended, in the order
-    // of ResultControls(); the explosion list is in `explosionRows` instead.
-    std::vector<std::pair<int, std::string>> results;
     bool wroteExplosionList = false;
+    RollSettings settings;
+    // Each result control the roll wrote, with its text once the command had ended; the
+    // explosion list is in `explosionRows` instead.
+    RollResults results;
     TextRows explosionRows;
 
-    // The control's text, or nullptr when the roll did not write it.
-    const std::string* Result(int controlId) const;
+    // The control's text, or nullopt when the roll did not write it.
+    std::optional<std::string> Result(int controlId) const { return results.Text(controlId); }
 };
-
-struct ResultControl {
-    int id;
-    std::string_view name;  // the control's resource name
-};
-// The result controls of the form in the order records and tables list them: DCV hit, location,
-// Body, Stun, penetrating Body and Stun, knockback, explosion list, effect, 3d6.
-std::span<const ResultControl> ResultControls();
-inline constexpr std::size_t kResultControlCount = 10;
-// The control's place in ResultControls(), or -1 for a control that is no result.
-int ResultControlIndex(int id);
 
 // The names the texts use: "Head Shot", "Placed Vitals", "Hit Location" for the rolled option;
 // the Stun Multiple and Knock Back Options captions; "normal", "killing". Empty for None.
@@ -184,8 +388,89 @@ public:
     virtual void RollLogDestroyed() {}
 };
 
+class RollLog;
+
+// The records of a log, oldest first, as a range: a view the size of a pointer.
+class RollLogRecords {
+public:
+    explicit RollLogRecords(const RollLog& log) : m_log(&log) {}
+
+    class const_iterator {
+    public:
+        using iterator_category = std::random_access_iterator_tag;
+        using value_type = RollRecord;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const RollRecord*;
+        using reference = const RollRecord&;
+
+        const_iterator() = default;
+        const_iterator(const RollLog* log, std::size_t index) : m_log(log), m_index(index) {}
+        reference operator*() const;
+        pointer operator->() const { return &**this; }
+        reference operator[](difference_type offset) const { return *(*this + offset); }
+        const_iterator& operator+=(difference_type offset) {
+            m_index = static_cast<std::size_t>(static_cast<difference_type>(m_index) + offset);
+            return *this;
+        }
+        const_iterator& operator-=(difference_type offset) { return *this += -offset; }
+        const_iterator& operator++() { return *this += 1; }
+        const_iterator& operator--() { return *this -= 1; }
+        const_iterator operator++(int) {
+            const_iterator before = *this;
+            ++*this;
+            return before;
+        }
+        const_iterator operator--(int) {
+            const_iterator before = *this;
+            --*this;
+            return before;
+        }
+        friend const_iterator operator+(const_iterator it, difference_type offset) {
+            return it += offset;
+        }
+        friend const_iterator operator+(difference_type offset, const_iterator it) {
+            return it += offset;
+        }
+        friend const_iterator operator-(const_iterator it, difference_type offset) {
+            return it -= offset;
+        }
+        friend difference_type operator-(const const_iterator& a, const const_iterator& b) {
+            return static_cast<difference_type>(a.m_index) -
+                   static_cast<difference_type>(b.m_index);
+        }
+        bool operator==(const const_iterator& other) const { return m_index == other.m_index; }
+        auto operator<=>(const const_iterator& other) const { return m_index <=> other.m_index; }
+
+    private:
+        const RollLog* m_log = nullptr;
+        std::size_t m_index = 0;
+    };
+    using const_reverse_iterator = std::reverse_iterator<const_iterator>;
+
+    std::size_t size() const;
+    bool empty() const { return size() == 0; }
+    const RollRecord& operator[](std::size_t index) const;
+    const RollRecord& front() const { return (*this)[0]; }
+    const RollRecord& back() const { return (*this)[size() - 1]; }
+    const_iterator begin() const { return {m_log, 0}; }
+    const_iterator end() const { return {m_log, size()}; }
+    const_reverse_iterator rbegin() const { return const_reverse_iterator(end()); }
+    const_reverse_iterator rend() const { return const_reverse_iterator(begin()); }
+
+private:
+    const RollLog* m_log;
+};
+
+// Its iterators point into the log, not into the view: they outlive a view made for a call.
+template <>
+inline constexpr bool std::ranges::enable_borrowed_range<RollLogRecords> = true;
+
 // The session log: the newest records, at most Capacity() of them; older ones are dropped and
 // counted. Numbers go on counting through drops and clears.
+//
+// The records lie in blocks that are never moved: a record stays where it is until it is
+// dropped or the log is cleared. Once the log is full, each new record takes the place of the
+// oldest, so a long session allocates nothing more for its records.
 class RollLog {
 public:
     static constexpr std::size_t kDefaultCapacity = 10'000;
@@ -198,12 +483,13 @@ public:
     RollLog& operator=(RollLog&&) = default;
 
     // Numbers the record (its number field is replaced), keeps it and tells the observers.
-    const RollRecord& Add(RollRecord record);
+    const RollRecord& Add(RollRecord&& record);
+    const RollRecord& Add(const RollRecord& record) { return Add(RollRecord(record)); }
     void Clear();
 
-    const std::deque<RollRecord>& Records() const { return m_records; }
-    std::size_t Size() const { return m_records.size(); }
-    bool Empty() const { return m_records.empty(); }
+    RollLogRecords Records() const { return RollLogRecords(*this); }
+    std::size_t Size() const { return m_size; }
+    bool Empty() const { return m_size == 0; }
     std::size_t Capacity() const { return m_capacity; }
     // How many records were dropped to keep within Capacity(), since the last Clear().
     std::uint64_t Dropped() const { return m_dropped; }
@@ -218,14 +504,42 @@ public:
     void AddObserver(RollLogObserver* observer);
     void RemoveObserver(RollLogObserver* observer);
 
+    // The record `index` places after the oldest; index < Size().
+    const RollRecord& At(std::size_t index) const { return Place(m_oldest + index); }
+
 private:
+    static constexpr std::size_t kBlockRecords = 64;
+    using Block = std::array<RollRecord, kBlockRecords>;
+
     template <typename Tell>
     void Notify(Tell tell);
+    // The record at a place of the ring, counted from the first place of the first block.
+    const RollRecord& Place(std::size_t place) const {
+        place = place < m_capacity ? place : place - m_capacity;
+        return (*m_blocks[place / kBlockRecords])[place % kBlockRecords];
+    }
+    RollRecord& Place(std::size_t place) {
+        return const_cast<RollRecord&>(std::as_const(*this).Place(place));
+    }
 
     std::size_t m_capacity;
-    std::deque<RollRecord> m_records;
+    std::vector<std::unique_ptr<Block>> m_blocks;  // as many as the most records held needed
+    std::size_t m_oldest = 0;                      // the place of the oldest record
+    std::size_t m_size = 0;
     std::uint64_t m_dropped = 0;
     std::uint64_t m_next = 1;
     std::uint32_t m_startSeed = 0;
     std::vector<RollLogObserver*> m_observers;
 };
+
+inline std::size_t RollLogRecords::size() const {
+    return m_log->Size();
+}
+
+inline const RollRecord& RollLogRecords::operator[](std::size_t index) const {
+    return m_log->At(index);
+}
+
+inline const RollRecord& RollLogRecords::const_iterator::operator*() const {
+    return m_log->At(m_index);
+}

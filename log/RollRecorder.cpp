@@ -5,15 +5,14 @@
 
 #include <algorithm>
 #include <cctype>
-#include <span>
 #include <utility>
 
 namespace {
 
-std::string TemplateCaption(int id) {
+std::string_view TemplateCaption(int id) {
     for (const ControlTemplate& control : TarvexFormTemplate().controls) {
         if (control.id == id) {
-            return std::string(control.caption);
+            return control.caption;
         }
     }
     return {};
@@ -100,7 +99,9 @@ void RollRecorder::BeginCommand(const CTarvexView& view, int id, int code) {
     m_pending.time = m_clock();
     m_pending.kind = roll->kind;
     ReadSettings(view, m_pending.settings);
-    m_written.fill(false);
+    m_pending.results.Clear();
+    m_pending.wroteExplosionList = false;
+    m_pending.explosionRows = TextRows();
     m_rows.clear();
     m_recording = true;
 }
@@ -111,23 +112,10 @@ void RollRecorder::EndCommand() {
     }
     if (m_recording) {
         m_recording = false;
-        // In the order of the result controls, whatever order the roll wrote them in.
-        const std::span<const ResultControl> controls = ResultControls();
-        std::size_t count = 0;
-        for (bool written : m_written) {
-            count += written ? 1 : 0;
-        }
-        m_pending.results.reserve(count);
-        for (std::size_t slot = 0; slot < kResultControlCount; ++slot) {
-            if (m_written[slot]) {
-                m_pending.results.emplace_back(controls[slot].id, m_results[slot]);
-            }
-        }
         if (m_pending.wroteExplosionList) {
-            m_pending.explosionRows = TextRows(m_rows);
+            m_pending.explosionRows = m_rows;
         }
         m_log.Add(std::move(m_pending));
-        m_pending = RollRecord();
     }
     if (m_commandEnded) {
         m_commandEnded();
@@ -136,17 +124,26 @@ void RollRecorder::EndCommand() {
 
 void RollRecorder::SetDlgItemText(int id, std::string_view text) {
     m_pForm->SetDlgItemText(id, text);
+    if (m_recording && m_pending.results.SetText(id, text)) {
+        return;
+    }
     if (id == IDC_EFFECT_ROLL) {
         m_power = text;
     } else if (id == IDC_EFFECT_UNIT) {
         m_unit = text;
     }
-    if (m_recording && id != IDC_EXPLOSION_LIST) {
-        if (const int slot = ResultControlIndex(id); slot >= 0) {
-            m_results[static_cast<std::size_t>(slot)] = text;
-            m_written[static_cast<std::size_t>(slot)] = true;
-        }
+}
+
+void RollRecorder::SetDlgItemInt(int id, std::int32_t value, bool isSigned) {
+    // The number the form shows: the 32 bits read as unsigned unless signed.
+    const std::int64_t shown =
+        isSigned ? std::int64_t{value} : std::int64_t{static_cast<std::uint32_t>(value)};
+    if (m_recording && m_pending.results.SetNumber(id, shown)) {
+        m_pForm->SetDlgItemInt(id, value, isSigned);
+        return;
     }
+    // As its text, which SetDlgItemText sees.
+    CForm::SetDlgItemInt(id, value, isSigned);
 }
 
 void RollRecorder::ResetContent(int id) {

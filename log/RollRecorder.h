@@ -4,8 +4,7 @@
 #include "sheet/Form.h"
 #include "view/TarvexView.h"
 
-#include <array>
-#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
@@ -37,6 +36,7 @@ public:
 
     // ---- The form operations ----
     void SetDlgItemText(int id, std::string_view text) override;
+    void SetDlgItemInt(int id, std::int32_t value, bool isSigned = false) override;
     std::string GetDlgItemText(int id) const override { return m_pForm->GetDlgItemText(id); }
     int IsDlgButtonChecked(int id) const override { return m_pForm->IsDlgButtonChecked(id); }
     void CheckDlgButton(int id, int state) override { m_pForm->CheckDlgButton(id, state); }
@@ -63,17 +63,15 @@ private:
     std::function<void()> m_commandEnded;
     int m_depth = 0;
     bool m_recording = false;  // m_pending is the record of the roll that runs
+    // The record of the roll that runs: each write into a result control goes straight into it,
+    // as the number or the few bytes it is.
     RollRecord m_pending;
-    // The last text the roll wrote into each result control, in the order of ResultControls();
-    // kept from roll to roll, so a write reuses the buffer of the one before.
-    std::array<std::string, kResultControlCount> m_results;
-    std::array<bool, kResultControlCount> m_written{};
     // The explosion list as the roll writes it; its buffers stay for the next roll, and the
     // record gets a copy of its exact size.
     TextRows m_rows;
     // The effect roll button's caption and its unit as last written (the template's at first).
-    std::string m_power;
-    std::string m_unit;
+    InternedText m_power;
+    InternedText m_unit;
 };
 
 // The view whose commands pass through a recorder.

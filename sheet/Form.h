@@ -30,8 +30,9 @@ public:
     // The control's whole text becomes `text`, blanks included; edits, statics and captions alike.
     virtual void SetDlgItemText(int id, std::string_view text) = 0;
     virtual std::string GetDlgItemText(int id) const = 0;
-    // The decimal digits of the value read as unsigned 32 bits.
-    void SetDlgItemInt(int id, std::int32_t value, bool isSigned = false);
+    // The decimal digits of the value read as unsigned 32 bits (as signed with `isSigned`), as
+    // SetDlgItemText writes them; a form that keeps numbers may take the number instead.
+    virtual void SetDlgItemInt(int id, std::int32_t value, bool isSigned = false);
 
     virtual int IsDlgButtonChecked(int id) const = 0;
     // Sets the check state; no command reaches the target.

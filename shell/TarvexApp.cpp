@@ -45,6 +45,17 @@ bool CTarvexApp::OnFileNew() {
         return false;
     }
     m_pDocument = std::move(document);
+#ifdef TARVEX_BENCH_WITHOUT_RECORDER
+    // Only a benchmark's build, to weigh what the record costs: the view straight on its form,
+    // no record and no end of a command.
+    m_pView = std::make_unique<CTarvexView>(m_dice);
+    m_pFrame = std::make_unique<CMainFrame>(*this, *m_pView);
+    CREATESTRUCT cs;
+    if (!m_pFrame->PreCreateWindow(cs)) {
+        return false;
+    }
+    m_pView->Attach(&m_frontEnd.CreateFrameWindow(*m_pFrame, cs, *m_pView));
+#else
     m_pRecorder =
         std::make_unique<RollRecorder>(m_rollLog, [this] { return m_frontEnd.LocalTimeNow(); });
     m_pView = std::make_unique<CRecordedView>(m_dice, *m_pRecorder);
@@ -56,6 +67,7 @@ bool CTarvexApp::OnFileNew() {
     // The view's form operations pass through the recorder on their way to the window's form.
     m_pRecorder->Wrap(m_frontEnd.CreateFrameWindow(*m_pFrame, cs, *m_pView));
     m_pView->Attach(m_pRecorder.get());
+#endif
     AfxSetMainWnd(m_pView.get());
     m_pView->OnInitialUpdate();
     m_frontEnd.ShowFrame();

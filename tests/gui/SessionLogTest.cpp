@@ -156,7 +156,7 @@ TEST_F(SessionLog, EachRollIsOneRowWithTheTextsTheFormShows) {
         EXPECT_EQ(record->number, i + 1);
         for (std::size_t column = LogDcvHit; column < kShownLogColumns; ++column) {
             const int control = LogColumnControl(column);
-            if (record->Result(control) != nullptr) {
+            if (record->Result(control).has_value()) {
                 EXPECT_EQ(Utf8(model.index(row, static_cast<int>(column)).data().toString()),
                           ShownText(control))
                     << LogColumnNames()[column];

@@ -76,7 +76,7 @@ TEST_P(RollRecordCase, RecordsTheRollAsTheFormShowsIt) {
     EXPECT_EQ(RollSummary(record), c.summary);
 
     std::vector<int> written;
-    for (const auto& [id, text] : record.results) {
+    for (const auto& [id, text] : record.results.Written()) {
         written.push_back(id);
         EXPECT_EQ(text, s.form.GetDlgItemText(id)) << "control " << id;
     }
@@ -284,14 +284,15 @@ TEST_F(RecordedSheetTest, EachRollOfASessionHoldsOnlyWhatItWrote) {
     EXPECT_EQ(explosion.kind, RollKind::Explosion);
     EXPECT_EQ(explosion.explosionRows.ToVector(), explosionRows);
 
-    ASSERT_EQ(quick.results.size(), 1u);
-    EXPECT_EQ(quick.results[0].first, IDC_3D6_RESULT);
-    EXPECT_EQ(quick.results[0].second, "9");
+    const auto quickResults = quick.results.Written();
+    ASSERT_EQ(quickResults.size(), 1u);
+    EXPECT_EQ(quickResults[0].first, IDC_3D6_RESULT);
+    EXPECT_EQ(quickResults[0].second, "9");
     EXPECT_FALSE(quick.wroteExplosionList);
     EXPECT_EQ(quick.explosionRows.size(), 0u);
 
     EXPECT_EQ(attack.kind, RollKind::Attack);
-    for (const auto& [id, text] : attack.results) {
+    for (const auto& [id, text] : attack.results.Written()) {
         EXPECT_EQ(text, s.form.GetDlgItemText(id)) << "control " << id;
         EXPECT_NE(id, IDC_3D6_RESULT);
     }
@@ -347,6 +348,38 @@ TEST(RollLog, KeepsTheNewestAndCountsTheDropped) {
     log.RemoveObserver(&observer);
     log.Add({});
     EXPECT_EQ(observer.added.size(), 6u);
+}
+
+// Once full, each new record takes the oldest one's place; a record never moves while it is
+// kept, so the window may hold on to one between rolls.
+TEST(RollLog, KeepsEachRecordInItsPlaceWhileTheOldestGo) {
+    constexpr std::size_t kCapacity = 100;  // more than one block, not a whole number of them
+    RollLog log(kCapacity);
+    const RollRecord* kept = nullptr;
+    for (std::uint64_t n = 1; n <= 250; ++n) {
+        const RollRecord& added = log.Add({});
+        if (n == 180) {
+            kept = &added;
+        }
+    }
+    ASSERT_EQ(log.Size(), kCapacity);
+    EXPECT_EQ(log.Dropped(), 150u);
+    EXPECT_EQ(kept, &log.Records()[180 - 151]);
+    EXPECT_EQ(kept->number, 180u);
+    std::uint64_t expected = 151;
+    for (const RollRecord& record : log.Records()) {
+        EXPECT_EQ(record.number, expected++);
+    }
+    for (auto it = log.Records().rbegin(); it != log.Records().rend(); ++it) {
+        EXPECT_EQ(it->number, --expected);
+    }
+    EXPECT_EQ(expected, 151u);
+    EXPECT_EQ(log.Records().front().number, 151u);
+    EXPECT_EQ(log.Records().back().number, 250u);
+    // Found by number as in a sorted range.
+    const auto found = std::ranges::lower_bound(log.Records(), 200u, {}, &RollRecord::number);
+    ASSERT_NE(found, log.Records().end());
+    EXPECT_EQ(&*found, &log.Records()[200 - 151]);
 }
 
 TEST(RollLog, KeepsTenThousandByDefault) {

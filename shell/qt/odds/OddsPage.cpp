@@ -28,21 +28,7 @@ const RollRecord* Newest(const RollLog* rolls, bool RollCommand::*trait) {
 }
 
 std::optional<std::int64_t> NumberOf(const RollRecord* record, int controlId) {
-    const std::string* text = record ? record->Result(controlId) : nullptr;
-    if (text == nullptr) {
-        return std::nullopt;
-    }
-    const auto begin = text->find_first_not_of(' ');
-    if (begin == std::string::npos) {
-        return std::nullopt;
-    }
-    std::int64_t value = 0;
-    const char* last = text->data() + text->size();
-    const auto result = std::from_chars(text->data() + begin, last, value);
-    if (result.ec != std::errc() || result.ptr != last) {
-        return std::nullopt;
-    }
-    return value;
+    return record != nullptr ? record->results.Number(controlId) : std::nullopt;
 }
 
 // Every bar while the labels fit; else every n-th from the first, n the smallest of 1, 2, 5,
@@ -245,8 +231,9 @@ OddsChart ToHitChart(const SheetOdds& odds, const RollRecord* lastAttack, bool s
     chart.summary = QStringLiteral("\"Nat 3\" always hits (%1 %), \"Nat 18\" always misses (%2 %)")
                         .arg(PercentText(nat3), PercentText(nat18));
 
-    const std::string* shown = lastAttack ? lastAttack->Result(IDC_DCV_HIT) : nullptr;
-    if (shown == nullptr) {
+    const std::optional<std::string> shown =
+        lastAttack ? lastAttack->Result(IDC_DCV_HIT) : std::nullopt;
+    if (!shown) {
         return chart;
     }
     const QString text = QString::fromStdString(*shown);
