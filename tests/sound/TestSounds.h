@@ -5,9 +5,13 @@
 #include <QFile>
 #include <QString>
 
+#include "tests/support/RowName.h"
+
 #include <cstdint>
-#include <ostream>
 #include <vector>
+
+// Each test file's own, as RowName's printer is, so that a row prints by its name.
+namespace {
 
 // The wave files the program ships, and small hand-made files for the cases around them.
 inline QString ShippedSound(const char* name) {
@@ -97,10 +101,6 @@ struct WaveVariant {
     QByteArray bytes;
 };
 
-inline void PrintTo(const WaveVariant& variant, std::ostream* out) {
-    *out << variant.name;
-}
-
 // Valid PCM wave files as sound editors write them: each must play.
 inline std::vector<WaveVariant> ValidWaves() {
     constexpr int kFrames = 2205;  // a tenth of a second at 22050 Hz
@@ -168,3 +168,5 @@ inline bool WriteFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
+
+}  // namespace
