@@ -43,14 +43,14 @@ constexpr int kStartBoundMs = 2000;
 static_assert(WaveDecoder::kStuckAfter.count() < kStartBoundMs,
               "a decode given up on leaves time for the next sound's own");
 
-pa_sample_spec SampleSpec(const WavePcm& pcm) {
-    pa_sample_spec spec{};
-    spec.format = pcm.bitsPerSample == 8    ? PA_SAMPLE_U8
+pa_sample_spec SampleFormatOf(const WavePcm& pcm) {
+    pa_sample_spec sample{};
+    sample.format = pcm.bitsPerSample == 8    ? PA_SAMPLE_U8
                   : pcm.bitsPerSample == 16 ? PA_SAMPLE_S16LE
                                             : PA_SAMPLE_S32LE;
-    spec.rate = pcm.sampleRate;
-    spec.channels = static_cast<std::uint8_t>(pcm.channels);
-    return spec;
+    sample.rate = pcm.sampleRate;
+    sample.channels = static_cast<std::uint8_t>(pcm.channels);
+    return sample;
 }
 
 // Holds the lock of the connection's event thread, as every call into the client library must.
@@ -215,8 +215,8 @@ private:
         if (!m_waiting || m_pStream) {
             return;
         }
-        const pa_sample_spec spec = SampleSpec(*m_waiting);
-        if (pa_sample_spec_valid(&spec) == 0) {
+        const pa_sample_spec sample = SampleFormatOf(*m_waiting);
+        if (pa_sample_spec_valid(&sample) == 0) {
             Fail();  // a rate or channel count no output takes
             return;
         }
@@ -231,7 +231,7 @@ private:
             pending->sound = m_sound;
             pending->pcm = std::move(m_waiting);
             m_waiting.reset();
-            pending->stream = pa_stream_new(m_pContext, "Tarvex sound", &spec, nullptr);
+            pending->stream = pa_stream_new(m_pContext, "Tarvex sound", &sample, nullptr);
             if (pending->stream != nullptr) {
                 pa_stream_set_state_callback(pending->stream, &PulseBackend::StreamChanged,
                                              pending.get());
