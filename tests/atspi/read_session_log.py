@@ -12,59 +12,14 @@ that a reader does not read that roll a second time; coming back to the table, t
 told the cell it is at. Exits 77 (skipped) without a session.
 """
 
-import os
 import subprocess
 import sys
 import tempfile
 import time
 
-SKIP = 77
+from desktop_session import check, enter, finish, walk
 
-
-def skip(reason):
-    print(f"SKIP: {reason}")
-    sys.exit(SKIP)
-
-
-TARVEX = os.path.abspath(sys.argv[1])
-SESSION_FILE = sys.argv[2] if len(sys.argv) > 2 else os.path.join(
-    os.environ.get("TMPDIR", "/tmp"), "tarvex-a11y", "session.env")
-if not os.path.exists(SESSION_FILE):
-    skip(f"no accessibility session ({SESSION_FILE}); start it with scripts/a11y-session.sh")
-with open(SESSION_FILE, encoding="utf-8") as lines:
-    os.environ.update(line.strip().split("=", 1) for line in lines if "=" in line)
-os.environ.update({
-    "QT_QPA_PLATFORM": "xcb",
-    "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
-    "QT_ACCESSIBILITY": "1",
-    "NO_AT_BRIDGE": "0",
-    "LC_ALL": "C",
-})
-
-try:
-    import pyatspi  # the bus address is read from the environment when it is first imported
-    from gi.repository import GLib
-except ImportError as error:
-    skip(f"pyatspi is missing ({error})")
-
-# As in read_window.py: a busy machine answers late, not never.
-pyatspi.setTimeout(10000, 60000)
-
-failures = []
-passes = []
-
-
-def check(condition, what):
-    print(("ok   " if condition else "FAIL ") + what)
-    (passes if condition else failures).append(what)
-
-
-def walk(node):
-    yield node
-    for index in range(node.childCount):
-        child = node.getChildAtIndex(index)
-        if child is not None:
-            yield from walk(child)
+TARVEX, pyatspi, GLib = enter(sys.argv)
 
 
 def applications(pid):
@@ -188,7 +143,7 @@ try:
     check(wait_for(log_shown, 10), 'F3 shows the window "Tarvex Session Log"')
     if log is None:
         sys.exit(1)
-    node = next((n for n in walk(log) if n.name == "Session log"), None)
+    node = next((n for n, _ in walk(log) if n.name == "Session log"), None)
     check(node is not None and node.getRole() == pyatspi.ROLE_TABLE,
           'the log is a table named "Session log"')
     table = node.queryTable()
@@ -279,5 +234,4 @@ finally:
     # Gone from the bus too, before the next test looks for its own window there.
     wait_for(lambda: not applications(program.pid), 10)
 
-print(f"{len(passes)} passed, {len(failures)} failed")
-sys.exit(1 if failures else 0)
+finish()

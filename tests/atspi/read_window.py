@@ -9,70 +9,14 @@ xdotool and waits for the roll's summary to arrive as an event of the status lin
 (skipped) when there is no session to run in.
 """
 
-import os
 import subprocess
 import sys
 import tempfile
 import time
 
-SKIP = 77
+from desktop_session import check, enter, finish, walk
 
-
-def skip(reason):
-    print(f"SKIP: {reason}")
-    sys.exit(SKIP)
-
-
-def load_session(path):
-    if not os.path.exists(path):
-        skip(f"no accessibility session ({path}); start it with scripts/a11y-session.sh")
-    session = {}
-    with open(path, encoding="utf-8") as lines:
-        for line in lines:
-            key, _, value = line.strip().partition("=")
-            if key:
-                session[key] = value
-    return session
-
-
-TARVEX = os.path.abspath(sys.argv[1])
-SESSION_FILE = sys.argv[2] if len(sys.argv) > 2 else os.path.join(
-    os.environ.get("TMPDIR", "/tmp"), "tarvex-a11y", "session.env")
-os.environ.update(load_session(SESSION_FILE))
-os.environ.update({
-    "QT_QPA_PLATFORM": "xcb",
-    "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
-    "QT_ACCESSIBILITY": "1",
-    "NO_AT_BRIDGE": "0",
-    "LC_ALL": "C",
-})
-
-try:
-    import pyatspi  # the bus address is read from the environment when it is first imported
-    from gi.repository import GLib
-except ImportError as error:
-    skip(f"pyatspi is missing ({error})")
-
-# A call the window does not answer within the bus library's 0.8 s, once the window is past its
-# first 15 s, makes the library take the window for gone. A sanitizer build on a machine busy with
-# the other tests answers late, not never; a window that hangs still fails on ctest's timeout.
-pyatspi.setTimeout(10000, 60000)
-
-failures = []
-passes = []
-
-
-def check(condition, what):
-    print(("ok   " if condition else "FAIL ") + what)
-    (passes if condition else failures).append(what)
-
-
-def walk(node, depth=0):
-    yield node, depth
-    for index in range(node.childCount):
-        child = node.getChildAtIndex(index)
-        if child is not None:
-            yield from walk(child, depth + 1)
+TARVEX, pyatspi, GLib = enter(sys.argv)
 
 
 def find_application(name, pid, timeout):
@@ -235,5 +179,4 @@ finally:
     except subprocess.TimeoutExpired:
         program.kill()
 
-print(f"{len(passes)} passed, {len(failures)} failed")
-sys.exit(1 if failures else 0)
+finish()
