@@ -46,8 +46,8 @@ static_assert(WaveDecoder::kStuckAfter.count() < kStartBoundMs,
 pa_sample_spec SampleFormatOf(const WavePcm& pcm) {
     pa_sample_spec sample{};
     sample.format = pcm.bitsPerSample == 8    ? PA_SAMPLE_U8
-                  : pcm.bitsPerSample == 16 ? PA_SAMPLE_S16LE
-                                            : PA_SAMPLE_S32LE;
+                    : pcm.bitsPerSample == 16 ? PA_SAMPLE_S16LE
+                                              : PA_SAMPLE_S32LE;
     sample.rate = pcm.sampleRate;
     sample.channels = static_cast<std::uint8_t>(pcm.channels);
     return sample;
