@@ -16,8 +16,13 @@ constexpr qint64 kEndWaitMs = 3000;
 // Qt 6.4's flite engine crashes when it is stopped, given a new text or destroyed while it still
 // synthesizes the last one, which it does for a moment after each say whatever its state shows.
 // So the engine is left alone that long after a say: a text that comes sooner waits for it, and
-// only the newest one waiting is spoken. It is also let go quiet before it is destroyed.
+// only the newest one waiting is spoken. It is also let go quiet before it is destroyed. The
+// sanitizer build synthesizes several times slower, so its moment is longer.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kSettleMs = 1500;
+#else
 constexpr int kSettleMs = 300;
+#endif
 constexpr qint64 kQuietMs = 300;
 
 class TextToSpeechBackend final : public SpeechBackend {
