@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -190,6 +191,19 @@ TEST(TargetSetting, AnObserverRemovedWhileTheyAreToldIsNotTold) {
     target.Set(5);
     EXPECT_EQ(first.told, 1);
     EXPECT_TRUE(second.told.empty());
+}
+
+// The window's parts outlive the application's recorder, and its setting with it.
+TEST(TargetListener, OutlivesTheSettingItListensTo) {
+    std::vector<std::optional<std::int32_t>> told;
+    auto setting = std::make_unique<TargetSetting>();
+    TargetListener listener(*setting,
+                            [&told](std::optional<std::int32_t> dcv) { told.push_back(dcv); });
+    setting->Set(6);
+    EXPECT_EQ(listener.Setting(), setting.get());
+    setting.reset();
+    EXPECT_EQ(listener.Setting(), nullptr);
+    EXPECT_EQ(told, (std::vector<std::optional<std::int32_t>>{6}));
 }
 
 TEST(TargetVerdict, TheExportsCarryItOnlyForTheRollsJudged) {
