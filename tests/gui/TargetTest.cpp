@@ -82,8 +82,10 @@ TEST_F(TargetFixture, DialogSetsTheTargetAndTheFrameLineFollowsIt) {
     EXPECT_TRUE(none->isChecked());
     EXPECT_EQ(none->text(), QStringLiteral("&No target"));
     // The digits are selected: typing replaces them, and clears "No target".
+    const std::int32_t dice = View().m_nDice;
     Type(QStringLiteral("5"));
     EXPECT_FALSE(none->isChecked());
+    EXPECT_EQ(View().m_nDice, dice);  // the digits are the dialog's, not the keypad's
     Press(Qt::Key_Return);
     QTRY_VERIFY(Closed(dialog));
     EXPECT_EQ(Target().Dcv(), 5);
