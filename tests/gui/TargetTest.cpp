@@ -2,6 +2,7 @@
 // target and the last verdict while one is set, and the Odds window's box on the same setting.
 #include "tests/gui/WindowFixture.h"
 
+#include "log/RollLogTable.h"
 #include "log/RollRecorder.h"
 #include "sheet/Resource.h"
 #include "shell/qt/FrameWindow.h"
@@ -9,6 +10,8 @@
 #include "shell/qt/ScreenReader.h"
 #include "shell/qt/ViewMenu.h"
 #include "shell/qt/odds/OddsCompanion.h"
+#include "shell/qt/sessionlog/SessionLogModel.h"
+#include "shell/qt/sessionlog/SessionLogWindow.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -151,6 +154,31 @@ TEST_F(TargetFixture, EscapeLeavesTheTarget) {
     EXPECT_EQ(Target().Dcv(), -4);
     QTRY_VERIFY(LineShows());
     EXPECT_EQ(Line()->text(), QStringLiteral("Target DCV -4 \u2014 no attack judged yet"));
+}
+
+// The Session Log shows the target and the verdict of each roll judged, and nothing for the rest.
+TEST_F(TargetFixture, TheSessionLogHasTheTargetAndTheVerdict) {
+    OnWindow(Key(Qt::Key_R, Qt::ControlModifier, 'R', keymod::Control));
+    Target().Set(3);
+    OnWindow(Key(Qt::Key_R, Qt::ControlModifier, 'R', keymod::Control));
+    QTest::keyClick(Window().windowHandle(), Qt::Key_F3);
+    auto* log =
+        dynamic_cast<SessionLogWindow*>(m_frontEnd->GetViewMenu()->Companion("session-log"));
+    ASSERT_NE(log, nullptr);
+    const SessionLogModel& model = log->Model();
+    ASSERT_EQ(model.rowCount(), 2);
+    EXPECT_EQ(model.headerData(LogTarget, Qt::Horizontal, Qt::DisplayRole).toString(),
+              QStringLiteral("Target"));
+    EXPECT_EQ(model.headerData(LogVerdict, Qt::Horizontal, Qt::DisplayRole).toString(),
+              QStringLiteral("Verdict"));
+    EXPECT_EQ(model.index(0, LogTarget).data().toString(), QString());
+    EXPECT_EQ(model.index(0, LogVerdict).data().toString(), QString());
+    const RollRecord& judged = m_app->Rolls().Records()[1];
+    ASSERT_TRUE(judged.target.has_value());
+    EXPECT_EQ(model.index(1, LogTarget).data().toString(), QStringLiteral("3"));
+    EXPECT_EQ(model.index(1, LogVerdict).data().toString(), judged.target->verdict == Verdict::Hit
+                                                                ? QStringLiteral("Hit")
+                                                                : QStringLiteral("Miss"));
 }
 
 // The Odds window's box is the same setting: it shows the target set elsewhere, and a DCV
