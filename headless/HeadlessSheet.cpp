@@ -6,6 +6,7 @@
 #include "headless/LineReader.h"
 #include "headless/ScriptCommand.h"
 #include "headless/SheetOutput.h"
+#include "log/RollRecorder.h"
 #include "resources/Templates.h"
 #include "rules/Odds.h"
 #include "sheet/Dialog.h"
@@ -239,11 +240,12 @@ private:
                 return;
             // The sheet as it stands, an open dialog or not: the view reads the main form.
             case Verb::Odds:
-                m_output.Odds(OddsOf(m_pSheet->View(), m_target));
+                m_output.Odds(OddsOf(m_pSheet->View(), Target().Dcv()));
                 return;
-            // A setting of the program, not of the sheet: the form does not change.
+            // A setting of the program, not of the sheet: the form does not change; the rolls
+            // to hit that follow are judged against it.
             case Verb::Target:
-                m_target = command.target;
+                Target().Set(command.target);
                 return;
             case Verb::Log:
                 m_output.Log(m_pSheet->App().Rolls());
@@ -251,6 +253,12 @@ private:
             case Verb::Skip:
                 return;
         }
+    }
+
+    // The recorder's; a build without one (a benchmark's) still takes the command.
+    TargetSetting& Target() {
+        RollRecorder* recorder = m_pSheet->App().Recorder();
+        return recorder != nullptr ? recorder->Target() : m_unrecordedTarget;
     }
 
     void Paste(const ScriptCommand& command) {
@@ -323,7 +331,7 @@ private:
     const SheetOptions& m_options;
     MemorySheet* m_pSheet = nullptr;  // while Run runs
     OpenDialog* m_pDialog = nullptr;
-    std::optional<std::int32_t> m_target;  // the target's DCV, none at start
+    TargetSetting m_unrecordedTarget;
     bool m_bRefused = false;
     bool m_bOutputFailed = false;
 };

@@ -98,6 +98,13 @@ void WriteLogJson(JsonWriter& json, const RollLog& log) {
         WriteSettings(json, record);
         json.Key("results");
         WriteResults(json, record);
+        // Only for a roll judged against a target: every other roll keeps its shape.
+        if (record.target) {
+            json.Key("target").BeginObject();
+            json.Key("dcv").Int(record.target->dcv);
+            json.Key("verdict").String(record.target->verdict == Verdict::Hit ? "hit" : "miss");
+            json.EndObject();
+        }
         json.EndObject();
     }
     // How many older rolls the log no longer holds.
