@@ -15,6 +15,8 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <vector>
+
 namespace {
 
 // A companion has no window-system margins before it first shows; the frame's stand for them.
@@ -122,4 +124,25 @@ void PlaceCompanion(QWidget& window, const QWidget& frame) {
     }
     window.resize(inner);
     window.move(place.topLeft());
+}
+
+bool PlaceCompanionAt(QWidget& window, const QWidget& frame, QRect remembered) {
+    std::vector<QRect> rooms;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        rooms.push_back(screen->availableGeometry());
+    }
+    const std::optional<QRect> place = RememberedPlace(remembered, rooms);
+    if (!place) {
+        return false;
+    }
+    const QMargins decoration = Decoration(frame);
+    const QSize inner = place->size().shrunkBy(decoration);
+    const QSize least = window.minimumSizeHint().expandedTo(window.minimumSize());
+    if ((inner.width() < least.width() || inner.height() < least.height()) &&
+        window.findChild<QScrollArea*>(QStringLiteral("companion_scroll")) == nullptr) {
+        ScrollContent(window);
+    }
+    window.resize(inner);
+    window.move(place->topLeft());
+    return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+class QRect;
 class QWidget;
 
 // What makes a window of its own a tool window of the frame, as the View menu's companions are:
@@ -12,3 +13,8 @@ void MakeCompanionOf(QWidget& window, QWidget& frame);
 // frame on the frame's screen, inside the screen's free area, its own size or the size it will
 // take. A window cut smaller than the least its layout takes scrolls its content instead.
 void PlaceCompanion(QWidget& window, const QWidget& frame);
+
+// Places a companion window before it first shows where it was (`remembered`, its outer
+// geometry) when that is on a screen of this run (RememberedPlace); false, and the window left
+// as it is, when it is off every screen.
+bool PlaceCompanionAt(QWidget& window, const QWidget& frame, QRect remembered);
