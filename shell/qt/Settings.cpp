@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QByteArray>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <utility>
 
 namespace remembered {
@@ -102,6 +104,41 @@ FileState Inspect(const QString& file, Teller& teller, QVariantMap* values) {
     return FileState::Read;
 }
 
+// The file as last inspected. Qt keeps a file it has parsed, and parses it again only once its
+// size or time has changed, telling of its damage only then: so the state found is kept for as
+// long as the file is the same.
+class Seen {
+public:
+    FileState Now(const QString& file, Teller& teller, QVariantMap* values = nullptr) {
+        const Stamp stamp = StampOf(file);
+        if (!m_stamp || stamp != *m_stamp || values != nullptr) {
+            m_state = Inspect(file, teller, values);
+            m_stamp = stamp;
+        }
+        return m_state;
+    }
+    // The file as this thread has just written it.
+    void Wrote(const QString& file) {
+        m_state = FileState::Read;
+        m_stamp = StampOf(file);
+    }
+
+private:
+    struct Stamp {
+        bool exists = false;
+        qint64 size = 0;
+        QDateTime modified;
+        bool operator==(const Stamp&) const = default;
+    };
+    static Stamp StampOf(const QString& file) {
+        const QFileInfo info(file);
+        return {info.exists(), info.size(), info.lastModified()};
+    }
+
+    std::optional<Stamp> m_stamp;
+    FileState m_state = FileState::NotRead;
+};
+
 // The damaged file renamed, as it is, to the first free name beside it.
 bool SetAside(const QString& file, Teller& teller) {
     QString aside = file + QStringLiteral(".damaged");
@@ -117,13 +154,13 @@ bool SetAside(const QString& file, Teller& teller) {
 }
 
 // Every value set in this run, into the file as it is now.
-void Write(const QString& file, const QVariantMap& values, Teller& teller) {
+void Write(const QString& file, const QVariantMap& values, Seen& seen, Teller& teller) {
     const QFileInfo info(file);
     if (info.exists() && !info.isFile()) {
         teller.Tell(QStringLiteral("is not a file; nothing is written there"));
         return;
     }
-    switch (Inspect(file, teller, nullptr)) {
+    switch (seen.Now(file, teller)) {
         case FileState::Unreadable:
             return;
         case FileState::Damaged:
@@ -145,15 +182,18 @@ void Write(const QString& file, const QVariantMap& values, Teller& teller) {
     out.sync();
     if (out.status() != QSettings::NoError) {
         teller.Tell(QStringLiteral("cannot be written; the changes are kept for the next try"));
+        return;
     }
+    seen.Wrote(file);
 }
 
 // The file's thread: the file read, then the changes written as they come, until the end.
 void Run(const std::shared_ptr<Settings::Shared>& shared, const QString& file,
          const std::function<void(const QVariantMap&, FileState)>& arrived) {
     Teller teller(file);
+    Seen seen;
     QVariantMap values;
-    const FileState state = Inspect(file, teller, &values);
+    const FileState state = seen.Now(file, teller, &values);
     QVariantMap all;
     std::unique_lock lock(shared->mutex);
     if (shared->receiver != nullptr) {
@@ -173,7 +213,7 @@ void Run(const std::shared_ptr<Settings::Shared>& shared, const QString& file,
         shared->pending.clear();
         shared->busy = true;
         lock.unlock();
-        Write(file, all, teller);
+        Write(file, all, seen, teller);
         lock.lock();
     }
 }
@@ -227,7 +267,7 @@ void Settings::Load() {
     });
 }
 
-bool Settings::Writing() const {
+bool Settings::Busy() const {
     if (!m_started) {
         return false;
     }

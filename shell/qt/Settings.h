@@ -83,9 +83,8 @@ public:
     void Load();
     bool Loaded() const { return m_state != FileState::NotRead; }
     FileState State() const { return m_state; }
-    // True while a change has not yet been handed to the disk, or the disk has not yet
-    // finished with one.
-    bool Writing() const;
+    // True while the file's thread reads the file, or has changes not yet written.
+    bool Busy() const;
 
     template <class T>
     T Get(const Setting<T>& setting) const {

@@ -9,6 +9,7 @@
 #include "shell/qt/speech/SpokenResults.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QEvent>
 #include <QMenu>
 #include <QTimer>
@@ -154,13 +155,20 @@ QWidget* ViewMenu::ShowCompanion(const std::string& name, const CompanionMaker& 
 }
 
 void ViewMenu::Reopen() {
+    QWidget* active = QApplication::activeWindow();
+    bool reopened = false;
     for (const ViewMenuRow& row : ViewMenuRows()) {
         if (row.companion != nullptr && Companion(row.companion) == nullptr &&
             m_sheet.settings->Get(remembered::CompanionOpen(row.companion))) {
             m_reopening = true;
+            reopened = true;
             row.act(*this, false);
             m_reopening = false;
         }
+    }
+    // A window system that activates what it maps anyway gives the focus back.
+    if (reopened && active != nullptr) {
+        active->activateWindow();
     }
 }
 
