@@ -79,6 +79,12 @@ TEST_P(Reopen, TheWindowsOpenAtTheEndComeBackWhereTheyWere) {
                         room.bottom() - size.height() - 23);
     log->move(corner);
     QTRY_COMPARE(log->frameGeometry().topLeft(), corner);
+    // Smaller, and off the place it was given.
+    const QRect given = odds->frameGeometry();
+    odds->resize(odds->size() - QSize(40, 30));
+    odds->move(given.topLeft() + QPoint(13, 11));
+    QTRY_COMPARE(odds->frameGeometry(),
+                 QRect(given.topLeft() + QPoint(13, 11), given.size() - QSize(40, 30)));
     const QRect logPlace = log->frameGeometry();
     const QRect oddsPlace = odds->frameGeometry();
     if (c.closeOddsFirst) {
