@@ -24,6 +24,10 @@ Setting<bool> CompanionOpen(const std::string& name) {
     return {QStringLiteral("companions/%1/open").arg(QString::fromStdString(name)), false};
 }
 
+Setting<QRect> CompanionFrame(const std::string& name) {
+    return {QStringLiteral("companions/%1/frame").arg(QString::fromStdString(name)), QRect()};
+}
+
 Setting<QRect> CompanionGeometry(const std::string& name) {
     return {QStringLiteral("companions/%1/geometry").arg(QString::fromStdString(name)), QRect()};
 }

@@ -57,8 +57,11 @@ namespace remembered {
 // stays, so that the next run tries again.
 inline const Setting<bool> kSpeakResults{QStringLiteral("speech/speakResults"), false};
 // A companion window, by the name the View menu keeps it under: whether it was open when the
-// run ended, and its outer geometry (title bar and border included) when it was last closed.
+// run ended, and where it was when it was last closed: its outer geometry (title bar and border
+// included, `frameGeometry`) and its inner one (`geometry`), which tell its size without the
+// window system's decorations.
 Setting<bool> CompanionOpen(const std::string& name);
+Setting<QRect> CompanionFrame(const std::string& name);
 Setting<QRect> CompanionGeometry(const std::string& name);
 }  // namespace remembered
 

@@ -126,13 +126,15 @@ QWidget* ViewMenu::ShowCompanion(const std::string& name, const CompanionMaker& 
         Settings* settings = m_sheet.settings;
         if (settings == nullptr ||
             !PlaceCompanionAt(*window, m_sheet.frame,
+                              settings->Get(remembered::CompanionFrame(name)),
                               settings->Get(remembered::CompanionGeometry(name)))) {
             PlaceCompanion(*window, m_sheet.frame);
         }
         if (settings != nullptr) {
             new EventHook(*window, [this, settings, name, window](QEvent& event) {
                 if (event.type() == QEvent::Close) {
-                    settings->Set(remembered::CompanionGeometry(name), window->frameGeometry());
+                    settings->Set(remembered::CompanionFrame(name), window->frameGeometry());
+                    settings->Set(remembered::CompanionGeometry(name), window->geometry());
                     settings->Set(remembered::CompanionOpen(name), m_frameClosing);
                 }
             });

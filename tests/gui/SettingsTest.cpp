@@ -123,7 +123,7 @@ TEST_F(Remembered, APlaceOffEveryScreenLeavesTheWindowBesideTheFrame) {
     Items().Companion("odds")->close();
     QTRY_VERIFY(!Store().Busy());
     const QRect room = Room();
-    WriteSettings(QStringLiteral("[companions]\nodds\\open=true\nodds\\geometry=@Rect(%1 %2 400 "
+    WriteSettings(QStringLiteral("[companions]\nodds\\open=true\nodds\\frame=@Rect(%1 %2 400 "
                                  "300)\n")
                       .arg(room.right() + 5000)
                       .arg(room.bottom() + 5000)
