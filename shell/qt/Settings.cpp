@@ -306,19 +306,20 @@ QVariant Settings::Raw(const QString& key) const {
 }
 
 void Settings::SetRaw(const QString& key, const QVariant& value) {
+    // Only a change goes to the disk: a companion shown again writes nothing.
+    if (m_values.value(key) == value) {
+        return;
+    }
     if (!Loaded()) {
         m_setBeforeLoad.insert(key, value);
     }
-    const bool changed = m_values.value(key) != value;
     m_values.insert(key, value);
     {
         const std::scoped_lock lock(m_shared->mutex);
         m_shared->pending.insert(key, value);
         m_shared->wake.notify_all();
     }
-    if (changed) {
-        Tell(key, value);
-    }
+    Tell(key, value);
 }
 
 void Settings::WatchRaw(const QString& key, QObject& context,

@@ -93,8 +93,8 @@ public:
     T Get(const Setting<T>& setting) const {
         return As(Raw(setting.key), setting.fallback);
     }
-    // At once in memory, and told to the watchers when it is a change; written by the file's
-    // thread.
+    // At once in memory and to the watchers, then written by the file's thread; a value equal to
+    // the one held changes nothing.
     template <class T>
     void Set(const Setting<T>& setting, const T& value) {
         SetRaw(setting.key, QVariant::fromValue(value));
