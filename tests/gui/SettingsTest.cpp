@@ -217,12 +217,15 @@ TEST_P(DamagedFile, StartsOnTheDefaultsAndIsKeptByteForByte) {
     QTRY_VERIFY(Store().Loaded());
     EXPECT_EQ(Store().State(), Settings::FileState::Read);
     EXPECT_TRUE(SpeakResults().isChecked());
+    // Nothing of the damaged file came along into the new one.
+    EXPECT_FALSE(Store().Get(remembered::CompanionOpen("odds")));
+    EXPECT_EQ(Items().Companion("odds"), nullptr);
 }
 
 // Each would turn Speak Results on, or open the Odds window, if read as far as Qt reads it.
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Files, DamagedFile, ::testing::Values(
-    Damaged("ALineThatIsNoSetting", "[speech]\nspeakResults=true\nthe cat sat here\n"),
+    Damaged("ALineThatIsNoSetting", "[companions]\nodds\\open=true\n[speech]\nspeakResults=true\nthe cat sat here\n"),
     Damaged("ASectionNeverClosed", "[companions\nodds\\open=true\n"),
     Damaged("NotUtf8", "[speech]\nspeakResults=true\n[companions]\nodds\\open=true\xff\xfe\n"),
     Damaged("BinaryWithZeros", "[speech]\nspeakResults=true\n\x00\x01\x02\x7f\x80garbage\n")),
