@@ -314,4 +314,19 @@ TEST_F(Remembered, ADiskThatDoesNotAnswerNeverHoldsTheWindow) {
     EXPECT_TRUE(S_ISFIFO(status.st_mode));
 }
 
+TEST_F(Remembered, ADiskStuckAtTheEndHoldsTheEndOnlyWithinItsBound) {
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(SettingsFile()).absolutePath()));
+    StuckDisk disk(SettingsFile());
+    ASSERT_TRUE(disk.Ready());
+    Restart();
+    QTRY_VERIFY(Store().Busy());
+    SpeakResults().trigger();
+    Window().close();
+    // Returns, the change still waiting for the disk: the thread is left to it.
+    m_app.reset();
+    m_frontEnd.reset();
+    // Once the disk answers, the thread ends on its own.
+    disk.Release();
+}
+
 }  // namespace
