@@ -98,6 +98,8 @@ TEST_P(Reopen, TheWindowsOpenAtTheEndComeBackWhereTheyWere) {
     EXPECT_EQ(Items().Companion("session-log")->frameGeometry(), logPlace);
     // Behind the frame, which keeps the keys.
     EXPECT_EQ(QApplication::activeWindow(), &Window());
+    // The sheet itself starts as ever.
+    ExpectSameAsTwin("a start with windows to open again");
     if (c.closeOddsFirst) {
         EXPECT_EQ(Items().Companion("odds"), nullptr);
         // Opened again by the user, it goes where it was when it closed.
@@ -167,6 +169,7 @@ TEST_P(SpeakResultsRemembered, AsTheUserLeftIt) {
     Restart();
     QTRY_VERIFY(Store().Loaded());
     EXPECT_EQ(SpeakResults().isChecked(), c.onInTheNextRun);
+    ExpectSameAsTwin("a start with Speak Results remembered");
     if (c.onInTheNextRun) {
         OnWindow(Click(IDC_ROLL));
         QTRY_VERIFY(m_speech->Calls().filter(QStringLiteral("say ")).size() == 1);
