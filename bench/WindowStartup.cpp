@@ -19,6 +19,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -102,10 +104,40 @@ double Median(std::vector<double> values) {
     return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
+// Settings of the benchmark's own, as a second run finds them: a file to read, with no window
+// in it to open again. Never the user's.
+class BenchSettings {
+public:
+    BenchSettings() {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string folder =
+            std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/tarvex-bench-XXXXXX";
+        if (mkdtemp(folder.data()) == nullptr) {
+            return;
+        }
+        m_folder = folder;
+        std::filesystem::create_directory(m_folder / "tarvex");
+        std::ofstream(m_folder / "tarvex" / "tarvex.conf")
+            << "[companions]\nodds\\open=false\nsession-log\\open=false\n"
+               "[speech]\nspeakResults=false\n";
+        setenv("XDG_CONFIG_HOME", m_folder.c_str(), 1);
+    }
+    ~BenchSettings() {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_folder, ignored);
+    }
+    BenchSettings(const BenchSettings&) = delete;
+    BenchSettings& operator=(const BenchSettings&) = delete;
+
+private:
+    std::filesystem::path m_folder;
+};
+
 void BM_WindowStartup(benchmark::State& state) {
     // Offscreen unless told otherwise, so that the figure does not depend on a display server.
     const char* platform = std::getenv("TARVEX_BENCH_QPA");
     setenv("QT_QPA_PLATFORM", platform != nullptr ? platform : "offscreen", 1);
+    const BenchSettings settings;
     const int starts = static_cast<int>(state.range(0));
     std::vector<double> bareMs, sizedMs, tarvexMs, bareKiB, tarvexKiB;
     for (auto _ : state) {

@@ -15,6 +15,8 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <vector>
+
 namespace {
 
 // A companion has no window-system margins before it first shows; the frame's stand for them.
@@ -122,4 +124,29 @@ void PlaceCompanion(QWidget& window, const QWidget& frame) {
     }
     window.resize(inner);
     window.move(place.topLeft());
+}
+
+bool PlaceCompanionAt(QWidget& window, const QWidget& frame, QRect outer, QRect inner) {
+    std::vector<QRect> rooms;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        rooms.push_back(screen->availableGeometry());
+    }
+    const std::optional<QRect> place = RememberedPlace(outer, rooms);
+    if (!place) {
+        return false;
+    }
+    const QMargins decoration =
+        outer.contains(inner)
+            ? QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                       outer.right() - inner.right(), outer.bottom() - inner.bottom())
+            : Decoration(frame);
+    const QSize size = place->size().shrunkBy(decoration);
+    const QSize least = window.minimumSizeHint().expandedTo(window.minimumSize());
+    if ((size.width() < least.width() || size.height() < least.height()) &&
+        window.findChild<QScrollArea*>(QStringLiteral("companion_scroll")) == nullptr) {
+        ScrollContent(window);
+    }
+    window.resize(size);
+    window.move(place->topLeft());
+    return true;
 }

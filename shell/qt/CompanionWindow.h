@@ -1,5 +1,6 @@
 #pragma once
 
+class QRect;
 class QWidget;
 
 // What makes a window of its own a tool window of the frame, as the View menu's companions are:
@@ -12,3 +13,10 @@ void MakeCompanionOf(QWidget& window, QWidget& frame);
 // frame on the frame's screen, inside the screen's free area, its own size or the size it will
 // take. A window cut smaller than the least its layout takes scrolls its content instead.
 void PlaceCompanion(QWidget& window, const QWidget& frame);
+
+// Places a companion window before it first shows where it was (`frame`, its outer geometry then)
+// when that is on a screen of this run (RememberedPlace), at the size it had inside its
+// decorations (`inner`; without one, the frame's decorations stand for them); false, and the
+// window left as it is, when it is off every screen. The window system may not have told the
+// frame's own decorations yet when the companions open again at the start.
+bool PlaceCompanionAt(QWidget& window, const QWidget& frame, QRect outer, QRect inner);

@@ -116,3 +116,23 @@ QRect FitInRoom(QRect window, QRect room) {
     const int y = Clamp(window.top(), room.top(), room.bottom() + 1 - size.height());
     return {QPoint(x, y), size};
 }
+
+std::optional<QRect> RememberedPlace(QRect remembered, std::span<const QRect> rooms) {
+    if (remembered.isEmpty()) {
+        return std::nullopt;
+    }
+    std::optional<QRect> most;
+    for (const QRect room : rooms) {
+        if (room.contains(remembered)) {
+            return remembered;
+        }
+        if (Overlap(remembered, room) > 0 &&
+            (!most || Overlap(remembered, room) > Overlap(remembered, *most))) {
+            most = room;
+        }
+    }
+    if (!most) {
+        return std::nullopt;
+    }
+    return FitInRoom(remembered, *most);
+}

@@ -6,6 +6,9 @@
 #include <QRect>
 #include <QSize>
 
+#include <optional>
+#include <span>
+
 // Room between the frame and a companion window.
 inline constexpr int kCompanionGap = 8;
 
@@ -21,3 +24,9 @@ QRect CompanionPlace(QRect frame, QSize wanted, QSize least, QRect room);
 // `window` moved the shortest way into `room`, where it is not inside already; a window larger
 // than the room is cut to it.
 QRect FitInRoom(QRect window, QRect room);
+
+// A window's remembered place on this run's screens (`rooms`, each a screen less its panels): as
+// it was where one room holds it whole; moved the shortest way into the room it covers most, and
+// cut to it, where it lies partly off; nothing where it lies off every screen, or is empty, which
+// leaves the window to CompanionPlace.
+std::optional<QRect> RememberedPlace(QRect remembered, std::span<const QRect> rooms);

@@ -12,6 +12,7 @@
 #include "shell/qt/MessageBoxes.h"
 #include "shell/qt/QtText.h"
 #include "shell/qt/ScreenReader.h"
+#include "shell/qt/Settings.h"
 #include "shell/qt/ViewMenu.h"
 #include "shell/qt/sound/SoundPlayer.h"
 #include "shell/qt/speech/SpeechBackend.h"
@@ -22,10 +23,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QDateTime>
+#include <QEvent>
 #include <QPointer>
+#include <QTimer>
 
 QtFrontEnd::QtFrontEnd()
     : m_ownBoxes(std::make_unique<DesktopMessageBoxes>()),
+      m_settingsFile(Settings::DefaultFile()),
       m_sounds(std::make_unique<SoundPlayer>()) {
     m_outputs.messageBoxes = m_ownBoxes.get();
     m_outputs.playSound = [sounds = m_sounds.get()](const QString& fileName) {
@@ -113,9 +117,12 @@ CForm& QtFrontEnd::CreateFrameWindow(CMainFrame& frame, const CREATESTRUCT& cs, 
     RollLog& rolls = frame.App().Rolls();
     m_speech = std::make_unique<SpokenResults>(
         m_speechLoader ? m_speechLoader : SpokenResults::ModuleLoader(), m_speechBounds);
+    if (!m_settingsFile.isEmpty()) {
+        m_settings = std::make_unique<Settings>(m_settingsFile);
+    }
     m_viewMenu =
         std::make_unique<ViewMenu>(ViewSheet{*window, view, *m_form, window->SheetChanged(), &rolls,
-                                             &recorder, m_speech.get(), &recorder.Target()});
+                                             &recorder, m_speech.get(), &recorder.Target(), m_settings.get()});
     m_window->FitForm(m_form->PixelSize());
     m_notes = std::make_unique<ScreenReaderNotes>(*window, m_form->Widget(IDC_KB_OPTIONS));
     m_notes->Update(view);
@@ -131,9 +138,42 @@ CForm& QtFrontEnd::CreateFrameWindow(CMainFrame& frame, const CREATESTRUCT& cs, 
     return *m_form;
 }
 
+namespace {
+
+// Runs `then` once, after the window's first frame has been painted.
+class AfterFirstFrame final : public QObject {
+public:
+    AfterFirstFrame(QWidget& window, std::function<void()> then)
+        : QObject(&window), m_then(std::move(then)) {
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == parent() && event->type() == QEvent::UpdateRequest) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] {
+                m_then();
+                deleteLater();
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_then;
+};
+
+}  // namespace
+
 void QtFrontEnd::ShowFrame() {
     if (m_window) {
         m_window->show();
+        // The file is read once the window is on the screen, so that the start never waits for
+        // it; the companions that were open come back a moment after the frame.
+        if (m_settings) {
+            new AfterFirstFrame(*m_window, [settings = m_settings.get()] { settings->Load(); });
+        }
     }
 }
 

@@ -13,6 +13,7 @@ class FrameWindow;
 class KeyboardTableFilter;
 class MessageBoxes;
 class ScreenReaderNotes;
+class Settings;
 class SoundPlayer;
 class SpeechBackend;
 class SpokenResults;
@@ -23,9 +24,10 @@ class ViewMenu;
 // keyboard table, the view's form on real widgets, modal boxes and sounds.
 class QtFrontEnd : public FrontEnd {
 public:
-    // Real message boxes and sounds.
+    // Real message boxes and sounds, and the user's settings file (Settings::DefaultFile).
     QtFrontEnd();
-    // Boxes and sounds through the given seams (tests).
+    // Boxes and sounds through the given seams, and no settings file unless SetSettingsFile
+    // names one (tests).
     QtFrontEnd(MessageBoxes& messageBoxes, std::function<void(const QString&)> playSound);
     ~QtFrontEnd() override;
     QtFrontEnd(const QtFrontEnd&) = delete;
@@ -43,6 +45,11 @@ public:
     ViewMenu* GetViewMenu() const { return m_viewMenu.get(); }
     ScreenReaderNotes* Notes() const { return m_notes.get(); }
     SpokenResults* Speech() const { return m_speech.get(); }
+    // nullptr without a settings file.
+    Settings* GetSettings() const { return m_settings.get(); }
+
+    // What is remembered in `file` (empty: nothing is); before CreateFrameWindow.
+    void SetSettingsFile(QString file) { m_settingsFile = std::move(file); }
 
     // Speech through the given seam instead of the module, within the given bounds (tests);
     // before CreateFrameWindow.
@@ -57,6 +64,9 @@ private:
     class RollAnnouncer;
 
     std::unique_ptr<MessageBoxes> m_ownBoxes;
+    QString m_settingsFile;
+    // Outlives the windows, which tell it of their end.
+    std::unique_ptr<Settings> m_settings;
     std::unique_ptr<SoundPlayer> m_sounds;
     FormOutputs m_outputs;
     std::unique_ptr<FrameWindow> m_window;

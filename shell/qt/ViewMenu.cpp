@@ -3,24 +3,30 @@
 #include "shell/qt/Accessibility.h"
 #include "shell/qt/CompanionWindow.h"
 #include "shell/qt/FrameWindow.h"
+#include "shell/qt/Settings.h"
 #include "shell/qt/odds/OddsCompanion.h"
 #include "shell/qt/sessionlog/SessionLogWindow.h"
 #include "shell/qt/speech/SpokenResults.h"
 #include "shell/qt/target/TargetDialog.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QEvent>
 #include <QMenu>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
 #include <array>
+#include <functional>
+#include <utility>
 
 namespace {
 
 constexpr std::array kRows{
-    ViewMenuRow{"ID_VIEW_ODDS", "Odds", Qt::Key_F2, false, &OpenOddsWindow, nullptr},
+    ViewMenuRow{"ID_VIEW_ODDS", "Odds", Qt::Key_F2, false, &OpenOddsWindow, nullptr, "odds"},
     ViewMenuRow{"ID_VIEW_SESSION_LOG", "Session Log", Qt::Key_F3, false, &OpenSessionLogWindow,
-                nullptr},
+                nullptr, "session-log"},
     ViewMenuRow{"ID_VIEW_TARGET_DCV", "Target DCV\u2026", Qt::Key_F4, false, &OpenTargetDialog,
                 nullptr},
     // The spoken results listen to the item itself (SpokenResults::Bind).
@@ -29,7 +35,30 @@ constexpr std::array kRows{
                     if (SpokenResults* speech = menu.Sheet().speech) {
                         speech->Bind(menu.Menu(), item);
                     }
+                    if (Settings* settings = menu.Sheet().settings) {
+                        settings->Bind(remembered::kSpeakResults, item);
+                    }
                 }},
+};
+
+// Runs `seen` on each event of one object, before the object has it.
+class EventHook final : public QObject {
+public:
+    EventHook(QObject& watched, std::function<void(QEvent&)> seen)
+        : QObject(&watched), m_seen(std::move(seen)) {
+        watched.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == parent()) {
+            m_seen(*event);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void(QEvent&)> m_seen;
 };
 
 }  // namespace
@@ -58,6 +87,17 @@ ViewMenu::ViewMenu(ViewSheet sheet)
         }
     }
     sheet.frame.InsertViewMenu(*m_menu);
+    if (Settings* settings = sheet.settings) {
+        // The frame closes the open companions as it closes (FrameWindow): they were open at the
+        // end of the run.
+        new EventHook(sheet.frame, [this](QEvent& event) {
+            if (event.type() == QEvent::Close) {
+                m_frameClosing = true;
+                QTimer::singleShot(0, m_menu, [this] { m_frameClosing = false; });
+            }
+        });
+        settings->WhenLoaded(*m_menu, [this] { Reopen(); });
+    }
 }
 
 ViewMenu::~ViewMenu() = default;
@@ -86,12 +126,55 @@ QWidget* ViewMenu::ShowCompanion(const std::string& name, const CompanionMaker& 
         window = made.release();
         m_companions[name] = window;
         MakeCompanionOf(*window, m_sheet.frame);
-        PlaceCompanion(*window, m_sheet.frame);
+        Settings* settings = m_sheet.settings;
+        if (settings == nullptr ||
+            !PlaceCompanionAt(*window, m_sheet.frame,
+                              settings->Get(remembered::CompanionFrame(name)),
+                              settings->Get(remembered::CompanionGeometry(name)))) {
+            PlaceCompanion(*window, m_sheet.frame);
+        }
+        if (settings != nullptr) {
+            new EventHook(*window, [this, settings, name, window](QEvent& event) {
+                if (event.type() == QEvent::Close) {
+                    settings->Set(remembered::CompanionFrame(name), window->frameGeometry());
+                    settings->Set(remembered::CompanionGeometry(name), window->geometry());
+                    settings->Set(remembered::CompanionOpen(name), m_frameClosing);
+                }
+            });
+        }
+    }
+    if (m_sheet.settings != nullptr) {
+        m_sheet.settings->Set(remembered::CompanionOpen(name), true);
+    }
+    if (m_reopening) {
+        // Behind the frame, which keeps the focus.
+        window->setAttribute(Qt::WA_ShowWithoutActivating);
+        window->show();
+        window->setAttribute(Qt::WA_ShowWithoutActivating, false);
+        return window;
     }
     window->show();
     window->raise();
     window->activateWindow();
     return window;
+}
+
+void ViewMenu::Reopen() {
+    QWidget* active = QApplication::activeWindow();
+    bool reopened = false;
+    for (const ViewMenuRow& row : ViewMenuRows()) {
+        if (row.companion != nullptr && Companion(row.companion) == nullptr &&
+            m_sheet.settings->Get(remembered::CompanionOpen(row.companion))) {
+            m_reopening = true;
+            reopened = true;
+            row.act(*this, false);
+            m_reopening = false;
+        }
+    }
+    // A window system that activates what it maps anyway gives the focus back.
+    if (reopened && active != nullptr) {
+        active->activateWindow();
+    }
 }
 
 QWidget* ViewMenu::Companion(const std::string& name) const {

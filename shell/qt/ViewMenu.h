@@ -17,6 +17,7 @@ class FrameWindow;
 class QAction;
 class RollLog;
 class RollRecorder;
+class Settings;
 class SheetChangedHook;
 class SpokenResults;
 class TargetSetting;
@@ -38,6 +39,8 @@ struct ViewSheet {
     // The target's DCV the rolls to hit are judged against: set by the View menu's dialog and
     // the Odds window's box.
     TargetSetting* target = nullptr;
+    // What is remembered between runs (Settings.h); nullptr remembers nothing.
+    Settings* settings = nullptr;
 };
 
 // One item of the View menu. The menu is the window's own, beside the frame's menu table: the
@@ -52,6 +55,9 @@ struct ViewMenuRow {
     // Given the row's item once it is made, for a feature that follows the item itself; or
     // nullptr.
     void (*bind)(ViewMenu& menu, QAction& item);
+    // The name `act` gives ShowCompanion, for a row whose window's place, and whether it was open
+    // at the end of the run, are remembered; nullptr for none.
+    const char* companion = nullptr;
 };
 
 // The rows, in menu order.
@@ -72,15 +78,22 @@ public:
     QAction* Action(std::string_view objectName) const;
 
     // The companion window named `name`: made by `make` the first time, made a tool window of
-    // the frame and placed beside it (CompanionWindow.h), then shown, raised and activated. A
-    // window `make` cannot build is nullptr and nothing shows.
+    // the frame and placed where it was last (remembered), or else beside the frame
+    // (CompanionWindow.h), then shown, raised and activated. A window `make` cannot build is
+    // nullptr and nothing shows.
     using CompanionMaker = std::function<std::unique_ptr<QWidget>(ViewMenu&)>;
     QWidget* ShowCompanion(const std::string& name, const CompanionMaker& make);
     // nullptr until ShowCompanion made it.
     QWidget* Companion(const std::string& name) const;
 
 private:
+    // The companions open at the end of the last run, opened again behind the frame.
+    void Reopen();
+
     ViewSheet m_sheet;
     QPointer<QMenu> m_menu;
     std::map<std::string, QPointer<QWidget>, std::less<>> m_companions;
+    bool m_reopening = false;
+    // While the frame closes, and the open companions with it.
+    bool m_frameClosing = false;
 };

@@ -1,8 +1,11 @@
 """What the scripts that read the window over the accessibility bus share: the desktop session
 that scripts/a11y-session.sh starts, the bus library on it, and the tally of checks."""
 
+import atexit
 import os
+import shutil
 import sys
+import tempfile
 
 SKIP = 77
 
@@ -32,7 +35,11 @@ def enter(argv):
     session_file = argv[2] if len(argv) > 2 else os.path.join(
         os.environ.get("TMPDIR", "/tmp"), "tarvex-a11y", "session.env")
     os.environ.update(load_session(session_file))
+    config = tempfile.mkdtemp(prefix="tarvex-atspi-config-")
+    atexit.register(shutil.rmtree, config, True)
     os.environ.update({
+        # A first run's settings, never the user's own.
+        "XDG_CONFIG_HOME": config,
         "QT_QPA_PLATFORM": "xcb",
         "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
         "QT_ACCESSIBILITY": "1",

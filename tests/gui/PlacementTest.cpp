@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
+#include <vector>
 
 // gtest shows a rectangle as x,y wxh.
 QT_BEGIN_NAMESPACE
@@ -84,6 +86,34 @@ INSTANTIATE_TEST_SUITE_P(Screens, FitInTheRoom, ::testing::Values(
     FitCase{"LeftOfASecondScreen", {1920, 0, 1280, 1024}, {1900, 74, 560, 370}, {1920, 74, 560, 370}},
     FitCase{"LargerThanTheRoomIsCut", {0, 0, 512, 384}, {112, 74, 560, 370}, {0, 14, 512, 370}}),
     RowName<FitCase>);
+// clang-format on
+
+struct RememberedCase {
+    const char* name;
+    QRect remembered;
+    std::vector<QRect> rooms;
+    std::optional<QRect> expected;  // nothing: placed beside the frame instead
+};
+
+class RememberedPlacement : public ::testing::TestWithParam<RememberedCase> {};
+
+TEST_P(RememberedPlacement, WhereItWasWhileOnAScreen) {
+    const RememberedCase& c = GetParam();
+    EXPECT_EQ(RememberedPlace(c.remembered, c.rooms), c.expected);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Screens, RememberedPlacement, ::testing::Values(
+    RememberedCase{"InsideTheScreenStays", {700, 80, 400, 300}, {{0, 0, 1920, 1080}}, QRect(700, 80, 400, 300)},
+    RememberedCase{"OnTheSecondScreenStays", {2000, 100, 400, 300}, {{0, 0, 1920, 1080}, {1920, 0, 1280, 1024}}, QRect(2000, 100, 400, 300)},
+    RememberedCase{"PartlyOffIsPulledOn", {1700, 900, 400, 300}, {{0, 0, 1920, 1080}}, QRect(1520, 780, 400, 300)},
+    RememberedCase{"AcrossTwoScreensGoesToTheOneItCoversMost", {1800, 100, 400, 300}, {{0, 0, 1920, 1080}, {1920, 0, 1280, 1024}}, QRect(1920, 100, 400, 300)},
+    RememberedCase{"LargerThanTheScreenIsCut", {0, 0, 1083, 900}, {{0, 0, 640, 450}}, QRect(0, 0, 640, 450)},
+    RememberedCase{"OnAScreenThatIsGone", {2000, 100, 400, 300}, {{0, 0, 1920, 1080}}, std::nullopt},
+    RememberedCase{"UnderAPanelOnlyIsOffTheRoom", {100, 0, 400, 20}, {{0, 30, 1920, 1050}}, std::nullopt},
+    RememberedCase{"NeverRemembered", QRect(), {{0, 0, 1920, 1080}}, std::nullopt},
+    RememberedCase{"NoScreen", {700, 80, 400, 300}, {}, std::nullopt}),
+    RowName<RememberedCase>);
 // clang-format on
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "sheet/Text.h"
 #include "shell/MainFrame.h"
 #include "shell/qt/FrameWindow.h"
+#include "shell/qt/Settings.h"
 #include "shell/qt/speech/SpeechBackend.h"
 #include "view/TarvexView.h"
 
@@ -115,11 +116,29 @@ void RecordingSpeech::HoldIfAt(int call, std::unique_lock<std::mutex>& lock) {
 }
 
 void WindowFixture::SetUp() {
-    m_frontEnd = std::make_unique<SeededQtFrontEnd>(
-        kSeed, Boxes(), [this](const QString& fileName) { m_sounds << fileName; });
     m_twin = std::make_unique<Twin>(kSeed);
     ASSERT_TRUE(m_twin->sheet.Started());
     // The window starts last, so that its view is the main window between actions.
+    StartWindow();
+}
+
+QString WindowFixture::SettingsFile() const {
+    return m_config.filePath(QStringLiteral("tarvex/tarvex.conf"));
+}
+
+void WindowFixture::Restart() {
+    Window().close();
+    m_app.reset();
+    m_frontEnd.reset();
+    StartWindow();
+}
+
+void WindowFixture::StartWindow() {
+    m_frontEnd = std::make_unique<SeededQtFrontEnd>(
+        kSeed, Boxes(), [this](const QString& fileName) { m_sounds << fileName; });
+    // Where the program looks, never the user's own.
+    qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
+    m_frontEnd->SetSettingsFile(Settings::DefaultFile());
     m_frontEnd->SetSpeechLoader(
         [speech = m_speech](QString& whyNot) -> std::unique_ptr<SpeechBackend> {
             speech->Started();

@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <Qt>
 
 #include <gtest/gtest.h>
@@ -123,6 +124,13 @@ protected:
     // Before SetUp: the bounds the speech engine is held to.
     void WithSpeechBounds(SpeechBounds bounds) { m_speechBounds = bounds; }
 
+    // The settings file, in a folder of this test's own that stands for $XDG_CONFIG_HOME (set to
+    // it from the fixture's start): a test may write it before SetUp.
+    QString SettingsFile() const;
+    // The window closed as a user closes it, its front end ended and a new one started, as the
+    // next run of the program starts, on the same settings file. The twin goes on as it was.
+    void Restart();
+
     FrameWindow& Window() const;
     CTarvexView& View() const { return *m_app->View(); }
     CTarvexView& TwinView() const { return m_twin->sheet.View(); }
@@ -157,6 +165,8 @@ protected:
     // True when a modal window opened and the callback ran, since the last WhenModalOpens.
     bool ModalWasDriven() const { return *m_modalDriven; }
 
+    // Before the front end, which it outlives.
+    QTemporaryDir m_config;
     RecordingMessageBoxes m_boxes;
     std::shared_ptr<RecordingSpeech> m_speech = std::make_shared<RecordingSpeech>();
     SpeechBounds m_speechBounds;
@@ -165,6 +175,9 @@ protected:
     std::unique_ptr<CTarvexApp> m_app;
     std::unique_ptr<Twin> m_twin;
     std::shared_ptr<bool> m_modalDriven = std::make_shared<bool>(false);
+
+private:
+    void StartWindow();
 };
 
 // The widgets of the form's controls: the surface's own, and those of the group boxes on it.
