@@ -311,8 +311,7 @@ constexpr double kToHitSequences = 216.0;
 double HitWays(const std::vector<DcvChance>& dcv, std::int32_t target) {
     double ways = 0.0;
     for (const DcvChance& entry : dcv) {
-        if (entry.kind == DcvChance::Kind::Nat3 ||
-            (entry.kind == DcvChance::Kind::Dcv && entry.dcv >= target)) {
+        if (entry.Hits(target)) {
             ways += entry.ways;
         }
     }
