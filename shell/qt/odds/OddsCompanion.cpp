@@ -82,6 +82,7 @@ public:
     OddsFeeder(OddsWindow& window, const ViewSheet& sheet)
         : QObject(&window), m_window(window), m_sheet(sheet) {
         sheet.sheetChanged.Listen(*this, [this] { Later(); });
+        window.targetChanged = [this] { Later(); };
         window.installEventFilter(this);
     }
 
@@ -92,8 +93,8 @@ public:
         if (m_sheet.recorder != nullptr) {
             current = m_sheet.recorder->CurrentSettings(m_sheet.view);
         }
-        m_window.ShowPage(MakeOddsPage(OddsOf(m_sheet.view), current ? &*current : nullptr,
-                                       m_sheet.rolls,
+        m_window.ShowPage(MakeOddsPage(OddsOf(m_sheet.view, m_window.Target()),
+                                       current ? &*current : nullptr, m_sheet.rolls,
                                        QString::fromStdString(Cp1252ToUtf8(caption))));
     }
 
