@@ -22,6 +22,7 @@
 #include <QScatterSeries>
 #include <QSet>
 #include <QSpinBox>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 #include <QValueAxis>
@@ -339,26 +340,27 @@ protected:
         auto* box = Part<QGroupBox>(odds, name);
         ASSERT_NE(box, nullptr);
         EXPECT_TRUE(box->isVisibleTo(&odds));
-        auto* table = Part<QTableWidget>(odds, name + QStringLiteral("_table"));
+        auto* table = Part<QTableView>(odds, name + QStringLiteral("_table"));
         ASSERT_NE(table, nullptr);
         EXPECT_FALSE(table->accessibleName().isEmpty());
-        ASSERT_EQ(table->rowCount(), static_cast<int>(figures.size()));
-        for (int row = 0; row < table->rowCount(); ++row) {
+        const QAbstractItemModel& model = *table->model();
+        ASSERT_EQ(model.rowCount(), static_cast<int>(figures.size()));
+        for (int row = 0; row < model.rowCount(); ++row) {
             SCOPED_TRACE(row);
             const std::vector<double>& line = figures[static_cast<std::size_t>(row)];
-            ASSERT_GE(table->columnCount(), static_cast<int>(line.size()));
+            ASSERT_GE(model.columnCount(), static_cast<int>(line.size()));
             for (int column = 0; column < static_cast<int>(line.size()); ++column) {
-                EXPECT_EQ(table->item(row, column)->data(Qt::UserRole).toDouble(),
+                EXPECT_EQ(model.index(row, column).data(Qt::UserRole).toDouble(),
                           line[static_cast<std::size_t>(column)])
                     << "column " << column;
             }
-            EXPECT_EQ(table->model()->headerData(row, Qt::Vertical).toString(),
+            EXPECT_EQ(model.headerData(row, Qt::Vertical).toString(),
                       names[static_cast<qsizetype>(row)]);
         }
         if (lastRow >= 0) {
-            const int columns = table->columnCount();
-            for (int row = 0; row < table->rowCount(); ++row) {
-                EXPECT_EQ(table->item(row, columns - 1)->text(),
+            const int columns = model.columnCount();
+            for (int row = 0; row < model.rowCount(); ++row) {
+                EXPECT_EQ(model.index(row, columns - 1).data().toString(),
                           row == lastRow ? QStringLiteral("last roll") : QString())
                     << "row " << row;
             }
@@ -379,15 +381,34 @@ protected:
         EXPECT_FALSE(view->accessibleName().isEmpty());
         const QList<QAbstractSeries*> series = view->chart()->series();
         ASSERT_EQ(series.size(), 2);
+        // Every hex while they are few, else every n-th from the first and the last, and the
+        // axis says how many hexes a point.
+        std::int64_t step = 1;
         for (int line = 0; line < 2; ++line) {
             auto* points = qobject_cast<QLineSeries*>(series[line]);
             ASSERT_NE(points, nullptr);
-            ASSERT_EQ(points->count(), static_cast<int>(hexes.size()));
+            ASSERT_GE(points->count(), 1);
+            ASSERT_LE(points->count(), static_cast<int>(kMostLinePoints));
+            if (hexes.size() <= kMostLinePoints) {
+                ASSERT_EQ(points->count(), static_cast<int>(hexes.size()));
+            }
+            step = points->count() > 1
+                       ? static_cast<std::int64_t>(points->at(1).x() - points->at(0).x())
+                       : 1;
             for (int i = 0; i < points->count(); ++i) {
-                const ExplosionHex& hex = hexes[static_cast<std::size_t>(i)];
-                EXPECT_EQ(points->at(i), QPointF(hex.hex, line == 0 ? hex.body : hex.stun));
+                const bool last = i + 1 == points->count();
+                const std::size_t at = last ? hexes.size() - 1 : static_cast<std::size_t>(i * step);
+                ASSERT_LT(at, hexes.size());
+                const ExplosionHex& hex = hexes[at];
+                EXPECT_EQ(points->at(i), QPointF(hex.hex, line == 0 ? hex.body : hex.stun))
+                    << "point " << i;
             }
         }
+        const QList<QAbstractAxis*> across = view->chart()->axes(Qt::Horizontal);
+        ASSERT_EQ(across.size(), 1);
+        EXPECT_EQ(across.front()->titleText(),
+                  step == 1 ? QStringLiteral("Hex")
+                            : QStringLiteral("Hex, a point every %1 hexes").arg(step));
         for (const QAbstractAxis* axis : view->chart()->axes()) {
             EXPECT_FALSE(axis->titleText().isEmpty());
         }
@@ -515,6 +536,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         NamedSheet{.name = "NormalExplosionOfSix",     .killing = false, .digits = "6",  .explosion = true,  .location = 0,                     .target = 4,  .roll = false},
         NamedSheet{.name = "KillingExplosionOfFour",   .killing = true,  .digits = "4",  .explosion = true,  .location = 0,                     .target = 2,  .roll = true},
+        NamedSheet{.name = "KillingExplosionOfFifty",  .killing = true,  .digits = "50", .explosion = true,  .location = 0,                     .target = 3,  .roll = false},
         NamedSheet{.name = "PlacedHeadShotKilling",    .killing = true,  .digits = "3",  .explosion = false, .location = ID_PLACED_HEAD,        .target = 3,  .roll = true},
         NamedSheet{.name = "RolledLocationsNormal",    .killing = false, .digits = "8",  .explosion = false, .location = ID_LOCATION_NORMAL,    .target = 5,  .roll = true},
         NamedSheet{.name = "BodyShotKilling",          .killing = true,  .digits = "2",  .explosion = false, .location = ID_LOCATION_BODY_SHOT, .target = 0,  .roll = false},
@@ -907,6 +929,67 @@ TEST_F(OddsWindowFixture, TablesShowTwelveRowsAndTheLastRoll) {
     }
     EXPECT_GE(shown, 12);
     EXPECT_GE(lastRow, 0) << stun.toStdString();
+}
+
+// A table of figures shows all its rows while they are twelve or fewer, else twelve at least,
+// with the last roll's row among them.
+TEST_F(OddsWindowFixture, FigureTablesShowTwelveRowsOrAll) {
+    struct Case {
+        const char* name;
+        bool explosion;
+        const char* section;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {.name = "the hexes of 20 dice", .explosion = true,  .section = "odds_hexes"},
+        {.name = "the ten locations",    .explosion = false, .section = "odds_locations"},
+    };
+    // clang-format on
+    PressDigits("20", [this](int button) { Both(Click(button)); });
+    QWidget* odds = OpenOdds();
+    ASSERT_NE(odds, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.explosion) {
+            Both(Click(IDC_EXPLOSION));
+        } else {
+            Both(Click(IDC_USE_HIT_LOCATION));
+            Both(Menu(ID_LOCATION_NORMAL));
+            Both(Click(IDC_ROLL));
+        }
+        Settle();
+        const QString section = QString::fromLatin1(c.section);
+        if (auto* showTable = odds->findChild<QRadioButton*>(section + "_show_table")) {
+            showTable->click();
+        }
+        auto* table = Part<QTableView>(*odds, section + QStringLiteral("_table"));
+        ASSERT_NE(table, nullptr);
+        QTRY_VERIFY(table->isVisible());
+        const QRect inView = table->viewport()->rect();
+        const QAbstractItemModel& model = *table->model();
+        const int rows = model.rowCount();
+        int shown = 0;
+        int last = -1;
+        for (int row = 0; row < rows; ++row) {
+            const bool seen = inView.contains(table->visualRect(model.index(row, 0)));
+            shown += seen ? 1 : 0;
+            const int lastColumn = model.columnCount() - 1;
+            if (model.index(row, lastColumn).data().toString() == QStringLiteral("last roll")) {
+                last = row;
+                EXPECT_TRUE(seen) << "row " << row;
+            }
+        }
+        EXPECT_GE(shown, std::min(12, rows));
+        if (!c.explosion) {
+            EXPECT_EQ(shown, rows);
+            EXPECT_GE(last, 0);
+        } else {
+            EXPECT_GT(rows, 12);
+        }
+        if (c.explosion) {
+            Both(Click(IDC_EXPLOSION));
+        }
+    }
 }
 
 // Esc in the window's boxes closes the window, as in every companion.

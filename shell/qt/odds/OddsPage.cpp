@@ -368,18 +368,27 @@ OddsTable HexTable(const QString& id, const QString& name, const std::vector<Exp
     table.summary = summary;
     table.headers = {QStringLiteral("Hex"), QStringLiteral("Reached"), QStringLiteral("Mean Body"),
                      QStringLiteral("Mean Stun")};
+    // A long table's chart draws every n-th hex and the last: a line of hundreds of points costs
+    // the chart more at each refresh than it shows.
+    const std::size_t step = hexes.size() <= kMostLinePoints
+                                 ? 1
+                                 : (hexes.size() + kMostLinePoints - 3) / (kMostLinePoints - 1);
     OddsLine body{QStringLiteral("Mean Body"), {}};
     OddsLine stun{QStringLiteral("Mean Stun"), {}};
-    for (const ExplosionHex& hex : hexes) {
+    for (std::size_t i = 0; i < hexes.size(); ++i) {
+        const ExplosionHex& hex = hexes[i];
         table.rows.push_back({{QStringLiteral("Hex %1").arg(hex.hex), static_cast<double>(hex.hex)},
                               ChanceCell(hex.reached),
                               Figure(hex.body),
                               Figure(hex.stun)});
-        body.points.emplace_back(hex.hex, hex.body);
-        stun.points.emplace_back(hex.hex, hex.stun);
+        if (i % step == 0 || i + 1 == hexes.size()) {
+            body.points.emplace_back(hex.hex, hex.body);
+            stun.points.emplace_back(hex.hex, hex.stun);
+        }
     }
     table.lines = {std::move(body), std::move(stun)};
-    table.xTitle = QStringLiteral("Hex");
+    table.xTitle =
+        step <= 1 ? QStringLiteral("Hex") : QStringLiteral("Hex, a point every %1 hexes").arg(step);
     table.yTitle = QStringLiteral("Mean left there");
     return table;
 }

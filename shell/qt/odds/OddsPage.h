@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -133,6 +134,8 @@ struct OddsCell {
 struct OddsLine {
     QString name;
     std::vector<std::pair<double, double>> points;
+
+    bool operator==(const OddsLine&) const = default;
 };
 
 // A table of figures that no one distribution holds: an explosion's hexes, the hit locations.
@@ -223,6 +226,8 @@ struct OddsPage {
 inline constexpr double kChartLeavesOut = 1e-6;
 // At most this many bars a chart; the text alternative keeps every value.
 inline constexpr int kMostBars = 60;
+// At most this many points a line; the table keeps every row.
+inline constexpr std::size_t kMostLinePoints = 121;
 // At most this many labels under a chart's bars, fewer for bands ("10–12") than for values.
 inline constexpr int kMostValueLabels = 15;
 inline constexpr int kMostBandLabels = 8;

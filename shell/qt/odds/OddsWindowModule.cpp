@@ -3,6 +3,7 @@
 // chance. Loaded when the window first opens; nothing else in the program links Qt Charts.
 #include "shell/qt/odds/OddsWindow.h"
 
+#include <QAbstractTableModel>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QButtonGroup>
@@ -22,6 +23,7 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -67,6 +69,76 @@ struct Section {
     QRadioButton* showTable = nullptr;
 };
 
+// A table of figures as a model the view asks for the rows it shows only: an explosion's table
+// has hundreds of rows, made again at every refresh.
+class FiguresModel final : public QAbstractTableModel {
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    // Its own copy: the view may ask for rows whenever it likes, the window's end included. The
+    // cells' texts are shared, not copied.
+    void Show(const OddsTable& table) {
+        beginResetModel();
+        m_table = table;
+        endResetModel();
+    }
+    const OddsTable& Shown() const { return m_table; }
+
+    int rowCount(const QModelIndex& parent) const override {
+        return parent.isValid() ? 0 : static_cast<int>(m_table.rows.size());
+    }
+    int columnCount(const QModelIndex& parent) const override {
+        return parent.isValid() ? 0 : static_cast<int>(m_table.headers.size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        const OddsCell* cell = CellAt(index.row(), index.column());
+        if (cell == nullptr) {
+            return {};
+        }
+        switch (role) {
+            case Qt::DisplayRole:
+                return cell->text;
+            // The exact figure, for whoever reads the table rather than its text.
+            case Qt::UserRole:
+                return cell->number;
+            case Qt::FontRole:
+                if (index.row() == m_table.lastRow) {
+                    QFont bold;
+                    bold.setBold(true);
+                    return bold;
+                }
+                return {};
+            default:
+                return {};
+        }
+    }
+    // A reader names a row by its header even while the header is hidden: the row's first cell.
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (role != Qt::DisplayRole || section < 0) {
+            return {};
+        }
+        if (orientation == Qt::Horizontal) {
+            return section < static_cast<int>(m_table.headers.size())
+                       ? QVariant(m_table.headers[static_cast<std::size_t>(section)])
+                       : QVariant();
+        }
+        const OddsCell* first = CellAt(section, 0);
+        return first != nullptr ? QVariant(first->text) : QVariant();
+    }
+
+private:
+    const OddsCell* CellAt(int row, int column) const {
+        if (row < 0 || column < 0 || row >= static_cast<int>(m_table.rows.size())) {
+            return nullptr;
+        }
+        const std::vector<OddsCell>& line = m_table.rows[static_cast<std::size_t>(row)];
+        return column < static_cast<int>(line.size()) ? &line[static_cast<std::size_t>(column)]
+                                                      : nullptr;
+    }
+
+    OddsTable m_table;
+};
+
 // A table of figures, with a line chart of them when the page gives lines.
 struct TableSection {
     QString id;
@@ -75,9 +147,13 @@ struct TableSection {
     QChartView* view = nullptr;
     QValueAxis* across = nullptr;
     QValueAxis* up = nullptr;
+    std::vector<QLineSeries*> lines;
+    // What the chart draws now.
+    std::vector<OddsLine> drawn;
+    std::pair<QString, QString> drawnTitles;
     QWidget* pages = nullptr;
-    QTableWidget* table = nullptr;
-    OddsTable shown;
+    QTableView* table = nullptr;
+    FiguresModel* figures = nullptr;
 };
 
 // One point with its words beside it.
@@ -162,12 +238,17 @@ public:
         ShowHitWords();
         ShowNote(page.damageNote);
         // Each distribution and table of the page has its section, made when it first comes, in
-        // the page's order; one the page no longer has is hidden.
+        // the page's order; one the page no longer has is hidden. A section that stays is not
+        // hidden in between: showing it again would lay out its wrapped words anew.
         for (auto& section : m_sections) {
-            section->box->setVisible(false);
+            if (m_page.Section(section->id) == nullptr) {
+                section->box->setVisible(false);
+            }
         }
         for (auto& section : m_tables) {
-            section->box->setVisible(false);
+            if (m_page.Table(section->id) == nullptr) {
+                section->box->setVisible(false);
+            }
         }
         int at = m_layout->indexOf(m_toHit->box) + (m_note ? 2 : 1);
         const auto place = [this, &at](QWidget* box) {
@@ -177,12 +258,12 @@ public:
             }
             ++at;
         };
-        for (const QString& id : page.order) {
-            if (const OddsChart* chart = page.Section(id)) {
+        for (const QString& id : m_page.order) {
+            if (const OddsChart* chart = m_page.Section(id)) {
                 Section& section = SectionFor(chart->id, chart->name);
                 place(section.box);
                 Fill(section, *chart, chart->name);
-            } else if (const OddsTable* table = page.Table(id)) {
+            } else if (const OddsTable* table = m_page.Table(id)) {
                 TableSection& section = TableFor(*table);
                 place(section.box);
                 FillTable(section, *table);
@@ -407,12 +488,16 @@ private:
         section->summary->setWordWrap(true);
         inner->addWidget(section->summary);
 
-        section->table = new QTableWidget(0, 0);
+        section->table = new QTableView;
         section->table->setObjectName(name + QStringLiteral("_table"));
+        section->figures = new FiguresModel(section->table);
+        section->table->setModel(section->figures);
         section->table->setEditTriggers(QAbstractItemView::NoEditTriggers);
         section->table->setSelectionBehavior(QAbstractItemView::SelectRows);
         section->table->verticalHeader()->hide();
-        section->table->horizontalHeader()->setStretchLastSection(true);
+        // Columns of equal width: fitting them to their contents would measure every cell of an
+        // explosion's hundreds of rows at every refresh.
+        section->table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
         if (page.lines.empty()) {
             inner->addWidget(section->table);
             section->pages = section->table;
@@ -437,7 +522,7 @@ private:
             connect(group, &QButtonGroup::idToggled, pages, [pages, raw](int id, bool checked) {
                 if (checked) {
                     pages->setCurrentIndex(id);
-                    ScrollToLastRow(*raw->table, raw->shown.lastRow);
+                    ScrollToLastRow(*raw->table, raw->figures->Shown().lastRow);
                 }
             });
             auto* chart = new QChart;
@@ -460,7 +545,7 @@ private:
     }
 
     void FillTable(TableSection& section, const OddsTable& page) {
-        section.shown = page;
+        section.figures->Show(page);
         section.box->setVisible(page.present);
         if (!page.present) {
             return;
@@ -469,42 +554,14 @@ private:
         section.summary->setText(page.summary);
         section.summary->setVisible(!page.summary.isEmpty());
 
-        QTableWidget& table = *section.table;
-        const int columns = static_cast<int>(page.headers.size());
+        QTableView& table = *section.table;
         const int rows = static_cast<int>(page.rows.size());
         QStringList headers;
         for (const QString& header : page.headers) {
             headers << header;
         }
-        table.setColumnCount(columns);
-        table.setHorizontalHeaderLabels(headers);
-        table.setRowCount(rows);
         table.setAccessibleName(page.name + QStringLiteral(": ") +
                                 headers.join(QStringLiteral(", ")));
-        QStringList rowNames;
-        for (const std::vector<OddsCell>& line : page.rows) {
-            rowNames << (line.empty() ? QString() : line.front().text);
-        }
-        // A reader names a row by its header even while the header is hidden.
-        table.setVerticalHeaderLabels(rowNames);
-        for (int row = 0; row < rows; ++row) {
-            const std::vector<OddsCell>& line = page.rows[static_cast<std::size_t>(row)];
-            for (int column = 0; column < columns && column < static_cast<int>(line.size());
-                 ++column) {
-                const OddsCell& cell = line[static_cast<std::size_t>(column)];
-                auto* item = new QTableWidgetItem(cell.text);
-                // The exact figure, for whoever reads the table rather than its text.
-                item->setData(Qt::UserRole, cell.number);
-                if (row == page.lastRow) {
-                    QFont bold = item->font();
-                    bold.setBold(true);
-                    item->setFont(bold);
-                }
-                table.setItem(row, column, item);
-            }
-        }
-        table.resizeColumnsToContents();
-        table.horizontalHeader()->setStretchLastSection(true);
         // As many rows as there are, up to the twelve a table shows before it scrolls.
         const int tableHeight =
             table.horizontalHeader()->sizeHint().height() +
@@ -520,27 +577,50 @@ private:
     }
 
     static void FillLines(TableSection& section, const OddsTable& page) {
+        // A chart's lines cost it a new layout of its axes and legend: a roll of the same sheet
+        // leaves them as they are.
+        if (section.drawn == page.lines &&
+            section.drawnTitles == std::pair(page.xTitle, page.yTitle)) {
+            return;
+        }
+        section.drawn = page.lines;
+        section.drawnTitles = {page.xTitle, page.yTitle};
         QChart& chart = *section.view->chart();
-        chart.removeAllSeries();
+        // The lines are kept from page to page and given their points anew: a new series and its
+        // axes cost the chart more than the points.
+        while (section.lines.size() < page.lines.size()) {
+            auto* series = new QLineSeries(&chart);
+            chart.addSeries(series);
+            series->attachAxis(section.across);
+            series->attachAxis(section.up);
+            section.lines.push_back(series);
+        }
         double low = 0.0;
         double high = 0.0;
         double highest = 0.0;
         bool first = true;
         QStringList names;
-        for (const OddsLine& line : page.lines) {
-            auto* series = new QLineSeries(&chart);
-            series->setName(line.name);
-            series->setPointsVisible(line.points.size() <= 40);
+        for (std::size_t i = 0; i < section.lines.size(); ++i) {
+            QLineSeries& series = *section.lines[i];
+            series.setVisible(i < page.lines.size());
+            if (i >= page.lines.size()) {
+                series.clear();
+                continue;
+            }
+            const OddsLine& line = page.lines[i];
+            series.setName(line.name);
+            series.setPointsVisible(line.points.size() <= 40);
+            QList<QPointF> points;
+            points.reserve(static_cast<qsizetype>(line.points.size()));
             for (const auto& [x, y] : line.points) {
-                series->append(x, y);
+                points << QPointF(x, y);
                 low = first ? x : std::min(low, x);
                 high = first ? x : std::max(high, x);
                 highest = std::max(highest, y);
                 first = false;
             }
-            chart.addSeries(series);
-            series->attachAxis(section.across);
-            series->attachAxis(section.up);
+            // All at once: a point appended at a time is a change the chart follows each time.
+            series.replace(points);
             names << line.name;
         }
         section.across->setRange(low, std::max(high, low + 1.0));
@@ -556,9 +636,9 @@ private:
                      QString::number(low), QString::number(high)));
     }
 
-    static void ScrollToLastRow(QTableWidget& table, int row) {
-        if (row >= 0 && row < table.rowCount()) {
-            table.scrollToItem(table.item(row, 0), QAbstractItemView::PositionAtCenter);
+    static void ScrollToLastRow(QTableView& table, int row) {
+        if (row >= 0 && row < table.model()->rowCount()) {
+            table.scrollTo(table.model()->index(row, 0), QAbstractItemView::PositionAtCenter);
         } else {
             table.scrollToTop();
         }
