@@ -311,7 +311,7 @@ constexpr double kToHitSequences = 216.0;
 double HitWays(const std::vector<DcvChance>& dcv, std::int32_t target) {
     double ways = 0.0;
     for (const DcvChance& entry : dcv) {
-        if (VerdictOf({entry.kind, entry.dcv}, target) == Verdict::Hit) {
+        if (entry.Hits(target)) {
             ways += entry.ways;
         }
     }

@@ -17,10 +17,12 @@
 #include <QChartView>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineSeries>
 #include <QRadioButton>
 #include <QScatterSeries>
 #include <QSet>
 #include <QSpinBox>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 #include <QValueAxis>
@@ -303,13 +305,276 @@ TEST_F(OddsWindowFixture, EffectRollAndExplosion) {
     for (const char* name : {"odds_body", "odds_stun", "odds_pen_stun", "odds_knockback"}) {
         EXPECT_FALSE(Part<QGroupBox>(*odds, QString::fromLatin1(name))->isVisibleTo(odds)) << name;
     }
-    auto* note = Part<QLabel>(*odds, QStringLiteral("odds_damage_note"));
-    EXPECT_TRUE(note->isVisibleTo(odds));
-    EXPECT_EQ(note->text(), QStringLiteral("\"Explosion\" is checked: the explosion table has no "
-                                           "damage odds, only the chance to hit."));
+    // The explosion's own odds stand in their place: its hexes, on a hit and per attack.
+    EXPECT_EQ(odds->findChild<QLabel*>(QStringLiteral("odds_damage_note")), nullptr);
+    for (const char* name : {"odds_hexes", "odds_target_hexes"}) {
+        EXPECT_TRUE(Part<QGroupBox>(*odds, QString::fromLatin1(name))->isVisibleTo(odds)) << name;
+    }
     EXPECT_TRUE(Part<QLabel>(*odds, QStringLiteral("odds_fine_print"))
                     ->text()
                     .contains(QStringLiteral("fair dice")));
+}
+
+// The new odds of a few named sheets, in the window as the engine gives them against the
+// target's DCV of the box: the per-attack distributions (a miss counted as 0) beside those on a
+// hit, an explosion's hexes, and the locations a hit-location option can give.
+struct NamedSheet {
+    const char* name;
+    bool killing;
+    const char* digits;
+    bool explosion;
+    int location;  // a command of the hit-location menu, 0 for no hit location
+    int target;
+    bool roll;  // roll once, so that the last roll is marked
+};
+
+class OddsOfNamedSheets : public OddsWindowFixture,
+                          public ::testing::WithParamInterface<NamedSheet> {
+protected:
+    // A table of figures against the engine's, each cell's exact figure; `names` the rows'
+    // names as a reader hears them.
+    void ExpectTable(QWidget& odds, const QString& name,
+                     const std::vector<std::vector<double>>& figures, const QStringList& names,
+                     int lastRow) {
+        SCOPED_TRACE(name.toStdString());
+        auto* box = Part<QGroupBox>(odds, name);
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(box->isVisibleTo(&odds));
+        auto* table = Part<QTableView>(odds, name + QStringLiteral("_table"));
+        ASSERT_NE(table, nullptr);
+        EXPECT_FALSE(table->accessibleName().isEmpty());
+        const QAbstractItemModel& model = *table->model();
+        ASSERT_EQ(model.rowCount(), static_cast<int>(figures.size()));
+        for (int row = 0; row < model.rowCount(); ++row) {
+            SCOPED_TRACE(row);
+            const std::vector<double>& line = figures[static_cast<std::size_t>(row)];
+            ASSERT_GE(model.columnCount(), static_cast<int>(line.size()));
+            for (int column = 0; column < static_cast<int>(line.size()); ++column) {
+                EXPECT_EQ(model.index(row, column).data(Qt::UserRole).toDouble(),
+                          line[static_cast<std::size_t>(column)])
+                    << "column " << column;
+            }
+            EXPECT_EQ(model.headerData(row, Qt::Vertical).toString(),
+                      names[static_cast<qsizetype>(row)]);
+        }
+        if (lastRow >= 0) {
+            const int columns = model.columnCount();
+            for (int row = 0; row < model.rowCount(); ++row) {
+                EXPECT_EQ(model.index(row, columns - 1).data().toString(),
+                          row == lastRow ? QStringLiteral("last roll") : QString())
+                    << "row " << row;
+            }
+        }
+    }
+
+    void ExpectHexes(QWidget& odds, const QString& name, const std::vector<ExplosionHex>& hexes) {
+        std::vector<std::vector<double>> figures;
+        QStringList names;
+        for (const ExplosionHex& hex : hexes) {
+            figures.push_back({static_cast<double>(hex.hex), hex.reached, hex.body, hex.stun});
+            names << QStringLiteral("Hex %1").arg(hex.hex);
+        }
+        ExpectTable(odds, name, figures, names, -1);
+        // The chart draws the mean Body and Stun of every hex.
+        auto* view = Part<QChartView>(odds, name + QStringLiteral("_chart"));
+        ASSERT_NE(view, nullptr);
+        EXPECT_FALSE(view->accessibleName().isEmpty());
+        const QList<QAbstractSeries*> series = view->chart()->series();
+        ASSERT_EQ(series.size(), 2);
+        // Every hex while they are few, else every n-th from the first and the last, and the
+        // axis says how many hexes a point.
+        std::int64_t step = 1;
+        for (int line = 0; line < 2; ++line) {
+            auto* points = qobject_cast<QLineSeries*>(series[line]);
+            ASSERT_NE(points, nullptr);
+            ASSERT_GE(points->count(), 1);
+            ASSERT_LE(points->count(), static_cast<int>(kMostLinePoints));
+            if (hexes.size() <= kMostLinePoints) {
+                ASSERT_EQ(points->count(), static_cast<int>(hexes.size()));
+            }
+            step = points->count() > 1
+                       ? static_cast<std::int64_t>(points->at(1).x() - points->at(0).x())
+                       : 1;
+            for (int i = 0; i < points->count(); ++i) {
+                const bool last = i + 1 == points->count();
+                const std::size_t at = last ? hexes.size() - 1 : static_cast<std::size_t>(i * step);
+                ASSERT_LT(at, hexes.size());
+                const ExplosionHex& hex = hexes[at];
+                EXPECT_EQ(points->at(i), QPointF(hex.hex, line == 0 ? hex.body : hex.stun))
+                    << "point " << i;
+            }
+        }
+        const QList<QAbstractAxis*> across = view->chart()->axes(Qt::Horizontal);
+        ASSERT_EQ(across.size(), 1);
+        EXPECT_EQ(across.front()->titleText(),
+                  step == 1 ? QStringLiteral("Hex")
+                            : QStringLiteral("Hex, a point every %1 hexes").arg(step));
+        for (const QAbstractAxis* axis : view->chart()->axes()) {
+            EXPECT_FALSE(axis->titleText().isEmpty());
+        }
+    }
+};
+
+TEST_P(OddsOfNamedSheets, TheWindowShowsTheEnginesOdds) {
+    const NamedSheet& c = GetParam();
+    Both(Click(c.killing ? IDC_KILLING_DAMAGE : IDC_NORMAL_DAMAGE));
+    PressDigits(c.digits, [this](int button) { Both(Click(button)); });
+    if (c.location != 0) {
+        Both(Click(IDC_USE_HIT_LOCATION));
+        Both(Menu(c.location));
+    }
+    if (c.explosion) {
+        Both(Click(IDC_EXPLOSION));
+    }
+    QWidget* odds = OpenOdds();
+    ASSERT_NE(odds, nullptr);
+    Part<QSpinBox>(*odds, QStringLiteral("odds_dcv"))->setValue(c.target);
+    Settle();
+    if (c.roll) {
+        Both(Key(Qt::Key_R, Qt::ControlModifier, 'R', keymod::Control));
+        Settle();
+    }
+    const SheetOdds engine = OddsOf(View(), c.target);
+    ASSERT_TRUE(engine.target);
+    EXPECT_EQ(odds->findChild<QLabel*>(QStringLiteral("odds_damage_note")), nullptr);
+
+    // Per attack: each result the sheet has, beside its chart on a hit; the last roll is itself
+    // on a hit, 0 on a miss.
+    std::optional<bool> hit;
+    if (c.roll) {
+        for (const DcvChance& entry : engine.dcv) {
+            if (entry.Text() == ShownText(IDC_DCV_HIT)) {
+                hit = entry.Hits(c.target);
+            }
+        }
+        ASSERT_TRUE(hit.has_value()) << ShownText(IDC_DCV_HIT);
+    }
+    struct PerAttackRow {
+        const char* section;
+        const std::optional<Distribution>* onHit;
+        const std::optional<Distribution>* perAttack;
+        int control;
+    };
+    const PerAttackRow rows[] = {
+        {"odds_body", &engine.body, &engine.target->body, IDC_BODY},
+        {"odds_stun", &engine.stun, &engine.target->stun, IDC_STUN},
+        {"odds_pen_body", &engine.penBody, &engine.target->penBody, IDC_PEN_BODY},
+        {"odds_pen_stun", &engine.penStun, &engine.target->penStun, IDC_PEN_STUN},
+        {"odds_knockback", &engine.knockback, &engine.target->knockback, IDC_KNOCKBACK},
+    };
+    for (const PerAttackRow& row : rows) {
+        const QString onHit = QString::fromLatin1(row.section);
+        const QString perAttack = QStringLiteral("odds_target_") + onHit.mid(5);
+        if (!*row.perAttack) {
+            auto* box = odds->findChild<QGroupBox*>(perAttack);
+            EXPECT_TRUE(box == nullptr || !box->isVisibleTo(odds)) << row.section;
+            continue;
+        }
+        ASSERT_TRUE(*row.onHit);
+        std::optional<std::int64_t> last;
+        if (c.roll) {
+            last = Shown(row.control);
+        }
+        ExpectSection(*odds, onHit, **row.onHit, last);
+        ExpectSection(*odds, perAttack, **row.perAttack,
+                      last ? std::optional<std::int64_t>(*hit ? *last : 0) : std::nullopt);
+        EXPECT_TRUE(Part<QLabel>(*odds, perAttack + QStringLiteral("_about"))
+                        ->text()
+                        .startsWith(QStringLiteral("Against DCV %1, %2 % to hit")
+                                        .arg(c.target)
+                                        .arg(PercentText(engine.target->hit))))
+            << row.section;
+    }
+
+    // The explosion's hexes, on a hit and per attack.
+    if (c.explosion) {
+        ExpectHexes(*odds, QStringLiteral("odds_hexes"), engine.explosionHexes);
+        ExpectHexes(*odds, QStringLiteral("odds_target_hexes"), engine.target->explosionHexes);
+    } else {
+        for (const char* name : {"odds_hexes", "odds_target_hexes"}) {
+            auto* box = odds->findChild<QGroupBox*>(QString::fromLatin1(name));
+            EXPECT_TRUE(box == nullptr || !box->isVisibleTo(odds)) << name;
+        }
+    }
+
+    // The locations: chance, Body as rolled, and the stun multiple (killing) or the factor on
+    // Stun (normal); the last roll's location marked.
+    if (c.location != 0) {
+        ASSERT_FALSE(engine.locations.empty());
+        std::vector<std::vector<double>> figures;
+        QStringList names;
+        int lastRow = -1;
+        QStringList words =
+            QString::fromStdString(ShownText(IDC_LOCATION_RESULT)).split(u' ', Qt::SkipEmptyParts);
+        if (!words.isEmpty() && (words.front() == "Right" || words.front() == "Left")) {
+            words.removeFirst();
+        }
+        for (const LocationChance& location : engine.locations) {
+            const double stun =
+                c.killing ? location.stunMultiple : location.stunFactorInHalves / 2.0;
+            figures.push_back({0.0, location.chance, 1.0, stun});
+            const QString name = QString::fromLatin1(location.name.data(),
+                                                     static_cast<qsizetype>(location.name.size()));
+            if (c.roll && !words.isEmpty() && words.front() == name) {
+                lastRow = static_cast<int>(names.size());
+            }
+            names << name;
+        }
+        if (c.roll) {
+            ASSERT_GE(lastRow, 0) << ShownText(IDC_LOCATION_RESULT);
+        }
+        ExpectTable(*odds, QStringLiteral("odds_locations"), figures, names, lastRow);
+    } else {
+        auto* box = odds->findChild<QGroupBox*>(QStringLiteral("odds_locations"));
+        EXPECT_TRUE(box == nullptr || !box->isVisibleTo(odds));
+    }
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Sheets, OddsOfNamedSheets,
+    ::testing::Values(
+        NamedSheet{.name = "NormalExplosionOfSix",     .killing = false, .digits = "6",  .explosion = true,  .location = 0,                     .target = 4,  .roll = false},
+        NamedSheet{.name = "KillingExplosionOfFour",   .killing = true,  .digits = "4",  .explosion = true,  .location = 0,                     .target = 2,  .roll = true},
+        NamedSheet{.name = "KillingExplosionOfFifty",  .killing = true,  .digits = "50", .explosion = true,  .location = 0,                     .target = 3,  .roll = false},
+        NamedSheet{.name = "PlacedHeadShotKilling",    .killing = true,  .digits = "3",  .explosion = false, .location = ID_PLACED_HEAD,        .target = 3,  .roll = true},
+        NamedSheet{.name = "RolledLocationsNormal",    .killing = false, .digits = "8",  .explosion = false, .location = ID_LOCATION_NORMAL,    .target = 5,  .roll = true},
+        NamedSheet{.name = "BodyShotKilling",          .killing = true,  .digits = "2",  .explosion = false, .location = ID_LOCATION_BODY_SHOT, .target = 0,  .roll = false},
+        NamedSheet{.name = "KillingWithTarget",        .killing = true,  .digits = "5",  .explosion = false, .location = 0,                     .target = 6,  .roll = true},
+        NamedSheet{.name = "NormalWithTarget",         .killing = false, .digits = "12", .explosion = false, .location = 0,                     .target = 1,  .roll = true},
+        NamedSheet{.name = "NormalOutOfReach",         .killing = false, .digits = "3",  .explosion = false, .location = 0,                     .target = 99, .roll = true}),
+    RowName<NamedSheet>);
+// clang-format on
+
+// Without a target the page has no per-attack odds, and says what they need; with one, it has
+// them and says nothing of the kind.
+TEST_F(OddsWindowFixture, PerAttackOddsNeedATarget) {
+    for (const bool explosion : {false, true}) {
+        SCOPED_TRACE(explosion ? "explosion" : "attack");
+        if (explosion) {
+            Both(Click(IDC_EXPLOSION));
+        }
+        const OddsPage none = MakeOddsPage(OddsOf(View()), nullptr, nullptr, QString());
+        EXPECT_FALSE(none.damageNote.isEmpty());
+        const OddsPage against = MakeOddsPage(OddsOf(View(), 3), nullptr, nullptr, QString());
+        EXPECT_TRUE(against.damageNote.isEmpty());
+        for (const QString& id : none.order) {
+            if (!id.startsWith(QStringLiteral("odds_target_"))) {
+                continue;
+            }
+            SCOPED_TRACE(id.toStdString());
+            const OddsChart* chart = none.Section(id);
+            const OddsTable* table = none.Table(id);
+            EXPECT_FALSE(chart != nullptr && chart->present);
+            EXPECT_FALSE(table != nullptr && table->present);
+        }
+        // The explosion's hexes per attack, or Body per attack, are there against a target.
+        const QString perAttack =
+            explosion ? QStringLiteral("odds_target_hexes") : QStringLiteral("odds_target_body");
+        const bool present =
+            explosion ? against.Table(perAttack)->present : against.Section(perAttack)->present;
+        EXPECT_TRUE(present);
+    }
 }
 
 // Every chance in a table reads apart from its neighbours: four places at least, four
@@ -666,6 +931,67 @@ TEST_F(OddsWindowFixture, TablesShowTwelveRowsAndTheLastRoll) {
     EXPECT_GE(lastRow, 0) << stun.toStdString();
 }
 
+// A table of figures shows all its rows while they are twelve or fewer, else twelve at least,
+// with the last roll's row among them.
+TEST_F(OddsWindowFixture, FigureTablesShowTwelveRowsOrAll) {
+    struct Case {
+        const char* name;
+        bool explosion;
+        const char* section;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {.name = "the hexes of 20 dice", .explosion = true,  .section = "odds_hexes"},
+        {.name = "the ten locations",    .explosion = false, .section = "odds_locations"},
+    };
+    // clang-format on
+    PressDigits("20", [this](int button) { Both(Click(button)); });
+    QWidget* odds = OpenOdds();
+    ASSERT_NE(odds, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.explosion) {
+            Both(Click(IDC_EXPLOSION));
+        } else {
+            Both(Click(IDC_USE_HIT_LOCATION));
+            Both(Menu(ID_LOCATION_NORMAL));
+            Both(Click(IDC_ROLL));
+        }
+        Settle();
+        const QString section = QString::fromLatin1(c.section);
+        if (auto* showTable = odds->findChild<QRadioButton*>(section + "_show_table")) {
+            showTable->click();
+        }
+        auto* table = Part<QTableView>(*odds, section + QStringLiteral("_table"));
+        ASSERT_NE(table, nullptr);
+        QTRY_VERIFY(table->isVisible());
+        const QRect inView = table->viewport()->rect();
+        const QAbstractItemModel& model = *table->model();
+        const int rows = model.rowCount();
+        int shown = 0;
+        int last = -1;
+        for (int row = 0; row < rows; ++row) {
+            const bool seen = inView.contains(table->visualRect(model.index(row, 0)));
+            shown += seen ? 1 : 0;
+            const int lastColumn = model.columnCount() - 1;
+            if (model.index(row, lastColumn).data().toString() == QStringLiteral("last roll")) {
+                last = row;
+                EXPECT_TRUE(seen) << "row " << row;
+            }
+        }
+        EXPECT_GE(shown, std::min(12, rows));
+        if (!c.explosion) {
+            EXPECT_EQ(shown, rows);
+            EXPECT_GE(last, 0);
+        } else {
+            EXPECT_GT(rows, 12);
+        }
+        if (c.explosion) {
+            Both(Click(IDC_EXPLOSION));
+        }
+    }
+}
+
 // Esc in the window's boxes closes the window, as in every companion.
 TEST_F(OddsWindowFixture, EscapeInTheAtLeastBoxClosesTheWindow) {
     QWidget* odds = OpenOdds();
@@ -703,19 +1029,20 @@ TEST_F(OddsWindowFixture, AltLReachesEveryAtLeastBox) {
 }
 
 // A screen reader reads the page top down, and Tab goes through it top down: the target's DCV
-// before its section's other boxes, the note made after the sections in its place.
+// before its section's other boxes, the explosion's sections made after the others in their
+// place.
 TEST_F(OddsWindowFixture, ReadingAndTabOrderFollowThePage) {
     Both(Click(IDC_DIGIT_3));
     QWidget* odds = OpenOdds();
     ASSERT_NE(odds, nullptr);
     Both(Click(IDC_EXPLOSION));
     Settle();
-    auto* note = Part<QLabel>(*odds, QStringLiteral("odds_damage_note"));
-    ASSERT_NE(note, nullptr);
-    QTRY_VERIFY(note->isVisible());
+    auto* hexes = Part<QGroupBox>(*odds, QStringLiteral("odds_hexes"));
+    ASSERT_NE(hexes, nullptr);
+    QTRY_VERIFY(hexes->isVisible());
     const auto top = [odds](const QWidget* widget) { return widget->mapTo(odds, QPoint()).y(); };
 
-    QAccessibleInterface* page = QAccessible::queryAccessibleInterface(note->parentWidget());
+    QAccessibleInterface* page = QAccessible::queryAccessibleInterface(hexes->parentWidget());
     ASSERT_NE(page, nullptr);
     int last = std::numeric_limits<int>::min();
     int read = 0;
@@ -728,17 +1055,22 @@ TEST_F(OddsWindowFixture, ReadingAndTabOrderFollowThePage) {
         last = top(widget);
         ++read;
     }
-    EXPECT_GE(read, 4);  // the to-hit chart, the note, the effect's chart, the fine print
+    // The to-hit chart, the explosion on a hit and per attack, the effect's chart, the fine print.
+    EXPECT_GE(read, 5);
 
     auto* dcv = Part<QSpinBox>(*odds, QStringLiteral("odds_dcv"));
-    QStringList boxes;
-    for (QWidget* next = dcv; boxes.size() < 3; next = next->nextInFocusChain()) {
-        if (qobject_cast<QSpinBox*>(next) != nullptr && next->isVisible()) {
-            boxes << next->objectName();
+    QStringList stops;
+    for (QWidget* next = dcv; stops.size() < 6; next = next->nextInFocusChain()) {
+        const bool box = qobject_cast<QSpinBox*>(next) != nullptr;
+        if ((box || next->objectName().endsWith(QStringLiteral("_show_chart"))) &&
+            next->isVisible()) {
+            stops << next->objectName();
         }
-        ASSERT_NE(next->nextInFocusChain(), dcv) << boxes.join(u',').toStdString();
+        ASSERT_NE(next->nextInFocusChain(), dcv) << stops.join(u',').toStdString();
     }
-    EXPECT_EQ(boxes, (QStringList{"odds_dcv", "odds_to_hit_at_least", "odds_effect_at_least"}));
+    EXPECT_EQ(stops, (QStringList{"odds_dcv", "odds_to_hit_at_least", "odds_to_hit_show_chart",
+                                  "odds_hexes_show_chart", "odds_target_hexes_show_chart",
+                                  "odds_effect_at_least"}));
 }
 
 // Closed and opened again, the window shows the sheet as it now stands.

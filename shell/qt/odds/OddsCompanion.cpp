@@ -88,7 +88,10 @@ public:
         if (sheet.target != nullptr) {
             m_target = std::make_unique<TargetListener>(
                 *sheet.target,
-                [this](std::optional<std::int32_t> dcv) { m_window.ShowTarget(dcv); });
+                [this](std::optional<std::int32_t> dcv) {
+                    m_window.ShowTarget(dcv);
+                    Later();
+                });
             window.ShowTarget(sheet.target->Dcv());
             window.OnTargetChosen([this](int dcv) {
                 if (TargetSetting* setting = m_target->Setting()) {
@@ -105,8 +108,8 @@ public:
         if (m_sheet.recorder != nullptr) {
             current = m_sheet.recorder->CurrentSettings(m_sheet.view);
         }
-        m_window.ShowPage(MakeOddsPage(OddsOf(m_sheet.view), current ? &*current : nullptr,
-                                       m_sheet.rolls,
+        m_window.ShowPage(MakeOddsPage(OddsOf(m_sheet.view, Target()),
+                                       current ? &*current : nullptr, m_sheet.rolls,
                                        QString::fromStdString(Cp1252ToUtf8(caption))));
     }
 
@@ -121,6 +124,11 @@ protected:
     }
 
 private:
+    std::optional<std::int32_t> Target() const {
+        const TargetSetting* setting = m_target ? m_target->Setting() : nullptr;
+        return setting != nullptr ? setting->Dcv() : std::nullopt;
+    }
+
     void Later() {
         if (!m_pending && m_window.isVisible()) {
             SetPending(true);

@@ -2,6 +2,7 @@
 
 #include "log/RollRecord.h"
 #include "rules/Odds.h"
+#include "rules/RollTables.h"
 #include "sheet/Resource.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -293,6 +295,11 @@ const Distribution* Present(const std::optional<Distribution>& d) {
     return d ? &*d : nullptr;
 }
 
+const Distribution* PerAttackOf(const SheetOdds& o,
+                                std::optional<Distribution> TargetOdds::*field) {
+    return o.target ? Present((*o.target).*field) : nullptr;
+}
+
 // The Odds window's sections below the to-hit chart, in their order: a new distribution of the
 // engine is a row here. `name` empty: the effect's, named by the power on its button.
 struct SectionRow {
@@ -301,16 +308,177 @@ struct SectionRow {
     const Distribution* (*of)(const SheetOdds&);
     bool effect;  // sampled by the last effect roll, else by the last attack's damage
     int control;  // the result the last roll shows
+    // Per attack against the target: `of` counts a miss as 0, and so does the last roll.
+    const char* perAttackOf = nullptr;  // what a mean of it is the expected amount of
 };
 
 // clang-format off
 const SectionRow kSections[] = {
-    {"odds_body",      "Body",             [](const SheetOdds& o) { return Present(o.body); },      false, IDC_BODY},
-    {"odds_stun",      "Stun",             [](const SheetOdds& o) { return Present(o.stun); },      false, IDC_STUN},
-    {"odds_pen_body",  "Penetrating Body", [](const SheetOdds& o) { return Present(o.penBody); },   false, IDC_PEN_BODY},
-    {"odds_pen_stun",  "Penetrating Stun", [](const SheetOdds& o) { return Present(o.penStun); },   false, IDC_PEN_STUN},
-    {"odds_knockback", "Knockback",        [](const SheetOdds& o) { return Present(o.knockback); }, false, IDC_KNOCKBACK},
-    {"odds_effect",    "",                 [](const SheetOdds& o) { return &o.effect; },            true,  IDC_EFFECT_RESULT},
+    {"odds_body",             "Body",                        [](const SheetOdds& o) { return Present(o.body); },                        false, IDC_BODY},
+    {"odds_target_body",      "Body per attack",             [](const SheetOdds& o) { return PerAttackOf(o, &TargetOdds::body); },      false, IDC_BODY,          "Body"},
+    {"odds_stun",             "Stun",                        [](const SheetOdds& o) { return Present(o.stun); },                        false, IDC_STUN},
+    {"odds_target_stun",      "Stun per attack",             [](const SheetOdds& o) { return PerAttackOf(o, &TargetOdds::stun); },      false, IDC_STUN,          "Stun"},
+    {"odds_pen_body",         "Penetrating Body",            [](const SheetOdds& o) { return Present(o.penBody); },                     false, IDC_PEN_BODY},
+    {"odds_target_pen_body",  "Penetrating Body per attack", [](const SheetOdds& o) { return PerAttackOf(o, &TargetOdds::penBody); },   false, IDC_PEN_BODY,      "penetrating Body"},
+    {"odds_pen_stun",         "Penetrating Stun",            [](const SheetOdds& o) { return Present(o.penStun); },                     false, IDC_PEN_STUN},
+    {"odds_target_pen_stun",  "Penetrating Stun per attack", [](const SheetOdds& o) { return PerAttackOf(o, &TargetOdds::penStun); },   false, IDC_PEN_STUN,      "penetrating Stun"},
+    {"odds_knockback",        "Knockback",                   [](const SheetOdds& o) { return Present(o.knockback); },                   false, IDC_KNOCKBACK},
+    {"odds_target_knockback", "Knockback per attack",        [](const SheetOdds& o) { return PerAttackOf(o, &TargetOdds::knockback); }, false, IDC_KNOCKBACK,     "knockback"},
+    {"odds_effect",           "",                            [](const SheetOdds& o) { return &o.effect; },                              true,  IDC_EFFECT_RESULT},
+};
+// clang-format on
+
+// What the last roll's damage is as a sample per attack: itself on a hit of the target, 0 on a
+// miss; nothing without a target or when its DCV hit is none these odds can show.
+std::optional<std::int64_t> PerAttackSample(const SheetOdds& odds, const RollRecord* lastAttack,
+                                            std::optional<std::int64_t> shown) {
+    if (!shown || !odds.target || lastAttack == nullptr) {
+        return std::nullopt;
+    }
+    const std::optional<std::string> dcvHit = lastAttack->Result(IDC_DCV_HIT);
+    for (const DcvChance& entry : odds.dcv) {
+        if (dcvHit && entry.Text() == *dcvHit) {
+            return entry.Hits(odds.target->dcv) ? *shown : 0;
+        }
+    }
+    return std::nullopt;
+}
+
+// "Against DCV 5, 62.5 % to hit".
+QString Against(const TargetOdds& target) {
+    return QStringLiteral("Against DCV %1, %2 % to hit")
+        .arg(QString::number(target.dcv), PercentText(target.hit));
+}
+
+// A mean or other figure of a table, to two places.
+OddsCell Figure(double value) {
+    return {QString::number(value, 'f', 2), value};
+}
+
+OddsCell ChanceCell(double chance) {
+    return {TableChance(chance), chance};
+}
+
+OddsTable HexTable(const QString& id, const QString& name, const std::vector<ExplosionHex>& hexes,
+                   const QString& summary) {
+    OddsTable table;
+    table.id = id;
+    table.name = name;
+    table.present = !hexes.empty();
+    table.summary = summary;
+    table.headers = {QStringLiteral("Hex"), QStringLiteral("Reached"), QStringLiteral("Mean Body"),
+                     QStringLiteral("Mean Stun")};
+    // A long table's chart draws every n-th hex and the last: a line of hundreds of points costs
+    // the chart more at each refresh than it shows.
+    const std::size_t step = hexes.size() <= kMostLinePoints
+                                 ? 1
+                                 : (hexes.size() + kMostLinePoints - 3) / (kMostLinePoints - 1);
+    OddsLine body{QStringLiteral("Mean Body"), {}};
+    OddsLine stun{QStringLiteral("Mean Stun"), {}};
+    for (std::size_t i = 0; i < hexes.size(); ++i) {
+        const ExplosionHex& hex = hexes[i];
+        table.rows.push_back({{QStringLiteral("Hex %1").arg(hex.hex), static_cast<double>(hex.hex)},
+                              ChanceCell(hex.reached),
+                              Figure(hex.body),
+                              Figure(hex.stun)});
+        if (i % step == 0 || i + 1 == hexes.size()) {
+            body.points.emplace_back(hex.hex, hex.body);
+            stun.points.emplace_back(hex.hex, hex.stun);
+        }
+    }
+    table.lines = {std::move(body), std::move(stun)};
+    table.xTitle =
+        step <= 1 ? QStringLiteral("Hex") : QStringLiteral("Hex, a point every %1 hexes").arg(step);
+    table.yTitle = QStringLiteral("Mean left there");
+    return table;
+}
+
+OddsTable ExplosionTable(const SheetOdds& odds, const RollRecord*, bool) {
+    return HexTable(
+        QStringLiteral("odds_hexes"), QStringLiteral("Explosion"), odds.explosionHexes,
+        QStringLiteral("The Body and Stun left at each hex on average, on a hit, from the "
+                       "table's first line to the first hex where both are 0 whatever "
+                       "the dice; a table that ends sooner counts as 0 there. "
+                       "\"Reached\" is the chance the table has a line at the hex."));
+}
+
+OddsTable ExplosionPerAttackTable(const SheetOdds& odds, const RollRecord*, bool) {
+    static const std::vector<ExplosionHex> kNone;
+    if (!odds.explosion || !odds.target) {
+        return HexTable(QStringLiteral("odds_target_hexes"), QStringLiteral("Explosion per attack"),
+                        kNone, QString());
+    }
+    return HexTable(
+        QStringLiteral("odds_target_hexes"), QStringLiteral("Explosion per attack"),
+        odds.target->explosionHexes,
+        Against(*odds.target) +
+            QStringLiteral("; a miss counts as 0. Each figure is the chance to hit times "
+                           "the figure on a hit: the means are the Body and Stun to "
+                           "expect at each hex of one attack."));
+}
+
+// The stun factor of normal damage, in halves, as a number: 0.5, 1, 1.5 or 2.
+double StunFactor(int halves) {
+    return static_cast<double>(halves) / kHalvesPerWhole;
+}
+
+OddsTable LocationTable(const SheetOdds& odds, const RollRecord* lastDamage, bool sameSettings) {
+    OddsTable table;
+    table.id = QStringLiteral("odds_locations");
+    table.name = QStringLiteral("Hit locations");
+    table.present = !odds.locations.empty();
+    if (!table.present) {
+        return table;
+    }
+    const bool killing = odds.locations.front().stunMultiple != 0;
+    table.summary =
+        killing ? QStringLiteral(
+                      "Killing damage: Stun and penetrating Stun are the location's stun multiple, "
+                      "after the Stun Multiple buttons, times Body and penetrating Body. No "
+                      "location multiplies Body: the \"BodyX\" the roll shows is not applied.")
+                : QStringLiteral(
+                      "Normal damage: the location multiplies Stun and penetrating Stun, a half "
+                      "dropped. No location multiplies Body: the \"BodyX\" the roll shows is not "
+                      "applied.");
+    table.headers = {QStringLiteral("Location"), QStringLiteral("Chance"), QStringLiteral("Body"),
+                     killing ? QStringLiteral("Stun multiple") : QStringLiteral("Stun"),
+                     QStringLiteral("Last roll")};
+    const std::optional<std::string> shown =
+        sameSettings && lastDamage ? lastDamage->Result(IDC_LOCATION_RESULT) : std::nullopt;
+    for (const LocationChance& location : odds.locations) {
+        // A rolled option puts the side in front of a sided location's text.
+        const std::string text(location.text);
+        const bool last =
+            shown && (*shown == text || (location.sided && shown->ends_with(" " + text)));
+        if (last) {
+            table.lastRow = static_cast<int>(table.rows.size());
+        }
+        const double factor = StunFactor(location.stunFactorInHalves);
+        table.rows.push_back({{QString::fromLatin1(location.name.data(),
+                                                   static_cast<qsizetype>(location.name.size())),
+                               0.0},
+                              ChanceCell(location.chance),
+                              {QStringLiteral("x1, as rolled"), 1.0},
+                              killing
+                                  ? OddsCell{QString::number(location.stunMultiple),
+                                             static_cast<double>(location.stunMultiple)}
+                                  : OddsCell{QStringLiteral("x") + QString::number(factor), factor},
+                              {last ? QStringLiteral("last roll") : QString(), 0.0}});
+    }
+    return table;
+}
+
+// The Odds window's tables of figures, each placed before the section `before`.
+struct TableRow {
+    const char* before;
+    OddsTable (*of)(const SheetOdds&, const RollRecord* lastDamage, bool sameSettings);
+};
+
+// clang-format off
+const TableRow kTables[] = {
+    {"odds_body",   LocationTable},
+    {"odds_effect", ExplosionTable},
+    {"odds_effect", ExplosionPerAttackTable},
 };
 // clang-format on
 
@@ -334,16 +502,36 @@ OddsPage MakeOddsPage(const SheetOdds& odds, const RollSettings* current, const 
     const QString effect =
         effectName.trimmed().isEmpty() ? QStringLiteral("Effect") : effectName.trimmed();
     for (const SectionRow& row : kSections) {
+        for (const TableRow& table : kTables) {
+            if (std::string_view(table.before) == row.id) {
+                page.tables.push_back(table.of(odds, lastDamage, attackSame));
+                page.order.push_back(page.tables.back().id);
+            }
+        }
         const QString name = *row.name == '\0' ? effect : QString::fromLatin1(row.name);
-        page.sections.push_back(Chart(QString::fromLatin1(row.id), name, row.of(odds),
-                                      NumberOf(row.effect ? lastEffect : lastDamage, row.control),
-                                      row.effect ? effectSame : attackSame));
+        std::optional<std::int64_t> sample =
+            NumberOf(row.effect ? lastEffect : lastDamage, row.control);
+        if (row.perAttackOf != nullptr) {
+            sample = PerAttackSample(odds, lastDamage, attackSame ? sample : std::nullopt);
+        }
+        OddsChart chart = Chart(QString::fromLatin1(row.id), name, row.of(odds), sample,
+                                row.effect ? effectSame : attackSame);
+        if (row.perAttackOf != nullptr && chart.present) {
+            chart.about = Against(*odds.target) +
+                          QStringLiteral(
+                              "; a miss counts as 0. The mean, %1, is the %2 to expect "
+                              "of one attack.")
+                              .arg(QString::number(row.of(odds)->Mean(), 'f', 2),
+                                   QString::fromLatin1(row.perAttackOf));
+        }
+        page.sections.push_back(std::move(chart));
+        page.order.push_back(page.sections.back().id);
     }
-    if (odds.explosion) {
-        // The caption's trailing blank stays out of the quotes.
+    const bool damage = odds.explosion || odds.body || odds.stun || odds.knockback;
+    if (damage && !odds.target) {
         page.damageNote = QStringLiteral(
-            "\"Explosion\" is checked: the explosion table has no damage odds, only the chance to "
-            "hit.");
+            "No target's DCV is set: with one, the chance to hit it and the damage to expect of "
+            "one attack, a miss counted as nothing, show here.");
     }
     page.finePrint = QStringLiteral(
         "The chances are exact for fair dice: each face of a die 1/6, of the half die 1/3, each "

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class RollLog;
@@ -28,6 +30,28 @@ inline QString PercentText(double chance) {
         text.chop(2);
     }
     return text;
+}
+
+// At least four places and four significant digits, so that neighbouring chances read apart;
+// a chance short of certainty never reads as 100 %, and none above 0 as 0.
+inline QString TableChance(double chance) {
+    const double percent = 100.0 * chance;
+    constexpr int kMostPlaces = 12;
+    if (percent > 0.0 && percent < std::pow(10.0, -kMostPlaces + 3)) {
+        return QString::number(percent, 'e', 3) + QStringLiteral(" %");
+    }
+    int places = 4;
+    if (percent > 0.0 && percent < 0.1) {
+        places = std::max(places, 3 - static_cast<int>(std::floor(std::log10(percent))));
+    }
+    QString text = QString::number(percent, 'f', places);
+    while (chance < 1.0 && text.startsWith(QStringLiteral("100")) && places < kMostPlaces) {
+        text = QString::number(percent, 'f', ++places);
+    }
+    if (chance < 1.0 && text.startsWith(QStringLiteral("100"))) {
+        text = QStringLiteral("> 99.") + QString(kMostPlaces, u'9');
+    }
+    return text + QStringLiteral(" %");
 }
 
 // One line of a chart's text alternative.
@@ -57,7 +81,9 @@ struct OddsChart {
     QString id;            // the section's object name, "odds_body"
     QString name;          // "Body"
     QString quantity;      // what the values are, "Body", "DCV hit"
-    QString summary;       // "mean 35.0, range 10 to 60"
+    // What the values are against, when they are not the roll's own: "Against DCV 5, ...".
+    QString about;
+    QString summary;  // "mean 35.0, range 10 to 60"
     // The last roll in words ("Stun 41: better than 83 % of rolls"), or that it was made with
     // other settings than the sheet's; empty without one.
     QString luck;
@@ -97,6 +123,37 @@ struct OddsChart {
     }
 };
 
+// One cell of a table of figures: its text, and the exact figure behind it for whoever reads the
+// table rather than its text.
+struct OddsCell {
+    QString text;
+    double number = 0.0;
+};
+
+// A line over a table's rows: a point (x, y) a row.
+struct OddsLine {
+    QString name;
+    std::vector<std::pair<double, double>> points;
+
+    bool operator==(const OddsLine&) const = default;
+};
+
+// A table of figures that no one distribution holds: an explosion's hexes, the hit locations.
+struct OddsTable {
+    bool present = false;
+    QString id;    // the section's object name, "odds_hexes"
+    QString name;  // its title, "Explosion"
+    QString summary;
+    std::vector<QString> headers;
+    // The first cell names its row; a row's last cell says "last roll" on the last roll's row.
+    std::vector<std::vector<OddsCell>> rows;
+    int lastRow = -1;
+    // A line chart of the rows, when one reads well; without lines the section is a table alone.
+    std::vector<OddsLine> lines;
+    QString xTitle;
+    QString yTitle;
+};
+
 struct OddsPage {
     bool explosion = false;
     // Chance to hit each DCV from firstDcv on; below it every number hits, above the last only
@@ -107,15 +164,28 @@ struct OddsPage {
     double aboveLast = 0.0;
 
     OddsChart toHit;  // bars: the chance to hit each DCV; rows: the DCV hit
-    // One a distribution the window draws, in the order shown: Body, Stun, ..., the effect.
+    // One a distribution the window draws: Body, Stun, ..., the effect.
     std::vector<OddsChart> sections;
-    QString damageNote;  // says why there are no damage charts, when there are none
+    std::vector<OddsTable> tables;
+    // The ids of `sections` and `tables` in the order the page shows them.
+    std::vector<QString> order;
+    // Says what the page lacks and why, when it lacks something: the damage per attack without
+    // a target.
+    QString damageNote;
     QString finePrint;
 
     const OddsChart* Section(const QString& id) const {
         for (const OddsChart& chart : sections) {
             if (chart.id == id) {
                 return &chart;
+            }
+        }
+        return nullptr;
+    }
+    const OddsTable* Table(const QString& id) const {
+        for (const OddsTable& table : tables) {
+            if (table.id == id) {
+                return &table;
             }
         }
         return nullptr;
@@ -156,6 +226,8 @@ struct OddsPage {
 inline constexpr double kChartLeavesOut = 1e-6;
 // At most this many bars a chart; the text alternative keeps every value.
 inline constexpr int kMostBars = 60;
+// At most this many points a line; the table keeps every row.
+inline constexpr std::size_t kMostLinePoints = 121;
 // At most this many labels under a chart's bars, fewer for bands ("10–12") than for values.
 inline constexpr int kMostValueLabels = 15;
 inline constexpr int kMostBandLabels = 8;

@@ -3,6 +3,7 @@
 // chance. Loaded when the window first opens; nothing else in the program links Qt Charts.
 #include "shell/qt/odds/OddsWindow.h"
 
+#include <QAbstractTableModel>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QButtonGroup>
@@ -14,12 +15,15 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineSeries>
 #include <QPointer>
 #include <QRadioButton>
 #include <QScatterSeries>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -30,6 +34,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -42,6 +47,7 @@ constexpr int kTableRows = 12;
 struct Section {
     QString id;
     QGroupBox* box = nullptr;
+    QLabel* about = nullptr;
     QLabel* summary = nullptr;
     QLabel* luck = nullptr;
     QLabel* shownPart = nullptr;
@@ -61,6 +67,93 @@ struct Section {
     QTableWidget* table = nullptr;
     QRadioButton* showChart = nullptr;
     QRadioButton* showTable = nullptr;
+};
+
+// A table of figures as a model the view asks for the rows it shows only: an explosion's table
+// has hundreds of rows, made again at every refresh.
+class FiguresModel final : public QAbstractTableModel {
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    // Its own copy: the view may ask for rows whenever it likes, the window's end included. The
+    // cells' texts are shared, not copied.
+    void Show(const OddsTable& table) {
+        beginResetModel();
+        m_table = table;
+        endResetModel();
+    }
+    const OddsTable& Shown() const { return m_table; }
+
+    int rowCount(const QModelIndex& parent) const override {
+        return parent.isValid() ? 0 : static_cast<int>(m_table.rows.size());
+    }
+    int columnCount(const QModelIndex& parent) const override {
+        return parent.isValid() ? 0 : static_cast<int>(m_table.headers.size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        const OddsCell* cell = CellAt(index.row(), index.column());
+        if (cell == nullptr) {
+            return {};
+        }
+        switch (role) {
+            case Qt::DisplayRole:
+                return cell->text;
+            // The exact figure, for whoever reads the table rather than its text.
+            case Qt::UserRole:
+                return cell->number;
+            case Qt::FontRole:
+                if (index.row() == m_table.lastRow) {
+                    QFont bold;
+                    bold.setBold(true);
+                    return bold;
+                }
+                return {};
+            default:
+                return {};
+        }
+    }
+    // A reader names a row by its header even while the header is hidden: the row's first cell.
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (role != Qt::DisplayRole || section < 0) {
+            return {};
+        }
+        if (orientation == Qt::Horizontal) {
+            return section < static_cast<int>(m_table.headers.size())
+                       ? QVariant(m_table.headers[static_cast<std::size_t>(section)])
+                       : QVariant();
+        }
+        const OddsCell* first = CellAt(section, 0);
+        return first != nullptr ? QVariant(first->text) : QVariant();
+    }
+
+private:
+    const OddsCell* CellAt(int row, int column) const {
+        if (row < 0 || column < 0 || row >= static_cast<int>(m_table.rows.size())) {
+            return nullptr;
+        }
+        const std::vector<OddsCell>& line = m_table.rows[static_cast<std::size_t>(row)];
+        return column < static_cast<int>(line.size()) ? &line[static_cast<std::size_t>(column)]
+                                                      : nullptr;
+    }
+
+    OddsTable m_table;
+};
+
+// A table of figures, with a line chart of them when the page gives lines.
+struct TableSection {
+    QString id;
+    QGroupBox* box = nullptr;
+    QLabel* summary = nullptr;
+    QChartView* view = nullptr;
+    QValueAxis* across = nullptr;
+    QValueAxis* up = nullptr;
+    std::vector<QLineSeries*> lines;
+    // What the chart draws now.
+    std::vector<OddsLine> drawn;
+    std::pair<QString, QString> drawnTitles;
+    QWidget* pages = nullptr;
+    QTableView* table = nullptr;
+    FiguresModel* figures = nullptr;
 };
 
 // One point with its words beside it.
@@ -91,28 +184,6 @@ void ShowMark(QScatterSeries& series, const OddsMark& mark) {
 
 // Value, chance, cumulative chance, and the mark of the last roll's row.
 constexpr int kColumns = 4;
-
-// At least four places and four significant digits, so that neighbouring chances read apart;
-// a chance short of certainty never reads as 100 %, and none above 0 as 0.
-QString TableChance(double chance) {
-    const double percent = 100.0 * chance;
-    constexpr int kMostPlaces = 12;
-    if (percent > 0.0 && percent < std::pow(10.0, -kMostPlaces + 3)) {
-        return QString::number(percent, 'e', 3) + QStringLiteral(" %");
-    }
-    int places = 4;
-    if (percent > 0.0 && percent < 0.1) {
-        places = std::max(places, 3 - static_cast<int>(std::floor(std::log10(percent))));
-    }
-    QString text = QString::number(percent, 'f', places);
-    while (chance < 1.0 && text.startsWith(QStringLiteral("100")) && places < kMostPlaces) {
-        text = QString::number(percent, 'f', ++places);
-    }
-    if (chance < 1.0 && text.startsWith(QStringLiteral("100"))) {
-        text = QStringLiteral("> 99.") + QString(kMostPlaces, u'9');
-    }
-    return text + QStringLiteral(" %");
-}
 
 class ChartsOddsWindow final : public OddsWindow {
 public:
@@ -175,20 +246,37 @@ public:
         Fill(*m_toHit, page.toHit, page.toHit.name);
         ShowHitWords();
         ShowNote(page.damageNote);
-        // Each distribution of the page has its section, made when it first comes, in the
-        // page's order; one the page no longer has is hidden.
+        // Each distribution and table of the page has its section, made when it first comes, in
+        // the page's order; one the page no longer has is hidden. A section that stays is not
+        // hidden in between: showing it again would lay out its wrapped words anew.
         for (auto& section : m_sections) {
-            section->box->setVisible(false);
+            if (m_page.Section(section->id) == nullptr) {
+                section->box->setVisible(false);
+            }
+        }
+        for (auto& section : m_tables) {
+            if (m_page.Table(section->id) == nullptr) {
+                section->box->setVisible(false);
+            }
         }
         int at = m_layout->indexOf(m_toHit->box) + (m_note ? 2 : 1);
-        for (const OddsChart& chart : page.sections) {
-            Section& section = SectionFor(chart.id, chart.name);
-            if (m_layout->indexOf(section.box) != at) {
-                m_layout->insertWidget(at, section.box);
+        const auto place = [this, &at](QWidget* box) {
+            if (m_layout->indexOf(box) != at) {
+                m_layout->insertWidget(at, box);
                 m_reorder = true;
             }
             ++at;
-            Fill(section, chart, chart.name);
+        };
+        for (const QString& id : m_page.order) {
+            if (const OddsChart* chart = m_page.Section(id)) {
+                Section& section = SectionFor(chart->id, chart->name);
+                place(section.box);
+                Fill(section, *chart, chart->name);
+            } else if (const OddsTable* table = m_page.Table(id)) {
+                TableSection& section = TableFor(*table);
+                place(section.box);
+                FillTable(section, *table);
+            }
         }
         if (m_finePrint == nullptr) {
             // Made after the first page's sections: a reader's bridge may keep the children in
@@ -218,14 +306,50 @@ private:
         return *m_sections.back();
     }
 
-    // A screen reader reads the page in the order of its widgets' making; a section or note
-    // made later is put in its place in the layout's order (raising a widget makes it its
-    // parent's last child).
+    // A part of a tab stop, such as a spin box's edit or a table's viewport: the stop's own.
+    static bool InsideTabStop(const QWidget& stop, const QWidget& top) {
+        for (const QWidget* up = stop.parentWidget(); up != nullptr && up != &top;
+             up = up->parentWidget()) {
+            if ((up->focusPolicy() & Qt::TabFocus) != 0) {
+                return true;
+            }
+        }
+        return stop.focusProxy() != nullptr;
+    }
+
+    TableSection& TableFor(const OddsTable& page) {
+        for (auto& section : m_tables) {
+            if (section->id == page.id) {
+                return *section;
+            }
+        }
+        m_tables.push_back(MakeTableSection(page));
+        m_reorder = true;
+        return *m_tables.back();
+    }
+
+    // A screen reader reads the page in the order of its widgets' making, and Tab goes the
+    // order of their making too: a section or note made later is put in its place in the
+    // layout's order (raising a widget makes it its parent's last child), and in the tab order.
     void KeepReadingOrder() {
         m_reorder = false;
+        QWidget* previous = nullptr;
         for (int i = 0; i < m_layout->count(); ++i) {
-            if (QWidget* widget = m_layout->itemAt(i)->widget()) {
-                widget->raise();
+            QWidget* widget = m_layout->itemAt(i)->widget();
+            if (widget == nullptr) {
+                continue;
+            }
+            widget->raise();
+            QList<QWidget*> stops = widget->findChildren<QWidget*>();
+            stops.prepend(widget);
+            for (QWidget* stop : stops) {
+                if ((stop->focusPolicy() & Qt::TabFocus) == 0 || InsideTabStop(*stop, *widget)) {
+                    continue;
+                }
+                if (previous != nullptr) {
+                    QWidget::setTabOrder(previous, stop);
+                }
+                previous = stop;
             }
         }
     }
@@ -247,6 +371,10 @@ private:
         if (top) {
             top(*section->box, *inner);
         }
+        section->about = new QLabel(section->box);
+        section->about->setObjectName(name + QStringLiteral("_about"));
+        section->about->setWordWrap(true);
+        inner->addWidget(section->about);
         section->summary = new QLabel(section->box);
         section->summary->setObjectName(name + QStringLiteral("_summary"));
         section->summary->setWordWrap(true);
@@ -354,6 +482,175 @@ private:
         return section;
     }
 
+    // A table of figures; with a line chart beside it, picked as a section's chart and table.
+    std::unique_ptr<TableSection> MakeTableSection(const OddsTable& page) {
+        auto section = std::make_unique<TableSection>();
+        const QString& name = page.id;
+        section->id = name;
+        section->box = new QGroupBox(page.name);
+        section->box->setObjectName(name);
+        auto* inner = new QVBoxLayout(section->box);
+        section->summary = new QLabel(section->box);
+        section->summary->setObjectName(name + QStringLiteral("_summary"));
+        section->summary->setWordWrap(true);
+        inner->addWidget(section->summary);
+
+        section->table = new QTableView;
+        section->table->setObjectName(name + QStringLiteral("_table"));
+        section->figures = new FiguresModel(section->table);
+        section->table->setModel(section->figures);
+        section->table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        section->table->setSelectionBehavior(QAbstractItemView::SelectRows);
+        section->table->verticalHeader()->hide();
+        // Columns of equal width: fitting them to their contents would measure every cell of an
+        // explosion's hundreds of rows at every refresh.
+        section->table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+        if (page.lines.empty()) {
+            inner->addWidget(section->table);
+            section->pages = section->table;
+        } else {
+            auto* pick = new QHBoxLayout;
+            auto* showChart = new QRadioButton(QStringLiteral("Chart"), section->box);
+            auto* showTable = new QRadioButton(QStringLiteral("Table"), section->box);
+            showChart->setObjectName(name + QStringLiteral("_show_chart"));
+            showTable->setObjectName(name + QStringLiteral("_show_table"));
+            showChart->setAccessibleName(page.name + QStringLiteral(" as a chart"));
+            showTable->setAccessibleName(page.name + QStringLiteral(" as a table"));
+            auto* group = new QButtonGroup(section->box);
+            group->addButton(showChart, 0);
+            group->addButton(showTable, 1);
+            showChart->setChecked(true);
+            pick->addWidget(showChart);
+            pick->addWidget(showTable);
+            pick->addStretch(1);
+            inner->addLayout(pick);
+            auto* pages = new QStackedWidget(section->box);
+            TableSection* raw = section.get();
+            connect(group, &QButtonGroup::idToggled, pages, [pages, raw](int id, bool checked) {
+                if (checked) {
+                    pages->setCurrentIndex(id);
+                    ScrollToLastRow(*raw->table, raw->figures->Shown().lastRow);
+                }
+            });
+            auto* chart = new QChart;
+            chart->setMargins(QMargins(2, 2, 2, 2));
+            section->across = new QValueAxis(chart);
+            section->across->setLabelFormat(QStringLiteral("%d"));
+            section->up = new QValueAxis(chart);
+            chart->addAxis(section->across, Qt::AlignBottom);
+            chart->addAxis(section->up, Qt::AlignLeft);
+            section->view = new QChartView(chart);
+            section->view->setObjectName(name + QStringLiteral("_chart"));
+            section->view->setMinimumHeight(kChartHeight);
+            pages->addWidget(section->view);
+            pages->addWidget(section->table);
+            section->pages = pages;
+            inner->addWidget(pages);
+        }
+        m_layout->insertWidget(m_layout->count() - (m_finePrint ? 2 : 1), section->box);
+        return section;
+    }
+
+    void FillTable(TableSection& section, const OddsTable& page) {
+        section.figures->Show(page);
+        section.box->setVisible(page.present);
+        if (!page.present) {
+            return;
+        }
+        section.box->setTitle(page.name);
+        section.summary->setText(page.summary);
+        section.summary->setVisible(!page.summary.isEmpty());
+
+        QTableView& table = *section.table;
+        const int rows = static_cast<int>(page.rows.size());
+        QStringList headers;
+        for (const QString& header : page.headers) {
+            headers << header;
+        }
+        table.setAccessibleName(page.name + QStringLiteral(": ") +
+                                headers.join(QStringLiteral(", ")));
+        // As many rows as there are, up to the twelve a table shows before it scrolls.
+        const int tableHeight =
+            table.horizontalHeader()->sizeHint().height() +
+            std::clamp(rows, 1, kTableRows) * table.verticalHeader()->defaultSectionSize() +
+            2 * table.frameWidth() + 2 + table.horizontalScrollBar()->sizeHint().height();
+        table.setMinimumHeight(tableHeight);
+        section.pages->setFixedHeight(
+            section.view != nullptr ? std::max(kChartHeight + 30, tableHeight) : tableHeight);
+        ScrollToLastRow(table, page.lastRow);
+        if (section.view != nullptr) {
+            FillLines(section, page);
+        }
+    }
+
+    static void FillLines(TableSection& section, const OddsTable& page) {
+        // A chart's lines cost it a new layout of its axes and legend: a roll of the same sheet
+        // leaves them as they are.
+        if (section.drawn == page.lines &&
+            section.drawnTitles == std::pair(page.xTitle, page.yTitle)) {
+            return;
+        }
+        section.drawn = page.lines;
+        section.drawnTitles = {page.xTitle, page.yTitle};
+        QChart& chart = *section.view->chart();
+        // The lines are kept from page to page and given their points anew: a new series and its
+        // axes cost the chart more than the points.
+        while (section.lines.size() < page.lines.size()) {
+            auto* series = new QLineSeries(&chart);
+            chart.addSeries(series);
+            series->attachAxis(section.across);
+            series->attachAxis(section.up);
+            section.lines.push_back(series);
+        }
+        double low = 0.0;
+        double high = 0.0;
+        double highest = 0.0;
+        bool first = true;
+        QStringList names;
+        for (std::size_t i = 0; i < section.lines.size(); ++i) {
+            QLineSeries& series = *section.lines[i];
+            series.setVisible(i < page.lines.size());
+            if (i >= page.lines.size()) {
+                series.clear();
+                continue;
+            }
+            const OddsLine& line = page.lines[i];
+            series.setName(line.name);
+            series.setPointsVisible(line.points.size() <= 40);
+            QList<QPointF> points;
+            points.reserve(static_cast<qsizetype>(line.points.size()));
+            for (const auto& [x, y] : line.points) {
+                points << QPointF(x, y);
+                low = first ? x : std::min(low, x);
+                high = first ? x : std::max(high, x);
+                highest = std::max(highest, y);
+                first = false;
+            }
+            // All at once: a point appended at a time is a change the chart follows each time.
+            series.replace(points);
+            names << line.name;
+        }
+        section.across->setRange(low, std::max(high, low + 1.0));
+        section.across->setTitleText(page.xTitle);
+        section.up->setRange(0.0, std::max(1.0, highest * 1.05));
+        section.up->applyNiceNumbers();
+        section.up->setTitleText(page.yTitle);
+        section.view->setAccessibleName(page.name + QStringLiteral(" chart"));
+        section.view->setAccessibleDescription(
+            QStringLiteral("Line chart of %1 by %2, %3 to %4. The table beside it lists every "
+                           "row.")
+                .arg(names.join(QStringLiteral(" and ")), page.xTitle.toLower(),
+                     QString::number(low), QString::number(high)));
+    }
+
+    static void ScrollToLastRow(QTableView& table, int row) {
+        if (row >= 0 && row < table.model()->rowCount()) {
+            table.scrollTo(table.model()->index(row, 0), QAbstractItemView::PositionAtCenter);
+        } else {
+            table.scrollToTop();
+        }
+    }
+
     static void ScrollToLastRow(Section& section) {
         const int row = section.shown.lastRow;
         if (row >= 0 && row < section.table->rowCount()) {
@@ -375,6 +672,8 @@ private:
             return;
         }
         section.box->setTitle(title);
+        section.about->setText(chart.about);
+        section.about->setVisible(!chart.about.isEmpty());
         section.summary->setText(chart.summary);
         section.luck->setText(chart.luck);
         section.luck->setVisible(!chart.luck.isEmpty());
@@ -488,7 +787,7 @@ private:
     void Describe(Section& section) {
         const OddsChart& chart = section.shown;
         QString description = QStringLiteral("Bar chart of %1: %2.").arg(chart.name, chart.summary);
-        for (const QString& words : {chart.shownPart, chart.lastMark.text}) {
+        for (const QString& words : {chart.about, chart.shownPart, chart.lastMark.text}) {
             if (!words.isEmpty()) {
                 description +=
                     u' ' + words + (words.endsWith(u'.') ? QString() : QStringLiteral("."));
@@ -529,6 +828,7 @@ private:
     OddsPage m_page;
     std::unique_ptr<Section> m_toHit;
     std::vector<std::unique_ptr<Section>> m_sections;
+    std::vector<std::unique_ptr<TableSection>> m_tables;
     QSpinBox* m_dcv = nullptr;
     std::function<void(int)> m_targetChosen;
     QLabel* m_hitWords = nullptr;
