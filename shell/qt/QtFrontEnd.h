@@ -13,6 +13,7 @@ class FrameWindow;
 class KeyboardTableFilter;
 class MessageBoxes;
 class ScreenReaderNotes;
+class SessionKeeper;
 class SoundPlayer;
 class SpeechBackend;
 class SpokenResults;
@@ -42,6 +43,7 @@ public:
     ViewMenu* GetViewMenu() const { return m_viewMenu.get(); }
     ScreenReaderNotes* Notes() const { return m_notes.get(); }
     SpokenResults* Speech() const { return m_speech.get(); }
+    SessionKeeper* Sessions() const { return m_sessions.get(); }
 
     // Speech through the given seam instead of the module, within the given bounds (tests);
     // before CreateFrameWindow.
@@ -66,5 +68,6 @@ private:
     std::function<std::unique_ptr<SpeechBackend>(QString&)> m_speechLoader;
     SpeechBounds m_speechBounds;
     std::unique_ptr<SpokenResults> m_speech;
+    std::unique_ptr<SessionKeeper> m_sessions;
     std::unique_ptr<RollAnnouncer> m_announcer;
 };

@@ -4,6 +4,7 @@
 #include "shell/qt/CompanionWindow.h"
 #include "shell/qt/FrameWindow.h"
 #include "shell/qt/odds/OddsCompanion.h"
+#include "shell/qt/sessionlog/SessionKeeper.h"
 #include "shell/qt/sessionlog/SessionLogWindow.h"
 #include "shell/qt/speech/SpokenResults.h"
 
@@ -25,6 +26,17 @@ constexpr std::array kRows{
                 [](ViewMenu& menu, QAction& item) {
                     if (SpokenResults* speech = menu.Sheet().speech) {
                         speech->Bind(menu.Menu(), item);
+                    }
+                }},
+    ViewMenuRow{"ID_VIEW_KEEP_SESSION_LOGS", "Keep Session Logs", 0, true,
+                [](ViewMenu& menu, bool checked) {
+                    if (SessionKeeper* sessions = menu.Sheet().sessions) {
+                        sessions->SetKeeping(checked);
+                    }
+                },
+                [](ViewMenu& menu, QAction& item) {
+                    if (SessionKeeper* sessions = menu.Sheet().sessions) {
+                        sessions->Bind(item);
                     }
                 }},
 };

@@ -17,6 +17,7 @@ class FrameWindow;
 class QAction;
 class RollLog;
 class RollRecorder;
+class SessionKeeper;
 class SheetChangedHook;
 class SpokenResults;
 class ViewMenu;
@@ -34,6 +35,8 @@ struct ViewSheet {
     // What a roll would record as its settings if it started now.
     const RollRecorder* recorder = nullptr;
     SpokenResults* speech = nullptr;
+    // "Keep Session Logs" and the session's journal.
+    SessionKeeper* sessions = nullptr;
 };
 
 // One item of the View menu. The menu is the window's own, beside the frame's menu table: the
