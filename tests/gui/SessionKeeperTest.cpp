@@ -160,7 +160,7 @@ TEST_F(KeepSessionLogs, OpenSessionShowsAnEarlierSessionReadOnlyWithItsSeed) {
     EXPECT_EQ(LogJson(*model.Log()), earlierLog);
     EXPECT_EQ(model.RecordOfNumber(5)->kind, RollKind::Explosion);
     EXPECT_FALSE(earlier->findChild<QPushButton*>(QStringLiteral("SessionLogClear"))->isVisible());
-    EXPECT_FALSE(earlier->findChild<QLabel*>(QStringLiteral("SessionLogNote"))->isVisible());
+    EXPECT_EQ(earlier->findChild<QLabel*>(QStringLiteral("SessionLogNote")), nullptr);
     // The current session's window goes on with its own roll.
     EXPECT_EQ(log.Model().rowCount(), 1);
 
@@ -174,12 +174,16 @@ TEST_F(KeepSessionLogs, OpenSessionShowsAnEarlierSessionReadOnlyWithItsSeed) {
     EXPECT_EQ(ReadAll(csv), earlierCsv);
 }
 
-TEST_F(KeepSessionLogs, ATornLastLineIsSkippedWithANoteAndTheFileKept) {
+TEST_F(KeepSessionLogs, DamagedLinesAreSkippedWithANoteAndTheFileKept) {
     ASSERT_TRUE(QTest::qWaitFor([this] { return Keeper().Ready(); }, 10'000));
-    Roll(3);
+    Roll(4);
     WaitForTheJournal();
     const QString file = Keeper().CurrentFile();
     std::string text = ReadAll(file);
+    // Roll 2 damaged, roll 4 torn.
+    const std::size_t second = text.find("{\"n\":2,");
+    ASSERT_NE(second, std::string::npos);
+    text.replace(second, 12, "{");
     text.resize(text.size() - 30);
     {
         std::ofstream out(QFile::encodeName(file).toStdString(),
@@ -189,11 +193,18 @@ TEST_F(KeepSessionLogs, ATornLastLineIsSkippedWithANoteAndTheFileKept) {
     SessionLogWindow& log = OpenLog();
     SessionLogWindow* earlier = OpenSession(log, file);
     ASSERT_NE(earlier, nullptr);
-    EXPECT_EQ(earlier->Model().rowCount(), 2);
+    const SessionLogModel& model = earlier->Model();
+    EXPECT_EQ(model.rowCount(), 2);
+    // The rolls keep their numbers across the gap.
+    ASSERT_NE(model.RecordOfNumber(3), nullptr);
+    EXPECT_EQ(model.RecordOfNumber(3), model.RecordAt(model.index(1, 0)));
+    EXPECT_EQ(model.RecordOfNumber(2), nullptr);
+    EXPECT_EQ(model.RecordOfNumber(4), nullptr);
     const auto* note = earlier->findChild<QLabel*>(QStringLiteral("SessionLogNote"));
+    ASSERT_NE(note, nullptr);
     EXPECT_FALSE(note->isHidden());
-    EXPECT_EQ(note->text(), QStringLiteral("1 line was skipped (line 4): not whole rolls of the "
-                                           "journal. The file was left as it is."));
+    EXPECT_EQ(note->text(), QStringLiteral("2 lines were skipped (lines 3 and 5): not whole rolls "
+                                           "of the journal. The file was left as it is."));
     EXPECT_EQ(ReadAll(file), text);
 }
 

@@ -152,7 +152,6 @@ SessionLogWindow::SessionLogWindow(RollLog& log, QWidget* parent)
       m_saveAs(new QPushButton(QStringLiteral("Save As\u2026"), this)),
       m_clear(new QPushButton(QStringLiteral("Clear"), this)),
       m_openSession(new QPushButton(QStringLiteral("Open Session\u2026"), this)),
-      m_note(new QLabel(this)),
       m_saveWatch(new QTimer(this)),
       m_openWatch(new QTimer(this)) {
     setObjectName(QStringLiteral("SessionLogWindow"));
@@ -166,9 +165,6 @@ SessionLogWindow::SessionLogWindow(RollLog& log, QWidget* parent)
     m_saveAs->setObjectName(QStringLiteral("SessionLogSaveAs"));
     m_clear->setObjectName(QStringLiteral("SessionLogClear"));
     m_openSession->setObjectName(QStringLiteral("SessionLogOpenSession"));
-    m_note->setObjectName(QStringLiteral("SessionLogNote"));
-    m_note->setWordWrap(true);
-    m_note->setVisible(false);
 
     m_table->setModel(m_model);
     m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -218,7 +214,6 @@ SessionLogWindow::SessionLogWindow(RollLog& log, QWidget* parent)
     buttons->addWidget(m_clear);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_seed);
-    layout->addWidget(m_note);
     layout->addWidget(m_dropped);
     layout->addWidget(m_table, 3);
     layout->addWidget(m_explosionTitle);
@@ -268,8 +263,13 @@ SessionLogWindow::SessionLogWindow(std::unique_ptr<RollLog> earlier, const QStri
     setWindowTitle(title);
     m_clear->hide();
     m_table->setAccessibleName(title);
-    m_note->setText(note);
-    m_note->setVisible(!note.isEmpty());
+    // What of its file was skipped, under the seed; no empty label when nothing was.
+    if (!note.isEmpty()) {
+        auto* label = new QLabel(note, this);
+        label->setObjectName(QStringLiteral("SessionLogNote"));
+        label->setWordWrap(true);
+        static_cast<QVBoxLayout*>(layout())->insertWidget(1, label);
+    }
     RollsChanged();
 }
 

@@ -108,7 +108,6 @@ private:
     QPushButton* m_saveAs;
     QPushButton* m_clear;
     QPushButton* m_openSession;
-    QLabel* m_note;
     SessionLogPrompts* m_prompts = nullptr;
     std::shared_ptr<SaveJob> m_save;  // shared with its thread, which may outlive the window
     QTimer* m_saveWatch;
