@@ -418,8 +418,19 @@ struct SessionJournal::Writer {
             }
             return fd;
         }
-        std::string temporary = place.path + ".XXXXXX";
-        const int fd = ::mkostemp(temporary.data(), O_APPEND | O_CLOEXEC);
+        // Beside the file, as any new file of the user's (0666 less the umask).
+        static std::atomic<unsigned> made{0};
+        std::string temporary;
+        int fd = -1;
+        for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+            temporary = place.path + ".journal-" + std::to_string(::getpid()) + "-" +
+                        std::to_string(made++);
+            fd =
+                ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0666);
+            if (fd < 0 && errno != EEXIST) {
+                break;
+            }
+        }
         if (fd < 0) {
             reason = "cannot write beside " + place.path + ": " + SystemReason(errno);
             return -1;
