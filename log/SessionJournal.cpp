@@ -618,8 +618,13 @@ void SessionJournal::RollAdded(const RollRecord& record) {
     line += '\n';
     const std::scoped_lock lock(m_writer->mutex);
     if (!m_writer->off) {
+        // A writer that is busy looks at the queue again before it waits: a roll made while it
+        // writes costs no wake-up.
+        const bool waiting = m_writer->lines.empty() && !m_writer->writing;
         m_writer->lines.push_back(std::move(line));
-        m_writer->wake.notify_one();
+        if (waiting) {
+            m_writer->wake.notify_one();
+        }
     }
 }
 
