@@ -128,7 +128,7 @@ using FieldReader = bool (*)(const Json& value, RollRecord& record);
 struct Field {
     std::string_view key;
     FieldReader read;
-    bool required;  // RollJson writes it for every roll or for none of the kind
+    bool required;  // a line without it is no roll
 };
 
 // The settings object: only those the kind has are written; each is read when there.
@@ -367,7 +367,7 @@ int MakeFolders(const std::string& folder) {
 
 std::string FolderOf(const std::string& path) {
     const auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
 }
 
 }  // namespace
