@@ -405,12 +405,13 @@ struct SessionJournal::Writer {
     // The file opened for appending, the first queued line (the session's) in it; -1 and a
     // reason on failure.
     int Open(std::string& reason) {
-        const std::string folder = FolderOf(place.path);
-        if (const int error = MakeFolders(folder); error != 0) {
-            reason = "cannot make the folder " + folder + ": " + SystemReason(error);
-            return -1;
-        }
         if (place.mode == JournalPlace::Mode::CreateNew) {
+            // The sessions' folder is the program's own, made when first needed.
+            const std::string folder = FolderOf(place.path);
+            if (const int error = MakeFolders(folder); error != 0) {
+                reason = "cannot make the folder " + folder + ": " + SystemReason(error);
+                return -1;
+            }
             const int fd = ::open(place.path.c_str(),
                                   O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0600);
             if (fd < 0) {

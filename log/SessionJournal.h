@@ -37,7 +37,8 @@ std::string SessionHeaderJson(const LocalTime& started, std::uint32_t seed);
 // Where a journal goes.
 struct JournalPlace {
     enum class Mode {
-        // A new file at `path`, never one that is there (a session of the folder).
+        // A new file at `path`, never one that is there (a session of the folder), the folders
+        // above it made as needed.
         CreateNew,
         // The file at `path` replaced once the journal's first line is written beside it (the
         // headless sheet's --journal FILE): a journal that cannot be started leaves it as it was.

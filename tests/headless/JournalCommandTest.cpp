@@ -141,6 +141,15 @@ TEST_F(JournalCommand, AJournalThatIsNoFileRunsNothing) {
                                ": No such file or directory\n");
 }
 
+TEST_F(JournalCommand, AJournalInAFolderThatIsNotThereIsOffAndTheRunGoesOn) {
+    const std::string journal = Path("none/run.jsonl");
+    const MainResult run = RunMain({"--json", "--seed", "5", "--journal", journal}, kScript);
+    EXPECT_EQ(run.status, ExitOutputFailed);
+    EXPECT_EQ(Lines(run.out).size(), Lines(RunMain({"--json"}, kScript).out).size());
+    EXPECT_NE(run.err.find("No such file or directory"), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(Path("none")));
+}
+
 struct DiskCase {
     const char* name;
     ScratchFilesystem::Kind kind;
