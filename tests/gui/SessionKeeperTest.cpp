@@ -15,6 +15,7 @@
 #include "tests/support/ScratchFilesystem.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -22,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -215,6 +217,40 @@ TEST_F(KeepSessionLogs, AFileThatCannotBeReadIsToldAndNothingOpens) {
     ASSERT_EQ(m_prompts.errors.size(), 1);
     EXPECT_TRUE(m_prompts.errors.front().endsWith(QStringLiteral("No such file or directory")))
         << m_prompts.errors.front().toStdString();
+}
+
+// At start-up the folder keeps the newest 200 sessions, off the window's thread: the new session,
+// the newest, and 199 before it.
+TEST(SessionKeeperAtStartUp, PrunesTheFolderToTheNewest200) {
+    using namespace std::chrono;
+    const QTemporaryDir state;
+    const QString folder = state.filePath(QStringLiteral("tarvex/sessions"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (int session = 0; session < 205; ++session) {
+        QFile file(folder + QLatin1Char('/') +
+                   QString::fromStdString(SessionFileName(
+                       system_clock::now() - hours(1) + seconds(session), 100 + session)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const auto sessions = [&folder] {
+        return QDir(folder).entryList({QStringLiteral("session-*.jsonl")}, QDir::Files);
+    };
+    const QString oldest = sessions().front();
+    const QString newest = sessions().back();
+    const QByteArray before = qgetenv("XDG_STATE_HOME");
+    qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
+    RollLog log;
+    SessionKeeper keeper(log, {});
+    qputenv("XDG_STATE_HOME", before);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return keeper.Ready() && sessions().size() == 199; }, 10'000))
+        << sessions().size();
+    EXPECT_FALSE(sessions().contains(oldest));
+    EXPECT_TRUE(sessions().contains(newest));
+    log.Add(RollRecord{});
+    ASSERT_NE(keeper.Journal(), nullptr);
+    EXPECT_EQ(keeper.Journal()->Finish(), "");
+    EXPECT_EQ(sessions().size(), 200);
+    EXPECT_EQ(folder + QLatin1Char('/') + sessions().back(), keeper.CurrentFile());
 }
 
 // A keeper of its own on a disk that takes nothing: one message however many rolls, and the log
