@@ -1,6 +1,6 @@
 // The program itself killed with SIGKILL after 50 rolls made by its keys: its session's journal
 // holds all 50, and once the window is up again "Open Session..." shows them. The program runs on
-// an X server of the test's own (Xvfb, from TARVEX_TEST_DISPLAY + 5 upward) with its own
+// an X server of the test's own (Xvfb, on TARVEX_TEST_DISPLAY + 5 to + 9) with its own
 // XDG_STATE_HOME, and gets its keys through xdotool; without them the test skips.
 #include "tests/gui/WindowFixture.h"
 
@@ -38,6 +38,16 @@ public:
     Child(const Child&) = delete;
     Child& operator=(const Child&) = delete;
     ~Child() { Kill(); }
+    // Asks it to end, as an X server must to take its lock and socket away; killed if it does
+    // not.
+    void End() {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.terminate();
+            if (!m_process.waitForFinished(10'000)) {
+                Kill();
+            }
+        }
+    }
     bool Start(const QString& program, const QStringList& args, const QProcessEnvironment& env) {
         m_process.setProgram(program);
         m_process.setArguments(args);
@@ -90,7 +100,7 @@ protected:
             m_skip = "no Xvfb";
             return false;
         }
-        for (int display = FirstDisplay(); display < FirstDisplay() + 10; ++display) {
+        for (int display = FirstDisplay(); display < FirstDisplay() + 5; ++display) {
             if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(display)) ||
                 QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display))) {
                 continue;
@@ -109,7 +119,7 @@ protected:
                 m_display = QStringLiteral(":%1").arg(display);
                 return true;
             }
-            m_xServer.Kill();
+            m_xServer.End();
         }
         m_skip = "no free X display to start Xvfb on";
         return false;
@@ -145,6 +155,11 @@ protected:
     static int WholeLines(const QString& file) {
         QFile in(file);
         return in.open(QIODevice::ReadOnly) ? static_cast<int>(in.readAll().count('\n')) : 0;
+    }
+
+    void TearDown() override {
+        m_xServer.End();
+        WindowFixture::TearDown();
     }
 
     QTemporaryDir m_home;
