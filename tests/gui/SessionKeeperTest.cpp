@@ -14,6 +14,7 @@
 #include "shell/qt/sessionlog/SessionLogWindow.h"
 #include "tests/support/ScratchFilesystem.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -27,6 +28,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -51,6 +53,33 @@ struct OpeningPrompts final : SessionLogPrompts {
         return session;
     }
 };
+
+// As a screen reader reads it: a window named by its title, every label with its text, and the
+// Open Session button among the controls the keyboard reaches.
+void ExpectReadable(QWidget& window) {
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QAccessibleInterface* root = QAccessible::queryAccessibleInterface(&window);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->role(), QAccessible::Window);
+    EXPECT_EQ(root->text(QAccessible::Name), window.windowTitle());
+    std::vector<QAccessibleInterface*> pending{root};
+    while (!pending.empty()) {
+        QAccessibleInterface* object = pending.back();
+        pending.pop_back();
+        if (object->role() == QAccessible::StaticText) {
+            EXPECT_FALSE(object->text(QAccessible::Name).isEmpty()) << "an empty label";
+        }
+        for (int i = 0; i < object->childCount(); ++i) {
+            if (QAccessibleInterface* child = object->child(i)) {
+                pending.push_back(child);
+            }
+        }
+    }
+    const auto* open = window.findChild<QPushButton*>(QStringLiteral("SessionLogOpenSession"));
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(open->text(), QStringLiteral("Open Session\u2026"));
+    EXPECT_TRUE(open->focusPolicy() & Qt::TabFocus);
+}
 
 class KeepSessionLogs : public WindowFixture {
 protected:
@@ -156,6 +185,9 @@ TEST_F(KeepSessionLogs, OpenSessionShowsAnEarlierSessionReadOnlyWithItsSeed) {
     EXPECT_TRUE(earlier->isVisible());
     EXPECT_TRUE(earlier->ReadOnly());
     EXPECT_FALSE(log.ReadOnly());
+    EXPECT_TRUE(earlier->windowTitle().startsWith(QStringLiteral("Tarvex Session Log: ")));
+    ExpectReadable(*earlier);
+    ExpectReadable(log);
     const SessionLogModel& model = earlier->Model();
     ASSERT_NE(model.Log(), nullptr);
     EXPECT_EQ(model.rowCount(), 5);
@@ -195,6 +227,7 @@ TEST_F(KeepSessionLogs, DamagedLinesAreSkippedWithANoteAndTheFileKept) {
     SessionLogWindow& log = OpenLog();
     SessionLogWindow* earlier = OpenSession(log, file);
     ASSERT_NE(earlier, nullptr);
+    ExpectReadable(*earlier);
     const SessionLogModel& model = earlier->Model();
     EXPECT_EQ(model.rowCount(), 2);
     // The rolls keep their numbers across the gap.
