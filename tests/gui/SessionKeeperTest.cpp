@@ -148,6 +148,8 @@ TEST_F(KeepSessionLogs, OffJournalsNothingAndIsRemembered) {
             .toBool();
     };
     ASSERT_TRUE(QTest::qWaitFor([&] { return !remembered(); }, 10'000));
+    EXPECT_TRUE(QFile::exists(QFile::decodeName(qgetenv("XDG_CONFIG_HOME")) +
+                              QStringLiteral("/tarvex/tarvex.conf")));
 
     // The next run starts with it off, and makes no file until it is on again.
     TearDown();
