@@ -378,14 +378,15 @@ struct SessionJournal::Writer {
     std::condition_variable wake;     // lines came, or the journal ends
     std::condition_variable written;  // the queue was written, or the journal went off
     std::deque<std::string> lines;    // each with its line end
-    bool writing = true;              // until the thread has the file open
+    bool started = false;             // the thread, once there is a roll (or a file to replace)
+    bool writing = false;
     bool closing = false;
     bool off = false;
     std::string why;
     Failed failed;
     JournalPlace place;
 
-    bool Idle() const { return off || (lines.empty() && !writing); }
+    bool Idle() const { return off || !started || (lines.empty() && !writing); }
 
     void TurnOff(std::unique_lock<std::mutex>& lock, std::string reason) {
         off = true;
@@ -569,6 +570,21 @@ SessionJournal::SessionJournal(RollLog& log, JournalPlace place, const LocalTime
     m_writer->lines.push_back(SessionHeaderJson(started, log.StartSeed()) + "\n");
     CatchUp();
     m_log->AddObserver(this);
+    // A session of the folder without a roll leaves no file; a file to replace is replaced.
+    if (m_place.mode == JournalPlace::Mode::Replace) {
+        StartWriter();
+    }
+}
+
+void SessionJournal::StartWriter() {
+    {
+        const std::scoped_lock lock(m_writer->mutex);
+        if (m_writer->started || m_writer->off) {
+            return;
+        }
+        m_writer->started = true;
+        m_writer->writing = true;  // until the thread has the file open
+    }
     try {
         std::thread([writer = m_writer] { writer->Run(); }).detach();
     } catch (const std::system_error& error) {
@@ -602,12 +618,15 @@ void SessionJournal::CatchUp() {
     if (lines.empty()) {
         return;
     }
-    const std::scoped_lock lock(m_writer->mutex);
-    if (!m_writer->off) {
-        m_writer->lines.insert(m_writer->lines.end(), std::make_move_iterator(lines.begin()),
-                               std::make_move_iterator(lines.end()));
-        m_writer->wake.notify_one();
+    {
+        const std::scoped_lock lock(m_writer->mutex);
+        if (!m_writer->off) {
+            m_writer->lines.insert(m_writer->lines.end(), std::make_move_iterator(lines.begin()),
+                                   std::make_move_iterator(lines.end()));
+            m_writer->wake.notify_one();
+        }
     }
+    StartWriter();
 }
 
 void SessionJournal::RollAdded(const RollRecord& record) {
@@ -617,8 +636,12 @@ void SessionJournal::RollAdded(const RollRecord& record) {
     m_lastQueued = record.number;
     std::string line = RollJson(record);
     line += '\n';
-    const std::scoped_lock lock(m_writer->mutex);
-    if (!m_writer->off) {
+    bool started = true;
+    {
+        const std::scoped_lock lock(m_writer->mutex);
+        if (m_writer->off) {
+            return;
+        }
         // A writer that is busy looks at the queue again before it waits: a roll made while it
         // writes costs no wake-up.
         const bool waiting = m_writer->lines.empty() && !m_writer->writing;
@@ -626,6 +649,10 @@ void SessionJournal::RollAdded(const RollRecord& record) {
         if (waiting) {
             m_writer->wake.notify_one();
         }
+        started = m_writer->started;
+    }
+    if (!started) {
+        StartWriter();
     }
 }
 

@@ -48,7 +48,8 @@ struct JournalPlace {
     Mode mode = Mode::CreateNew;
 };
 
-// Journals a log: what it holds already, then each roll as it is added. The lines are written by
+// Journals a log: what it holds already, then each roll as it is added; a new file is made at the
+// first roll, so that a session without one leaves none. The lines are written by
 // a thread of the journal's own, so that a slow or stuck disk never holds the caller: each line is
 // one write(2), the lines of a burst are then flushed to the disk together. A file that cannot be
 // made or written (a read-only or full disk) turns the journal off for good: `failed` is told
@@ -83,6 +84,7 @@ private:
     void RollAdded(const RollRecord& record) override;
     void RollLogDestroyed() override;
     void CatchUp();
+    void StartWriter();
 
     RollLog* m_log;
     JournalPlace m_place;

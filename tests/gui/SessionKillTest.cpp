@@ -191,8 +191,6 @@ TEST_F(SessionKill, TheJournalHoldsAllFiftyRollsAndOpenSessionShowsThemAfterARes
     const QString window = found->trimmed().split(u'\n').front();
     ASSERT_TRUE(
         RunTool(xdotool, {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}, env));
-    // The journal starts once the remembered choice is read: its first line is there.
-    ASSERT_TRUE(QTest::qWaitFor([this] { return WholeLines(SessionFile()) == 1; }, 30'000));
 
     QStringList keys{QStringLiteral("key"), QStringLiteral("--clearmodifiers"),
                      QStringLiteral("--delay"), QStringLiteral("30")};

@@ -369,8 +369,23 @@ TEST(SessionJournal, ANewSessionNeverTakesAnExistingFile) {
     { std::ofstream(path) << "kept\n"; }
     RollLog log;
     SessionJournal journal(log, {path}, kStarted);
+    log.Add(RollRecord{});
     EXPECT_NE(journal.Finish().find("File exists"), std::string::npos);
     EXPECT_EQ(ReadAll(path), "kept\n");
+}
+
+TEST(SessionJournal, ASessionWithoutARollLeavesNoFile) {
+    Scratch scratch;
+    const std::string path = scratch.Path("sessions/s.jsonl");
+    RollLog log;
+    {
+        SessionJournal journal(log, {path}, kStarted);
+        EXPECT_EQ(journal.Finish(), "");
+        journal.SetKeeping(false);
+        log.Add(RollRecord{});
+        EXPECT_EQ(journal.Finish(), "");
+    }
+    EXPECT_FALSE(fs::exists(scratch.Path("sessions")));
 }
 
 // ---- Names and folders ----
