@@ -36,7 +36,7 @@ constexpr std::array kRows{
                 },
                 [](ViewMenu& menu, QAction& item) {
                     if (SessionKeeper* sessions = menu.Sheet().sessions) {
-                        sessions->Bind(item);
+                        sessions->Bind(menu.Menu(), item);
                     }
                 }},
 };

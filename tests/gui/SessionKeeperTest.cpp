@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -116,9 +117,11 @@ protected:
 };
 
 TEST_F(KeepSessionLogs, IsOnAndJournalsEveryRollOfTheWindow) {
-    ASSERT_TRUE(QTest::qWaitFor([this] { return Keeper().Ready(); }, 10'000));
     EXPECT_TRUE(Item().isCheckable());
     EXPECT_TRUE(Item().isChecked());
+    // Nothing is read at start-up: the first roll asks.
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Keeper().Ready());
     Roll(3);
     OnWindow(Click(IDC_ROLL_3D6));
     WaitForTheJournal();
@@ -132,7 +135,6 @@ TEST_F(KeepSessionLogs, IsOnAndJournalsEveryRollOfTheWindow) {
 }
 
 TEST_F(KeepSessionLogs, OffJournalsNothingAndIsRemembered) {
-    ASSERT_TRUE(QTest::qWaitFor([this] { return Keeper().Ready(); }, 10'000));
     Roll(2);
     WaitForTheJournal();
     Item().trigger();
@@ -151,11 +153,15 @@ TEST_F(KeepSessionLogs, OffJournalsNothingAndIsRemembered) {
     EXPECT_TRUE(QFile::exists(QFile::decodeName(qgetenv("XDG_CONFIG_HOME")) +
                               QStringLiteral("/tarvex/tarvex.conf")));
 
-    // The next run starts with it off, and makes no file until it is on again.
+    // The next run starts with it off, as the View menu shows once it opens, and makes no file
+    // until it is on again.
     TearDown();
     SetUp();
+    QMenu& menu = m_frontEnd->GetViewMenu()->Menu();
+    menu.popup(QPoint(0, 0));
     ASSERT_TRUE(QTest::qWaitFor([this] { return Keeper().Ready(); }, 10'000));
     EXPECT_FALSE(Item().isChecked());
+    menu.close();
     Roll(2);
     EXPECT_EQ(Keeper().Journal(), nullptr);
     EXPECT_FALSE(QFile::exists(Keeper().CurrentFile()));
@@ -169,7 +175,6 @@ TEST_F(KeepSessionLogs, OffJournalsNothingAndIsRemembered) {
 }
 
 TEST_F(KeepSessionLogs, OpenSessionShowsAnEarlierSessionReadOnlyWithItsSeed) {
-    ASSERT_TRUE(QTest::qWaitFor([this] { return Keeper().Ready(); }, 10'000));
     Roll(4);
     OnWindow(Click(IDC_EXPLOSION));
     OnWindow(Click(IDC_ROLL));
@@ -211,7 +216,6 @@ TEST_F(KeepSessionLogs, OpenSessionShowsAnEarlierSessionReadOnlyWithItsSeed) {
 }
 
 TEST_F(KeepSessionLogs, DamagedLinesAreSkippedWithANoteAndTheFileKept) {
-    ASSERT_TRUE(QTest::qWaitFor([this] { return Keeper().Ready(); }, 10'000));
     Roll(4);
     WaitForTheJournal();
     const QString file = Keeper().CurrentFile();
@@ -254,9 +258,9 @@ TEST_F(KeepSessionLogs, AFileThatCannotBeReadIsToldAndNothingOpens) {
         << m_prompts.errors.front().toStdString();
 }
 
-// At start-up the folder keeps the newest 200 sessions, off the window's thread: the new session,
-// the newest, and 199 before it.
-TEST(SessionKeeperAtStartUp, PrunesTheFolderToTheNewest200) {
+// At the session's first roll the folder is pruned off the window's thread to the newest 200
+// sessions: the new one, the newest, and 199 before it.
+TEST(SessionKeeperAtTheFirstRoll, PrunesTheFolderToTheNewest200) {
     using namespace std::chrono;
     const QTemporaryDir state;
     const QString folder = state.filePath(QStringLiteral("tarvex/sessions"));
@@ -277,14 +281,15 @@ TEST(SessionKeeperAtStartUp, PrunesTheFolderToTheNewest200) {
     RollLog log;
     SessionKeeper keeper(log, {});
     qputenv("XDG_STATE_HOME", before);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return keeper.Ready() && sessions().size() == 199; }, 10'000))
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sessions().size(), 205);
+    log.Add(RollRecord{});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return keeper.Journal() != nullptr; }, 10'000));
+    EXPECT_EQ(keeper.Journal()->Finish(), "");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sessions().size() == 200; }, 10'000))
         << sessions().size();
     EXPECT_FALSE(sessions().contains(oldest));
     EXPECT_TRUE(sessions().contains(newest));
-    log.Add(RollRecord{});
-    ASSERT_NE(keeper.Journal(), nullptr);
-    EXPECT_EQ(keeper.Journal()->Finish(), "");
-    EXPECT_EQ(sessions().size(), 200);
     EXPECT_EQ(folder + QLatin1Char('/') + sessions().back(), keeper.CurrentFile());
 }
 

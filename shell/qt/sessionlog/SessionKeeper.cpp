@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QMenu>
 #include <QMetaObject>
 #include <QSettings>
 
@@ -46,7 +47,7 @@ struct SessionKeeper::Shared {
 SessionKeeper::SessionKeeper(RollLog& log, std::function<void(const QString&)> tell,
                              QObject* parent)
     : QObject(parent),
-      m_log(log),
+      m_log(&log),
       m_tell(std::move(tell)),
       m_started(SystemLocalTime()),
       m_folder(QFile::decodeName(SessionsFolder().c_str())),
@@ -54,6 +55,14 @@ SessionKeeper::SessionKeeper(RollLog& log, std::function<void(const QString&)> t
           SessionFileName(std::chrono::system_clock::now(), static_cast<long>(::getpid())))),
       m_shared(std::make_shared<Shared>()) {
     m_shared->keeper = this;
+    m_log->AddObserver(this);
+}
+
+void SessionKeeper::Load() {
+    if (m_loading) {
+        return;
+    }
+    m_loading = true;
     const std::string folder = QFile::encodeName(m_folder).toStdString();
     const std::string current = m_fileName.toStdString();
     try {
@@ -73,7 +82,19 @@ SessionKeeper::SessionKeeper(RollLog& log, std::function<void(const QString&)> t
     }
 }
 
+void SessionKeeper::RollAdded(const RollRecord& /*record*/) {
+    // The journal, once there is one, catches up with this roll.
+    Load();
+}
+
+void SessionKeeper::RollLogDestroyed() {
+    m_log = nullptr;
+}
+
 SessionKeeper::~SessionKeeper() {
+    if (m_log != nullptr) {
+        m_log->RemoveObserver(this);
+    }
     {
         const std::scoped_lock lock(m_shared->mutex);
         m_shared->keeper = nullptr;
@@ -89,12 +110,15 @@ QString SessionKeeper::CurrentFile() const {
     return m_folder.isEmpty() ? QString() : m_folder + QLatin1Char('/') + m_fileName;
 }
 
-void SessionKeeper::Bind(QAction& item) {
+void SessionKeeper::Bind(QMenu& menu, QAction& item) {
     m_item = &item;
     item.setChecked(m_keep);
+    // The item shows the remembered choice, read as the menu first opens.
+    connect(&menu, &QMenu::aboutToShow, this, &SessionKeeper::Load);
 }
 
 void SessionKeeper::SetKeeping(bool keep) {
+    Load();
     m_chosen = true;
     m_keep = keep;
     if (m_item != nullptr && m_item->isChecked() != keep) {
@@ -134,7 +158,7 @@ void SessionKeeper::Loaded(bool keep) {
 }
 
 void SessionKeeper::Apply() {
-    if (!m_ready || m_failed || m_folder.isEmpty()) {
+    if (!m_ready || m_failed || m_folder.isEmpty() || m_log == nullptr) {
         return;
     }
     if (m_journal) {
@@ -145,7 +169,7 @@ void SessionKeeper::Apply() {
         return;
     }
     m_journal = std::make_unique<SessionJournal>(
-        m_log, JournalPlace{QFile::encodeName(CurrentFile()).toStdString()}, m_started,
+        *m_log, JournalPlace{QFile::encodeName(CurrentFile()).toStdString()}, m_started,
         [shared = m_shared](const std::string& why) {
             shared->Post([reason = QString::fromStdString(why)](SessionKeeper& keeper) {
                 keeper.JournalFailed(reason);
