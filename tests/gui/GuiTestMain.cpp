@@ -1,5 +1,6 @@
+#include "tests/support/OwnStateFolders.h"
+
 #include <QApplication>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -10,14 +11,10 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    // The sessions' journals and the settings the window keeps go to a folder of the run's own,
-    // never to the home of whoever runs the tests.
-    const QTemporaryDir state;
-    if (!state.isValid()) {
+    const OwnStateFolders state;
+    if (!state.Made()) {
         return 1;
     }
-    qputenv("XDG_STATE_HOME", QFile::encodeName(state.filePath(QStringLiteral("state"))));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(state.filePath(QStringLiteral("config"))));
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarvex"));
     QApplication::setApplicationVersion(QStringLiteral("2.0"));
