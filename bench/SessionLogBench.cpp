@@ -12,6 +12,7 @@
 #include "sheet/Resource.h"
 #include "shell/MemorySheet.h"
 #include "shell/qt/sessionlog/SessionLogWindow.h"
+#include "tests/support/OwnStateFolders.h"
 
 #include <QApplication>
 #include <QPixmap>
@@ -147,6 +148,7 @@ BENCHMARK(BM_OpenFullLog)
 int main(int argc, char** argv) {
     // Painted as on a screen, without one.
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    const OwnStateFolders state;
     QApplication app(argc, argv);
     if (argc == 5 && std::string_view(argv[1]) == "--capacity" &&
         std::string_view(argv[3]) == "--rolls") {

@@ -22,6 +22,7 @@
 #include "shell/qt/QtFrontEnd.h"
 #include "shell/qt/ViewMenu.h"
 #include "shell/qt/speech/SpokenResults.h"
+#include "tests/support/OwnStateFolders.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -155,6 +156,7 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     QApplication::setApplicationName(QStringLiteral("Tarvex"));
+    const OwnStateFolders state;
     QtFrontEnd frontEnd;
     CTarvexApp app(frontEnd);
     if (!app.InitInstance()) {

@@ -7,12 +7,14 @@
 #include "headless/ScriptCommand.h"
 #include "headless/SheetOutput.h"
 #include "log/RollRecorder.h"
+#include "log/SessionJournal.h"
 #include "resources/Templates.h"
 #include "rules/Odds.h"
 #include "sheet/Dialog.h"
 #include "sheet/MemoryForm.h"
 #include "sheet/Resource.h"
 #include "sheet/Text.h"
+#include "shell/FileSave.h"
 #include "shell/MainFrame.h"
 #include "shell/MemorySheet.h"
 #include "shell/Version.h"
@@ -119,22 +121,33 @@ public:
                            .modalHost = this,
                            .localClock = m_options.localClock});
         m_pSheet = &sheet;
+        std::optional<SessionJournal> journal;
+        if (!m_options.journal.empty()) {
+            journal.emplace(sheet.App().Rolls(),
+                            JournalPlace{m_options.journal, JournalPlace::Mode::Replace},
+                            m_options.localClock ? m_options.localClock() : SystemLocalTime());
+        }
         if (sheet.Started()) {
             while (!sheet.QuitAsked() && RunNextLine()) {
             }
+        }
+        if (journal) {
+            m_journalFailure = journal->Finish();
         }
         if (m_reader.Failed() && !m_bOutputFailed) {
             m_bRefused = true;
             m_output.Refused(m_reader.LinesRead() + 1, "cannot read the input any further");
         }
         m_pSheet = nullptr;
-        if (!OutputWritten(true)) {
+        if (!OutputWritten(true) || !m_journalFailure.empty()) {
             return ExitOutputFailed;
         }
         return m_bRefused ? ExitSomeRefused : ExitAllTaken;
     }
 
     std::int64_t LinesRead() const { return m_reader.LinesRead(); }
+    // Why the journal went off; empty when it was written whole, or there was none.
+    const std::string& JournalFailure() const { return m_journalFailure; }
 
     // ---- ModalHost: the lines that follow address the dialog until it ends ----
     void RunModalLoop(CDialog& dialog, MemoryForm& dialogForm) override {
@@ -334,6 +347,7 @@ private:
     TargetSetting m_unrecordedTarget;
     bool m_bRefused = false;
     bool m_bOutputFailed = false;
+    std::string m_journalFailure;
 };
 
 constexpr std::string_view kUsage = "usage: tarvex-sheet [--seed N] [--json] [FILE]";
@@ -350,7 +364,11 @@ int RunSheetScript(std::istream& script, std::ostream& out, std::ostream& err,
         options.json ? MakeJsonOutput(out) : MakeHumanOutput(out, err);
     Session session(script, *output, out, options);
     const int status = session.Run();
-    if (status == ExitOutputFailed) {
+    if (!session.JournalFailure().empty()) {
+        err << "tarvex-sheet: the journal is off, " << TerminalText(session.JournalFailure())
+            << "; the run went on without it\n";
+        err.flush();
+    } else if (status == ExitOutputFailed) {
         err << "tarvex-sheet: cannot write the output; stopped after line " << session.LinesRead()
             << "\n";
         err.flush();
@@ -384,6 +402,12 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
                                   CommandLineWord(value) + "'");
             }
             commandLine.options.seed = seed;
+        } else if (arg == "--journal" || arg == "--replay") {
+            if (i + 1 == args.size() || args[i + 1].empty()) {
+                return UsageError(std::string(arg) + " needs a journal's file name");
+            }
+            (arg == "--journal" ? commandLine.options.journal : commandLine.replay) =
+                std::string(args[++i]);
         } else if (arg.size() > 1 && arg.front() == '-') {
             return UsageError("unknown option '" + CommandLineWord(arg) + "'");
         } else if (arg.empty()) {
@@ -396,29 +420,69 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
             haveFile = true;
         }
     }
+    if (!commandLine.replay.empty() &&
+        (haveFile || commandLine.options.seed || !commandLine.options.journal.empty())) {
+        return UsageError("--replay runs no script: it takes --json alone");
+    }
     return {std::move(commandLine), {}};
+}
+
+int ReplayJournal(const std::string& path, bool json, std::ostream& out, std::ostream& err) {
+    const SessionRead read = ReadSessionFile(path);
+    if (!read.error.empty()) {
+        err << "tarvex-sheet: cannot read the journal " << CommandLineWord(path) << ": "
+            << read.error << "\n";
+        return ExitUsage;
+    }
+    {
+        const std::unique_ptr<SheetOutput> output =
+            json ? MakeJsonOutput(out) : MakeHumanOutput(out, err);
+        output->Log(*read.ToLog());
+    }
+    if (!out.flush()) {
+        err << "tarvex-sheet: cannot write the output\n";
+        return ExitOutputFailed;
+    }
+    if (!read.skippedLines.empty()) {
+        err << "tarvex-sheet: " << CommandLineWord(path) << ": " << read.SkipNote() << "\n";
+        return ExitSomeRefused;
+    }
+    return ExitAllTaken;
 }
 
 std::string SheetHelp() {
     return "Usage: tarvex-sheet [--seed N] [--json] [FILE]\n"
+           "  or:  tarvex-sheet [--json] --replay JOURNAL\n"
            "Plays Tarvex without a window: reads one command a line from FILE (standard input\n"
            "when FILE is absent or -), acts each out on the sheet as a user would on the window,\n"
-           "and prints every sound, message box and state dump.\n"
+           "and prints every sound, message box and state dump. With --replay, prints the log of\n"
+           "a journal and plays nothing.\n"
            "\n"
            "Options:\n"
            "      --seed N   seed the dice with N (a decimal number 0..4294967295) instead of\n"
            "                 the clock\n"
            "      --json     print every event and dump as one JSON object a line (JSON Lines)\n"
+           "      --journal JOURNAL\n"
+           "                 write each roll to the file JOURNAL as it is made, replacing the\n"
+           "                 file, in the window's format of its session logs: one JSON object\n"
+           "                 a line, the session's start and seed first, then each roll as the\n"
+           "                 log command's JSON holds it\n"
+           "      --replay JOURNAL\n"
+           "                 print the log of JOURNAL (a session log of the window, or one\n"
+           "                 --journal wrote) as the log command prints it; lines that are no\n"
+           "                 whole roll (a torn last line) are skipped and counted on standard\n"
+           "                 error, and the file is left as it is\n"
            "  -h, --help     show this help and exit\n"
            "      --version  show the version and exit\n"
            "\n"
            "Exit status:\n"
            "  0  every line was taken\n"
-           "  1  at least one line was refused (each refusal is reported, the run goes on)\n"
-           "  2  a usage error (a bad option, a seed out of range, an unreadable FILE): nothing\n"
-           "     runs\n"
+           "  1  at least one line was refused (each refusal is reported, the run goes on), or\n"
+           "     lines of the JOURNAL replayed were skipped\n"
+           "  2  a usage error (a bad option, a seed out of range, an unreadable FILE or\n"
+           "     JOURNAL, a JOURNAL that is no file to write): nothing runs\n"
            "  3  the output could not be written (a full disk, a closed pipe): no further line\n"
-           "     is read\n";
+           "     is read; or the journal could not be written: the run went on without it\n";
 }
 
 int RunSheetMain(std::span<const std::string_view> args, std::istream& standardInput,
@@ -441,6 +505,17 @@ int RunSheetMain(std::span<const std::string_view> args, std::istream& standardI
             return ExitOutputFailed;
         }
         return ExitAllTaken;
+    }
+    if (!commandLine.replay.empty()) {
+        return ReplayJournal(commandLine.replay, commandLine.options.json, out, err);
+    }
+    if (!commandLine.options.journal.empty()) {
+        const std::string refusal = SaveTargetRefusal(commandLine.options.journal);
+        if (!refusal.empty()) {
+            err << "tarvex-sheet: cannot write the journal "
+                << CommandLineWord(commandLine.options.journal) << ": " << refusal << "\n";
+            return ExitUsage;
+        }
     }
     // An input that fails at its first byte (a directory, say) is unreadable: nothing runs.
     const auto unreadable = [](std::istream& input) {

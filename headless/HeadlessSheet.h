@@ -20,6 +20,9 @@ struct SheetOptions {
     bool json = false;
     // The local time of the roll records; the system's when empty.
     LocalClock localClock;
+    // A journal of the run's rolls at this path (SessionJournal.h), replacing what is there;
+    // none when empty.
+    std::string journal;
     // Called after every line with its number and the sheet as it then stands (fuzzers, soak
     // runs). A line that opens a dialog is reported after the dialog's own lines.
     std::function<void(std::int64_t line, const SheetSnapshot&)> afterLine;
@@ -30,7 +33,8 @@ enum SheetExit : int { ExitAllTaken = 0, ExitSomeRefused = 1, ExitUsage = 2, Exi
 
 // Plays the script on a fresh application: every event and dump on `out` (refused lines on
 // `err` unless options.json). Returns ExitAllTaken or ExitSomeRefused; ExitOutputFailed, with one
-// line on `err`, once `out` fails, after which no further line is read.
+// line on `err`, once `out` fails, after which no further line is read, or when the journal could
+// not be written (the run goes on without it).
 int RunSheetScript(std::istream& script, std::ostream& out, std::ostream& err,
                    const SheetOptions& options);
 
@@ -39,6 +43,8 @@ struct CommandLine {
     Request request = Request::Run;  // the first --help or --version decides
     SheetOptions options;
     std::string file;  // empty (absent) or "-": standard input
+    // --replay: the journal whose log is printed instead of running a script; empty for none.
+    std::string replay;
 };
 
 struct ParsedCommandLine {
@@ -48,6 +54,11 @@ struct ParsedCommandLine {
 
 // The arguments after the program name.
 ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args);
+
+// --replay: the journal's log on `out` as the `log` command prints it (JSON with `json`), what
+// was skipped of it in one line on `err`. ExitAllTaken; ExitSomeRefused when lines were skipped;
+// ExitUsage when the file cannot be read; ExitOutputFailed when `out` fails.
+int ReplayJournal(const std::string& path, bool json, std::ostream& out, std::ostream& err);
 
 // What `tarvex-sheet --help` prints.
 std::string SheetHelp();

@@ -85,27 +85,35 @@ void WriteResults(JsonWriter& json, const RollRecord& record) {
 
 }  // namespace
 
+void WriteRollJson(JsonWriter& json, const RollRecord& record) {
+    json.BeginObject();
+    json.Key("n").UInt(record.number);
+    json.Key("time").String(FormatLocalTime(record.time));
+    json.Key("kind").String(RollKindName(record.kind));
+    json.Key("summary").Cp1252String(RollSummary(record));
+    json.Key("settings");
+    WriteSettings(json, record);
+    json.Key("results");
+    WriteResults(json, record);
+    // Only for a roll judged against a target: every other roll keeps its shape.
+    if (record.target) {
+        json.Key("target").BeginObject();
+        json.Key("dcv").Int(record.target->dcv);
+        json.Key("verdict").String(record.target->verdict == Verdict::Hit ? "hit" : "miss");
+        json.EndObject();
+    }
+    json.EndObject();
+}
+
+std::string RollJson(const RollRecord& record) {
+    return JsonText([&](JsonWriter& json) { WriteRollJson(json, record); });
+}
+
 void WriteLogJson(JsonWriter& json, const RollLog& log) {
     json.BeginObject().Key("type").String("log").Key("seed").UInt(log.StartSeed());
     json.Key("rolls").BeginArray();
     for (const RollRecord& record : log.Records()) {
-        json.BeginObject();
-        json.Key("n").UInt(record.number);
-        json.Key("time").String(FormatLocalTime(record.time));
-        json.Key("kind").String(RollKindName(record.kind));
-        json.Key("summary").Cp1252String(RollSummary(record));
-        json.Key("settings");
-        WriteSettings(json, record);
-        json.Key("results");
-        WriteResults(json, record);
-        // Only for a roll judged against a target: every other roll keeps its shape.
-        if (record.target) {
-            json.Key("target").BeginObject();
-            json.Key("dcv").Int(record.target->dcv);
-            json.Key("verdict").String(record.target->verdict == Verdict::Hit ? "hit" : "miss");
-            json.EndObject();
-        }
-        json.EndObject();
+        WriteRollJson(json, record);
     }
     // How many older rolls the log no longer holds.
     json.EndArray().Key("dropped").UInt(log.Dropped()).EndObject();

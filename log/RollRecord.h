@@ -521,6 +521,9 @@ public:
     std::uint64_t Dropped() const { return m_dropped; }
     // The number the next record will get.
     std::uint64_t NextNumber() const { return m_next; }
+    // Records are numbered from `next` on, when that is later than now: a log read back from a
+    // file keeps the file's numbers.
+    void SetNextNumber(std::uint64_t next) { m_next = std::max(m_next, next); }
 
     // The seed the session's dice started from.
     void SetStartSeed(std::uint32_t seed) { m_startSeed = seed; }

@@ -20,7 +20,8 @@ CTarvexApp::~CTarvexApp() {
 
 bool CTarvexApp::InitInstance(const CCommandLineInfo& cmdInfo) {
     m_frontEnd.Enable3dControlsStatic();
-    // The profile settings are the toolkit's own; the program stores nothing anywhere.
+    // The profile settings are the toolkit's own; the window keeps its sessions' journals and
+    // its View menu's "Keep Session Logs" (QtFrontEnd), the headless sheet nothing unasked.
     const std::uint32_t seed = cmdInfo.m_seed ? *cmdInfo.m_seed : m_frontEnd.CurrentTimeSeconds();
     m_dice.SeedDice(seed);
     m_rollLog.SetStartSeed(seed);

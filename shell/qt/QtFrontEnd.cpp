@@ -14,6 +14,7 @@
 #include "shell/qt/ScreenReader.h"
 #include "shell/qt/Settings.h"
 #include "shell/qt/ViewMenu.h"
+#include "shell/qt/sessionlog/SessionKeeper.h"
 #include "shell/qt/sound/SoundPlayer.h"
 #include "shell/qt/speech/SpeechBackend.h"
 #include "shell/qt/speech/SpokenResults.h"
@@ -24,6 +25,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QEvent>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
 
@@ -77,6 +79,8 @@ QtFrontEnd::~QtFrontEnd() {
     m_targetLine.reset();
     // The companion windows read the view and the form, so they and their menu go before them.
     m_viewMenu.reset();
+    // The last rolls reach the journal as the program ends; nothing is asked.
+    m_sessions.reset();
     // The form goes first: the view it sends commands to may already be gone, and the window's
     // teardown moves the focus.
     if (m_keys) {
@@ -117,12 +121,22 @@ CForm& QtFrontEnd::CreateFrameWindow(CMainFrame& frame, const CREATESTRUCT& cs, 
     RollLog& rolls = frame.App().Rolls();
     m_speech = std::make_unique<SpokenResults>(
         m_speechLoader ? m_speechLoader : SpokenResults::ModuleLoader(), m_speechBounds);
-    if (!m_settingsFile.isEmpty()) {
-        m_settings = std::make_unique<Settings>(m_settingsFile);
-    }
+    // The session's journal, kept while "Keep Session Logs" is on. A disk that takes nothing is
+    // told once, beside the frame, and never stops the session.
+    m_sessions = std::make_unique<SessionKeeper>(rolls, [this](const QString& text) {
+        if (m_notes) {
+            m_notes->Announce(text);
+        }
+        auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Tarvex"), text,
+                                    QMessageBox::Ok, m_window.get());
+        box->setObjectName(QStringLiteral("SessionJournalOff"));
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setWindowModality(Qt::NonModal);
+        box->show();
+    });
     m_viewMenu =
         std::make_unique<ViewMenu>(ViewSheet{*window, view, *m_form, window->SheetChanged(), &rolls,
-                                             &recorder, m_speech.get(), &recorder.Target(), m_settings.get()});
+                                             &recorder, m_speech.get(), &recorder.Target(), m_settings.get(), m_sessions.get()});
     m_window->FitForm(m_form->PixelSize());
     m_notes = std::make_unique<ScreenReaderNotes>(*window, m_form->Widget(IDC_KB_OPTIONS));
     m_notes->Update(view);

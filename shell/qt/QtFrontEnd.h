@@ -14,6 +14,7 @@ class KeyboardTableFilter;
 class MessageBoxes;
 class ScreenReaderNotes;
 class Settings;
+class SessionKeeper;
 class SoundPlayer;
 class SpeechBackend;
 class SpokenResults;
@@ -51,6 +52,8 @@ public:
     // What is remembered in `file` (empty: nothing is); before CreateFrameWindow.
     void SetSettingsFile(QString file) { m_settingsFile = std::move(file); }
 
+    SessionKeeper* Sessions() const { return m_sessions.get(); }
+
     // Speech through the given seam instead of the module, within the given bounds (tests);
     // before CreateFrameWindow.
     void SetSpeechLoader(std::function<std::unique_ptr<SpeechBackend>(QString&)> loader,
@@ -77,6 +80,7 @@ private:
     std::function<std::unique_ptr<SpeechBackend>(QString&)> m_speechLoader;
     SpeechBounds m_speechBounds;
     std::unique_ptr<SpokenResults> m_speech;
+    std::unique_ptr<SessionKeeper> m_sessions;
     std::unique_ptr<RollAnnouncer> m_announcer;
     std::unique_ptr<TargetLine> m_targetLine;
 };

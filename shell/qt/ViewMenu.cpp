@@ -5,6 +5,7 @@
 #include "shell/qt/FrameWindow.h"
 #include "shell/qt/Settings.h"
 #include "shell/qt/odds/OddsCompanion.h"
+#include "shell/qt/sessionlog/SessionKeeper.h"
 #include "shell/qt/sessionlog/SessionLogWindow.h"
 #include "shell/qt/speech/SpokenResults.h"
 #include "shell/qt/target/TargetDialog.h"
@@ -37,6 +38,17 @@ constexpr std::array kRows{
                     }
                     if (Settings* settings = menu.Sheet().settings) {
                         settings->Bind(remembered::kSpeakResults, item);
+                    }
+                }},
+    ViewMenuRow{"ID_VIEW_KEEP_SESSION_LOGS", "Keep Session Logs", 0, true,
+                [](ViewMenu& menu, bool checked) {
+                    if (SessionKeeper* sessions = menu.Sheet().sessions) {
+                        sessions->SetKeeping(checked);
+                    }
+                },
+                [](ViewMenu& menu, QAction& item) {
+                    if (SessionKeeper* sessions = menu.Sheet().sessions) {
+                        sessions->Bind(menu.Menu(), item);
                     }
                 }},
 };

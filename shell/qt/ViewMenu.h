@@ -18,6 +18,7 @@ class QAction;
 class RollLog;
 class RollRecorder;
 class Settings;
+class SessionKeeper;
 class SheetChangedHook;
 class SpokenResults;
 class TargetSetting;
@@ -41,6 +42,8 @@ struct ViewSheet {
     TargetSetting* target = nullptr;
     // What is remembered between runs (Settings.h); nullptr remembers nothing.
     Settings* settings = nullptr;
+    // "Keep Session Logs" and the session's journal.
+    SessionKeeper* sessions = nullptr;
 };
 
 // One item of the View menu. The menu is the window's own, beside the frame's menu table: the

@@ -35,16 +35,18 @@ def enter(argv):
     session_file = argv[2] if len(argv) > 2 else os.path.join(
         os.environ.get("TMPDIR", "/tmp"), "tarvex-a11y", "session.env")
     os.environ.update(load_session(session_file))
-    config = tempfile.mkdtemp(prefix="tarvex-atspi-config-")
-    atexit.register(shutil.rmtree, config, True)
+    # The sessions' journals and the settings the window keeps go to a folder of the test's own.
+    state = tempfile.mkdtemp(prefix="tarvex-atspi-")
+    atexit.register(shutil.rmtree, state, True)
     os.environ.update({
-        # A first run's settings, never the user's own.
-        "XDG_CONFIG_HOME": config,
         "QT_QPA_PLATFORM": "xcb",
         "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
         "QT_ACCESSIBILITY": "1",
         "NO_AT_BRIDGE": "0",
         "LC_ALL": "C",
+        "XDG_STATE_HOME": os.path.join(state, "state"),
+        # A first run's settings, never the user's own.
+        "XDG_CONFIG_HOME": os.path.join(state, "config"),
     })
     try:
         import pyatspi  # the bus address is read from the environment when it is first imported

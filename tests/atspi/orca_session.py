@@ -169,6 +169,7 @@ class Session:
             "XDG_CONFIG_HOME": os.path.join(home, ".config"),
             "XDG_DATA_HOME": os.path.join(home, ".local", "share"),
             "XDG_CACHE_HOME": os.path.join(home, ".cache"),
+            "XDG_STATE_HOME": os.path.join(home, ".local", "state"),
             "LC_ALL": "C",
             "LANG": "C",
             "QT_QPA_PLATFORM": "xcb",

@@ -1,3 +1,5 @@
+#include "tests/support/OwnStateFolders.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -8,6 +10,10 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    const OwnStateFolders state;
+    if (!state.Made()) {
+        return 1;
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarvex"));

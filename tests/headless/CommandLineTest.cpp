@@ -56,6 +56,10 @@ TEST(CommandLine, RefusesBadUsageWithOneLine) {
         {"seed glued to its value", {"--seed=1"}, "unknown option '--seed=1'"},
         {"two files", {"a.tvx", "b.tvx"}, "more than one FILE: 'b.tvx'"},
         {"empty FILE name", {""}, "FILE is an empty name"},
+        {"journal without its file", {"--journal"}, "--journal needs a journal's file name"},
+        {"replay of an empty name", {"--replay", ""}, "--replay needs a journal's file name"},
+        {"replay with a script", {"--replay", "j.jsonl", "a.tvx"}, "--replay runs no script"},
+        {"replay with a seed", {"--seed", "1", "--replay", "j.jsonl"}, "it takes --json alone"},
     };
     for (const Row& row : rows) {
         const ParsedCommandLine parsed = Parse(row.args);

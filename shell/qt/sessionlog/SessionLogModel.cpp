@@ -29,8 +29,15 @@ const RollRecord* SessionLogModel::RecordOfNumber(std::uint64_t number) const {
         number > m_log->Records().back().number) {
         return nullptr;
     }
-    // Numbers run on without gaps within the log.
-    return &m_log->Records()[number - m_log->Records().front().number];
+    // Numbers run on without gaps within the session's own log, and go up in a log read back
+    // from a file whose damaged lines were skipped.
+    const RollLogRecords records = m_log->Records();
+    const std::uint64_t offset = number - records.front().number;
+    if (offset < records.size() && records[offset].number == number) {
+        return &records[offset];
+    }
+    const auto found = std::ranges::lower_bound(records, number, {}, &RollRecord::number);
+    return found != records.end() && found->number == number ? &*found : nullptr;
 }
 
 int SessionLogModel::rowCount(const QModelIndex& parent) const {

@@ -2,7 +2,10 @@
 
 #include "log/RollLogTable.h"
 #include "log/RollRecord.h"
+#include "log/SessionJournal.h"
 #include "shell/FileSave.h"
+#include "shell/qt/Accessibility.h"
+#include "shell/qt/CompanionWindow.h"
 #include "shell/qt/QtText.h"
 #include "shell/qt/ViewMenu.h"
 #include "shell/qt/sessionlog/SessionLogModel.h"
@@ -40,6 +43,7 @@ namespace {
 
 const QString kTitle = QStringLiteral("Tarvex Session Log");
 const QString kSaveTitle = QStringLiteral("Save Session Log");
+const QString kOpenTitle = QStringLiteral("Open Session");
 
 class DesktopPrompts final : public SessionLogPrompts {
 public:
@@ -75,6 +79,16 @@ public:
     }
     void ShowSaveError(QWidget* owner, const QString& text) override {
         QMessageBox::warning(owner, kTitle, text);
+    }
+    QString AskSessionFileName(QWidget* owner, const QString& folder) override {
+        QFileDialog dialog(owner, kOpenTitle, folder,
+                           QStringLiteral("Session logs (session-*.jsonl);;All files (*)"));
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+            return {};
+        }
+        return dialog.selectedFiles().front();
     }
 
 private:
@@ -137,7 +151,9 @@ SessionLogWindow::SessionLogWindow(RollLog& log, QWidget* parent)
       m_copyLast(new QPushButton(QStringLiteral("Copy Last Roll"), this)),
       m_saveAs(new QPushButton(QStringLiteral("Save As\u2026"), this)),
       m_clear(new QPushButton(QStringLiteral("Clear"), this)),
-      m_saveWatch(new QTimer(this)) {
+      m_openSession(new QPushButton(QStringLiteral("Open Session\u2026"), this)),
+      m_saveWatch(new QTimer(this)),
+      m_openWatch(new QTimer(this)) {
     setObjectName(QStringLiteral("SessionLogWindow"));
     setWindowTitle(kTitle);
     m_table->setObjectName(QStringLiteral("SessionLogTable"));
@@ -148,6 +164,7 @@ SessionLogWindow::SessionLogWindow(RollLog& log, QWidget* parent)
     m_copyLast->setObjectName(QStringLiteral("SessionLogCopyLast"));
     m_saveAs->setObjectName(QStringLiteral("SessionLogSaveAs"));
     m_clear->setObjectName(QStringLiteral("SessionLogClear"));
+    m_openSession->setObjectName(QStringLiteral("SessionLogOpenSession"));
 
     m_table->setModel(m_model);
     m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -192,6 +209,7 @@ SessionLogWindow::SessionLogWindow(RollLog& log, QWidget* parent)
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_copyLast);
     buttons->addWidget(m_saveAs);
+    buttons->addWidget(m_openSession);
     buttons->addStretch();
     buttons->addWidget(m_clear);
     auto* layout = new QVBoxLayout(this);
@@ -213,6 +231,9 @@ SessionLogWindow::SessionLogWindow(RollLog& log, QWidget* parent)
     // The save's thread touches nothing of the window's; the window looks in on it.
     m_saveWatch->setInterval(20);
     connect(m_saveWatch, &QTimer::timeout, this, &SessionLogWindow::SaveFinished);
+    connect(m_openSession, &QPushButton::clicked, this, &SessionLogWindow::OpenSession);
+    m_openWatch->setInterval(20);
+    connect(m_openWatch, &QTimer::timeout, this, &SessionLogWindow::OpenFinished);
 
     connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] {
         m_table->scrollToBottom();
@@ -234,6 +255,24 @@ QSize SessionLogWindow::sizeHint() const {
     return {std::max(layout.width(), columns), std::max(layout.height(), rows)};
 }
 
+SessionLogWindow::SessionLogWindow(std::unique_ptr<RollLog> earlier, const QString& title,
+                                   const QString& note, QWidget* parent)
+    : SessionLogWindow(*earlier, parent) {
+    m_earlier = std::move(earlier);
+    setObjectName(QStringLiteral("SessionLogEarlierWindow"));
+    setWindowTitle(title);
+    m_clear->hide();
+    m_table->setAccessibleName(title);
+    // What of its file was skipped, under the seed; no empty label when nothing was.
+    if (!note.isEmpty()) {
+        auto* label = new QLabel(note, this);
+        label->setObjectName(QStringLiteral("SessionLogNote"));
+        label->setWordWrap(true);
+        static_cast<QVBoxLayout*>(layout())->insertWidget(1, label);
+    }
+    RollsChanged();
+}
+
 SessionLogWindow::~SessionLogWindow() = default;
 
 void SessionLogWindow::SetPrompts(SessionLogPrompts* prompts) {
@@ -250,7 +289,8 @@ void SessionLogWindow::RollsChanged() {
     const bool any = log != nullptr && !log->Empty();
     m_copyLast->setEnabled(any);
     m_saveAs->setEnabled(any && !Saving());
-    m_clear->setEnabled(any);
+    m_clear->setEnabled(any && !ReadOnly());
+    m_openSession->setEnabled(!OpeningSession());
     const std::uint64_t count = log != nullptr ? log->Dropped() : 0;
     // Hidden without drops, yet never an empty label for a reader that lists hidden ones.
     m_dropped->setVisible(count != 0);
@@ -390,10 +430,95 @@ void SessionLogWindow::ShowSaveFailure(const QString& fileName, const QString& r
 
 void SessionLogWindow::ClearAfterAsking() {
     RollLog* log = m_model->Log();
-    if (log == nullptr || log->Empty() || !Prompts().ConfirmClear(this, log->Size())) {
+    if (log == nullptr || log->Empty() || ReadOnly() ||
+        !Prompts().ConfirmClear(this, log->Size())) {
         return;
     }
     log->Clear();
+}
+
+struct SessionLogWindow::OpenJob {
+    QString fileName;
+    std::string path;
+    SessionRead read;
+    std::atomic<bool> done{false};
+};
+
+void SessionLogWindow::OpenSession() {
+    if (OpeningSession()) {
+        return;
+    }
+    const QString fileName =
+        Prompts().AskSessionFileName(this, QFile::decodeName(SessionsFolder().c_str()));
+    if (!fileName.isEmpty()) {
+        OpenSessionFile(fileName);
+    }
+}
+
+void SessionLogWindow::OpenSessionFile(const QString& fileName) {
+    if (OpeningSession()) {
+        return;
+    }
+    auto job = std::make_shared<OpenJob>();
+    job->fileName = fileName;
+    job->path = QFile::encodeName(fileName).toStdString();
+    try {
+        std::thread([job] {
+            job->read = ReadSessionFile(job->path);
+            job->done.store(true, std::memory_order_release);
+        }).detach();
+    } catch (const std::system_error& error) {
+        Prompts().ShowOpenError(this, QStringLiteral("The session log %1 could not be read.\n\n%2")
+                                          .arg(QDir::toNativeSeparators(fileName),
+                                               QString::fromStdString(error.code().message())));
+        return;
+    }
+    m_open = std::move(job);
+    m_openWatch->start();
+    RollsChanged();
+}
+
+void SessionLogWindow::OpenFinished() {
+    if (m_open == nullptr || !m_open->done.load(std::memory_order_acquire)) {
+        return;
+    }
+    m_openWatch->stop();
+    const std::shared_ptr<OpenJob> job = std::move(m_open);
+    RollsChanged();
+    const SessionRead& read = job->read;
+    const QString shownName = QDir::toNativeSeparators(job->fileName);
+    if (!read.error.empty()) {
+        Prompts().ShowOpenError(this, QStringLiteral("The session log %1 could not be read.\n\n%2")
+                                          .arg(shownName, QString::fromStdString(read.error)));
+        return;
+    }
+    const QString started = read.started ? ToQString(FormatLocalTime(*read.started))
+                                         : QFileInfo(job->fileName).fileName();
+    QString note;
+    if (!read.skippedLines.empty()) {
+        note = QString::fromStdString(read.SkipNote()) +
+               QStringLiteral(" The file was left as it is.");
+    }
+    if (!read.seed) {
+        note = (QStringLiteral("Its first line, with the seed, is damaged. ") + note).trimmed();
+    }
+    auto* earlier =
+        new SessionLogWindow(read.ToLog(), kTitle + QStringLiteral(": ") + started, note);
+    earlier->SetPrompts(m_prompts);
+    if (!read.seed) {
+        earlier->m_seed->setText(QStringLiteral("Seed the dice started from: unknown"));
+    }
+    // Beside the frame, as the current session's window is, and gone when closed.
+    QWidget* frame = parentWidget() != nullptr ? parentWidget() : this;
+    earlier->setParent(frame, Qt::Window);
+    earlier->setAttribute(Qt::WA_DeleteOnClose);
+    ExposeAsWindow(*earlier);
+    MakeCompanionOf(*earlier, *frame);
+    PlaceCompanion(*earlier, *frame);
+    m_opened = earlier;
+    earlier->show();
+    earlier->raise();
+    earlier->activateWindow();
 }
 
 void OpenSessionLogWindow(ViewMenu& menu, bool /*checked*/) {

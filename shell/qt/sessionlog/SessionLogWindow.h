@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -27,6 +28,10 @@ public:
     virtual bool ConfirmReplace(QWidget* owner, const QString& fileName) = 0;
     virtual bool ConfirmClear(QWidget* owner, std::size_t rolls) = 0;
     virtual void ShowSaveError(QWidget* owner, const QString& text) = 0;
+    // The session file to open, from the standard file dialog on the sessions folder; empty when
+    // the user cancelled.
+    virtual QString AskSessionFileName(QWidget* /*owner*/, const QString& /*folder*/) { return {}; }
+    virtual void ShowOpenError(QWidget* owner, const QString& text) { ShowSaveError(owner, text); }
 };
 
 // "Tarvex Session Log": every roll of the session in a table, newest last and scrolled to, read
@@ -36,9 +41,13 @@ public:
 // as tab-separated text with a header line, "Copy Last Roll" the newest roll's summary, "Save
 // As..." writes the whole log as CSV, "Clear" empties it after asking. A new roll moves neither
 // the current cell nor the focus: its summary is spoken as it is made, never again by the log.
+// "Open Session..." shows a session kept earlier (SessionJournal.h) in a window of its own.
 class SessionLogWindow final : public QWidget {
 public:
     explicit SessionLogWindow(RollLog& log, QWidget* parent = nullptr);
+    // An earlier session, read only: no Clear; `note` says what of its file was skipped.
+    SessionLogWindow(std::unique_ptr<RollLog> earlier, const QString& title, const QString& note,
+                     QWidget* parent = nullptr);
     ~SessionLogWindow() override;
 
     // nullptr: the real dialogs and boxes.
@@ -65,8 +74,20 @@ public:
     bool Saving() const { return m_save != nullptr; }
     void ClearAfterAsking();
 
+    // Asks for a session file, then opens it.
+    void OpenSession();
+    // The session file read on a thread of its own, then shown in a window of its own beside the
+    // frame; a file that cannot be read is shown with the system's reason.
+    void OpenSessionFile(const QString& fileName);
+    // While a file is being read.
+    bool OpeningSession() const { return m_open != nullptr; }
+    // The window of the session opened last, while it is open.
+    SessionLogWindow* OpenedSession() const { return m_opened; }
+    bool ReadOnly() const { return m_earlier != nullptr; }
+
 private:
     struct SaveJob;
+    struct OpenJob;
 
     SessionLogPrompts& Prompts();
     void RollsChanged();
@@ -74,6 +95,7 @@ private:
     void SaveFinished();
     // The explosion below the table follows the current roll, or the newest.
     void ShowExplosion();
+    void OpenFinished();
 
     SessionLogModel* m_model;
     ExplosionRowsModel* m_explosionRows;
@@ -85,9 +107,15 @@ private:
     QPushButton* m_copyLast;
     QPushButton* m_saveAs;
     QPushButton* m_clear;
+    QPushButton* m_openSession;
     SessionLogPrompts* m_prompts = nullptr;
     std::shared_ptr<SaveJob> m_save;  // shared with its thread, which may outlive the window
     QTimer* m_saveWatch;
+    std::shared_ptr<OpenJob> m_open;  // likewise
+    QTimer* m_openWatch;
+    QPointer<SessionLogWindow> m_opened;
+    // An earlier session's own log; gone before the model, which forgets it.
+    std::unique_ptr<RollLog> m_earlier;
 };
 
 // The View menu's "Session Log": opens the window beside the frame, or raises it.
