@@ -98,6 +98,9 @@ void WriteLogJson(JsonWriter& json, const RollLog& log) {
         WriteSettings(json, record);
         json.Key("results");
         WriteResults(json, record);
+        if (record.group != 0) {
+            json.Key("group").UInt(record.group);
+        }
         json.EndObject();
     }
     // How many older rolls the log no longer holds.

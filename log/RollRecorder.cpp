@@ -102,6 +102,7 @@ void RollRecorder::BeginCommand(const CTarvexView& view, int id, int code) {
     m_pending.results.Clear();
     m_pending.wroteExplosionList = false;
     m_pending.explosionRows = TextRows();
+    m_pending.group = m_groupFirst;
     m_rows.clear();
     m_recording = true;
 }
