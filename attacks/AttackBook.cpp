@@ -289,7 +289,7 @@ AttackBook::Found AttackBook::Find(std::string_view reference) const {
             const Character& owner = m_characters[character];
             const std::size_t attack = FindAttack(owner, reference.substr(slash + 1));
             if (attack != kNone) {
-                return {&owner, &owner.attacks[attack], {}};
+                return {&owner, &owner.attacks[attack]};
             }
         }
     }
@@ -305,12 +305,7 @@ AttackBook::Found AttackBook::Find(std::string_view reference) const {
     if (matches == 1) {
         return found;
     }
-    if (matches == 0) {
-        return {nullptr, nullptr, "no attack " + Quoted(reference)};
-    }
-    return {nullptr, nullptr,
-            "more than one character has an attack " + Quoted(reference) +
-                ": name it as CHARACTER/NAME"};
+    return {nullptr, nullptr, matches == 0 ? Found::Miss::Unknown : Found::Miss::Ambiguous};
 }
 
 std::string AttackBook::FreeCharacterName(std::string_view name) const {

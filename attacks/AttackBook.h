@@ -56,7 +56,8 @@ public:
     struct Found {
         const Character* character = nullptr;
         const Attack* attack = nullptr;
-        std::string error;  // when nothing was found: unknown, or the name is in several characters
+        // When nothing was found: no attack has the name, or several characters have one.
+        enum class Miss { None, Unknown, Ambiguous } miss = Miss::None;
     };
     Found Find(std::string_view reference) const;
 
