@@ -38,9 +38,9 @@ struct Attack {
 // The keypad enters two digits; the OCV is set by its buttons, one step a click.
 inline constexpr std::int32_t kMaxAttackDice = 99;
 inline constexpr std::int32_t kMaxAttackOcv = 999;
-// The DCVs a target takes.
-inline constexpr std::int32_t kLowestAttackTargetDcv = -99;
-inline constexpr std::int32_t kHighestAttackTargetDcv = 99;
+// The DCVs a target takes (log/Target.h).
+inline constexpr std::int32_t kLowestAttackTargetDcv = kLowestTargetDcv;
+inline constexpr std::int32_t kHighestAttackTargetDcv = kHighestTargetDcv;
 // A name's length in bytes.
 inline constexpr std::size_t kMaxNameBytes = 200;
 inline constexpr std::size_t kMaxNoteBytes = 4000;

@@ -5,25 +5,9 @@
 #include "log/RollRecorder.h"
 #include "sheet/Resource.h"
 
-namespace {
+#include <vector>
 
-// "Nat 3" always hits and "Nat 18" always misses; otherwise the DCV hit must reach the target's.
-bool Hits(const RollRecord& record, std::int32_t target) {
-    const std::optional<std::string> shown = record.Result(IDC_DCV_HIT);
-    if (!shown) {
-        return false;
-    }
-    if (*shown == "Nat 3") {
-        return true;
-    }
-    const std::optional<std::int64_t> dcv = record.results.Number(IDC_DCV_HIT);
-    return dcv && *dcv >= target;
-}
-
-}  // namespace
-
-GroupSummary RollGroup(int attackers, SheetHand& hand, RollRecorder& recorder, const RollLog& log,
-                       std::optional<std::int32_t> target) {
+GroupSummary RollGroup(int attackers, SheetHand& hand, RollRecorder& recorder, const RollLog& log) {
     if (attackers < kMinGroupAttackers || attackers > kMaxGroupAttackers) {
         return {};
     }
@@ -33,32 +17,35 @@ GroupSummary RollGroup(int attackers, SheetHand& hand, RollRecorder& recorder, c
         hand.Command(IDC_ROLL);
     }
     recorder.EndGroup();
-    return SummarizeGroup(log, first, target);
+    return SummarizeGroup(log, first);
 }
 
-GroupSummary SummarizeGroup(const RollLog& log, std::uint64_t first,
-                            std::optional<std::int32_t> target) {
+GroupSummary SummarizeGroup(const RollLog& log, std::uint64_t first) {
     GroupSummary summary;
-    summary.target = target;
-    if (first == 0) {
+    const RollLogRecords records = log.Records();
+    if (first == 0 || records.empty() || records.back().number < first) {
         return summary;
     }
     summary.first = first;
-    const RollLogRecords records = log.Records();
-    for (auto it = records.rbegin(); it != records.rend() && it->number >= first; ++it) {
-        const RollRecord& record = *it;
-        if (record.group != first) {
+    // Numbers go up by one a record, so the group starts here, or is partly dropped.
+    const std::uint64_t oldest = records.front().number;
+    const std::size_t start = first > oldest ? static_cast<std::size_t>(first - oldest) : 0;
+    std::vector<const RollRecord*> rolls;
+    for (std::size_t i = start; i < records.size() && records[i].group == first; ++i) {
+        rolls.push_back(&records[i]);
+        if (records[i].target) {
+            summary.target = records[i].target->dcv;
+        }
+    }
+    for (const RollRecord* record : rolls) {
+        ++summary.rolls;
+        const bool hit = record->target && record->target->verdict == Verdict::Hit;
+        if (summary.target && !hit) {
             continue;
         }
-        ++summary.rolls;
-        if (target) {
-            if (!Hits(record, *target)) {
-                continue;
-            }
-            ++summary.hits;
-        }
-        summary.body += record.results.Number(IDC_BODY).value_or(0);
-        summary.stun += record.results.Number(IDC_STUN).value_or(0);
+        summary.hits += hit ? 1 : 0;
+        summary.body += record->results.Number(IDC_BODY).value_or(0);
+        summary.stun += record->results.Number(IDC_STUN).value_or(0);
     }
     return summary;
 }

@@ -11,6 +11,7 @@
 #include "headless/LineReader.h"
 #include "headless/ScriptCommand.h"
 #include "headless/SheetOutput.h"
+#include "log/RollRecorder.h"
 #include "resources/Templates.h"
 #include "rules/Odds.h"
 #include "sheet/Dialog.h"
@@ -260,9 +261,10 @@ private:
             case Verb::Odds:
                 Odds();
                 return;
-            // A setting of the program, not of the sheet: the form does not change.
+            // A setting of the program, not of the sheet: the form does not change; the rolls
+            // to hit that follow are judged against it.
             case Verb::Target:
-                m_target = command.target;
+                Target().Set(command.target);
                 return;
             case Verb::Log:
                 m_output.Log(m_pSheet->App().Rolls());
@@ -279,7 +281,7 @@ private:
     }
 
     void Odds() {
-        const SheetOdds odds = OddsOf(m_pSheet->View(), m_target);
+        const SheetOdds odds = OddsOf(m_pSheet->View(), Target().Dcv());
         std::optional<GroupHitsOdds> group;
         if (m_groupSize != 0 && odds.target) {
             constexpr double kToHitSequences = 216.0;
@@ -327,7 +329,7 @@ private:
             return;
         }
         if (attack.targetDcv) {
-            m_target = attack.targetDcv;
+            Target().Set(attack.targetDcv);
         }
     }
 
@@ -340,8 +342,13 @@ private:
             return;
         }
         m_groupSize = attackers;
-        m_output.Group(
-            RollGroup(attackers, *m_pHand, *recorder, m_pSheet->App().Rolls(), m_target));
+        m_output.Group(RollGroup(attackers, *m_pHand, *recorder, m_pSheet->App().Rolls()));
+    }
+
+    // The recorder's; a build without one (a benchmark's) still takes the command.
+    TargetSetting& Target() {
+        RollRecorder* recorder = m_pSheet->App().Recorder();
+        return recorder != nullptr ? recorder->Target() : m_unrecordedTarget;
     }
 
     void Paste(const ScriptCommand& command) {
@@ -414,8 +421,8 @@ private:
     const SheetOptions& m_options;
     MemorySheet* m_pSheet = nullptr;  // while Run runs
     OpenDialog* m_pDialog = nullptr;
-    std::optional<std::int32_t> m_target;  // the target's DCV, none at start
-    MemoryHand* m_pHand = nullptr;         // while Run runs
+    TargetSetting m_unrecordedTarget;
+    MemoryHand* m_pHand = nullptr;  // while Run runs
     AttackBook m_attacks;
     std::string m_attacksError;  // why the attacks file cannot be used
     int m_groupSize = 0;         // the last group's attackers, none at start

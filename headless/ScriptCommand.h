@@ -1,5 +1,6 @@
 #pragma once
 
+#include "log/Target.h"
 #include "shell/SeedText.h"
 
 #include <cstdint>
@@ -30,13 +31,10 @@ struct ScriptCommand {
     std::string name;  // control, key, menu command; attack: the whole rest of the line
     std::string text;  // paste: everything after the blank that follows the name
     std::uint32_t seed = 0;
-    std::optional<std::int32_t> target;  // target: the DCV, nullopt for `target none`
-    int attackers = 0;                   // group: how many
+    // target: the DCV, kLowestTargetDcv..kHighestTargetDcv (log/Target.h); nullopt for `none`
+    std::optional<std::int32_t> target;
+    int attackers = 0;  // group: how many
 };
-
-// The DCVs `target` takes, the same as the Odds window's box.
-inline constexpr std::int32_t kLowestTargetDcv = -99;
-inline constexpr std::int32_t kHighestTargetDcv = 99;
 
 struct ParsedLine {
     std::optional<ScriptCommand> command;  // nullopt when the line is refused

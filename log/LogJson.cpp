@@ -98,6 +98,13 @@ void WriteLogJson(JsonWriter& json, const RollLog& log) {
         WriteSettings(json, record);
         json.Key("results");
         WriteResults(json, record);
+        // Only for a roll judged against a target: every other roll keeps its shape.
+        if (record.target) {
+            json.Key("target").BeginObject();
+            json.Key("dcv").Int(record.target->dcv);
+            json.Key("verdict").String(record.target->verdict == Verdict::Hit ? "hit" : "miss");
+            json.EndObject();
+        }
         if (record.group != 0) {
             json.Key("group").UInt(record.group);
         }

@@ -24,6 +24,8 @@ constexpr std::array<LogColumnSpec, kLogColumns> kColumns{{
     LogColumnSpec{"Knockback", IDC_KNOCKBACK,       "100"},
     LogColumnSpec{"Effect",    IDC_EFFECT_RESULT,   "100"},
     LogColumnSpec{"3d6",       IDC_3D6_RESULT,      "18"},
+    LogColumnSpec{"Target",    0,                   "-99"},
+    LogColumnSpec{"Verdict",   0,                   "Miss"},
     LogColumnSpec{"Explosion", IDC_EXPLOSION_LIST,  ""},
     // clang-format on
 }};
@@ -144,6 +146,10 @@ std::string LogCell(const RollRecord& record, std::size_t column) {
             return std::string(RollKindName(record.kind));
         case LogSettings:
             return RollSettingsText(record);
+        case LogTarget:
+            return record.target ? std::to_string(record.target->dcv) : std::string();
+        case LogVerdict:
+            return record.target ? std::string(VerdictName(record.target->verdict)) : std::string();
         case LogExplosion: {
             std::string rows;
             for (std::string_view row : record.explosionRows) {

@@ -24,6 +24,8 @@ enum LogColumn : std::size_t {
     LogKnockback,
     LogEffect,
     Log3d6,
+    LogTarget,   // the target's DCV a roll to hit was judged against; empty without one
+    LogVerdict,  // "Hit" or "Miss"; empty without a target
     // Only in the copies and the file: the window shows an explosion's rows under its roll.
     LogExplosion,
 };

@@ -520,6 +520,31 @@ std::string_view PartialDieName(int partialDie) {
     return index < kPartialDie.size() ? kPartialDie[index] : std::string_view{};
 }
 
+std::optional<ToHit> ToHitOf(const RollResults& results) {
+    if (const std::optional<std::int64_t> dcv = results.Number(IDC_DCV_HIT)) {
+        return ToHit{ToHitKind::Dcv, *dcv};
+    }
+    const std::optional<std::string> text = results.Text(IDC_DCV_HIT);
+    if (text == kNaturalThreeText) {
+        return ToHit{ToHitKind::Nat3, 0};
+    }
+    if (text == kNaturalEighteenText) {
+        return ToHit{ToHitKind::Nat18, 0};
+    }
+    return std::nullopt;
+}
+
+std::string_view VerdictName(Verdict verdict) {
+    return verdict == Verdict::Hit ? "Hit" : "Miss";
+}
+
+std::string VerdictText(const TargetVerdict& target) {
+    std::string text(VerdictName(target.verdict));
+    text += " against DCV ";
+    text += std::to_string(target.dcv);
+    return text;
+}
+
 std::string DiceText(const RollSettings& settings) {
     return std::to_string(settings.dice) + "d6" + std::string(PartialDieName(settings.partialDie));
 }
@@ -533,9 +558,14 @@ std::string RollSummary(const RollRecord& record) {
     // copy (-Wrestrict) and stops.
     std::string summary = "#";
     summary += std::to_string(record.number);
+    // The verdict first: a listener hears it before the figures.
+    if (record.target) {
+        summary += ' ';
+        summary += VerdictText(*record.target);
+    }
     const std::string settings = SettingsText(record, false);
     if (!settings.empty()) {
-        summary += ' ';
+        summary += record.target ? ", " : " ";
         summary += settings;
     }
     summary += ':';

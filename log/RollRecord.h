@@ -1,6 +1,8 @@
 #pragma once
 
 #include "log/RollCommands.h"
+#include "log/Target.h"
+#include "rules/RollTables.h"
 #include "sheet/Resource.h"
 
 #include <algorithm>
@@ -12,6 +14,7 @@
 #include <initializer_list>
 #include <iosfwd>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <ranges>
@@ -330,12 +333,25 @@ private:
     HeapPart<std::vector<std::string>> m_moreWords;  // words that did not fit, or very long ones
 };
 
+// A roll to hit judged against the target set when it started.
+struct TargetVerdict {
+    std::int8_t dcv = 0;  // the target's DCV
+    Verdict verdict = Verdict::Miss;
+    bool operator==(const TargetVerdict&) const = default;
+};
+static_assert(kLowestTargetDcv >= std::numeric_limits<std::int8_t>::min() &&
+                  kHighestTargetDcv <= std::numeric_limits<std::int8_t>::max(),
+              "a record keeps the target's DCV in a byte");
+
 // One roll command.
 struct RollRecord {
     std::uint64_t number = 0;  // 1 for the session's first roll
     LocalTime time;
     RollKind kind = RollKind::Attack;
     bool wroteExplosionList = false;
+    // A roll to hit that wrote its DCV hit while a target was set; nullopt otherwise. It fits
+    // where the record had room to spare.
+    std::optional<TargetVerdict> target;
     RollSettings settings;
     // Each result control the roll wrote, with its text once the command had ended; the
     // explosion list is in `explosionRows` instead.
@@ -348,6 +364,15 @@ struct RollRecord {
     // The control's text, or nullopt when the roll did not write it.
     std::optional<std::string> Result(int controlId) const { return results.Text(controlId); }
 };
+
+// What the roll's DCV hit showed, read as the to-hit roll: "Nat 3", "Nat 18" or a number;
+// nullopt when the roll wrote no DCV hit, or other words.
+std::optional<ToHit> ToHitOf(const RollResults& results);
+
+// "Hit", "Miss".
+std::string_view VerdictName(Verdict verdict);
+// "Hit against DCV 5", "Miss against DCV -2".
+std::string VerdictText(const TargetVerdict& target);
 
 // The names the texts use: "Head Shot", "Placed Vitals", "Hit Location" for the rolled option;
 // the Stun Multiple and Knock Back Options captions; "normal", "killing". Empty for None.
@@ -372,7 +397,8 @@ std::string RollSettingsText(const RollRecord& record);
 
 // The one-line summary of the log, the clipboard and speech, with every figure the form shows for
 // the roll: "#7 12d6+\xBD normal, OCV 5, Head Shot: DCV 7, Head BodyX = 2, 14 Body, 92 Stun,
-// 28 Pen. Stun, KB 3"; an explosion's rows in sight on the form and how many there are.
+// 28 Pen. Stun, KB 3"; an explosion's rows in sight on the form and how many there are. A roll
+// judged against a target says so first: "#7 Hit against DCV 5, 12d6+\xBD normal, ...".
 std::string RollSummary(const RollRecord& record);
 
 // Told of every change of a log.

@@ -103,6 +103,8 @@ void RollRecorder::BeginCommand(const CTarvexView& view, int id, int code) {
     m_pending.wroteExplosionList = false;
     m_pending.explosionRows = TextRows();
     m_pending.group = m_groupFirst;
+    m_pending.target.reset();
+    m_pendingTarget = roll->toHit ? m_target.Dcv() : std::nullopt;
     m_rows.clear();
     m_recording = true;
 }
@@ -115,6 +117,12 @@ void RollRecorder::EndCommand() {
         m_recording = false;
         if (m_pending.wroteExplosionList) {
             m_pending.explosionRows = m_rows;
+        }
+        if (m_pendingTarget) {
+            if (const std::optional<ToHit> toHit = ToHitOf(m_pending.results)) {
+                m_pending.target = TargetVerdict{static_cast<std::int8_t>(*m_pendingTarget),
+                                                 VerdictOf(*toHit, *m_pendingTarget)};
+            }
         }
         m_log.Add(std::move(m_pending));
     }

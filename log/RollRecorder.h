@@ -1,11 +1,13 @@
 #pragma once
 
 #include "log/RollRecord.h"
+#include "log/Target.h"
 #include "sheet/Form.h"
 #include "view/TarvexView.h"
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -36,6 +38,13 @@ public:
     void BeginGroup() { m_groupFirst = m_log.NextNumber(); }
     void EndGroup() { m_groupFirst = 0; }
 
+    // The target's DCV every roll to hit that starts is judged against while one is set: its
+    // record holds the target and the verdict (RollRecord::target).
+    TargetSetting& Target() { return m_target; }
+    const TargetSetting& Target() const { return m_target; }
+    // As Target().Set: false for a DCV out of range, which changes nothing.
+    bool SetTarget(std::optional<std::int32_t> dcv) { return m_target.Set(dcv); }
+
     // What a roll that started now would record as its settings.
     RollSettings CurrentSettings(const CTarvexView& view) const;
 
@@ -64,6 +73,10 @@ private:
 
     RollLog& m_log;
     LocalClock m_clock;
+    TargetSetting m_target;
+    // The target the roll that runs is judged against: the one set when it started, for a roll
+    // to hit.
+    std::optional<std::int32_t> m_pendingTarget;
     CForm* m_pForm = nullptr;
     std::function<void()> m_commandEnded;
     int m_depth = 0;

@@ -24,6 +24,18 @@ std::int32_t DcvHit(std::int32_t ocv, int total, std::int32_t penalty) {
         dcv, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
+Verdict VerdictOf(const ToHit& toHit, std::int32_t targetDcv) {
+    switch (toHit.kind) {
+        case ToHitKind::Nat3:
+            return Verdict::Hit;
+        case ToHitKind::Nat18:
+            return Verdict::Miss;
+        case ToHitKind::Dcv:
+            break;
+    }
+    return toHit.dcv >= targetDcv ? Verdict::Hit : Verdict::Miss;
+}
+
 void CTarvexView::OnRollAttack() {
     ResetContent(IDC_EXPLOSION_LIST);
     UpdateData(false);
@@ -37,9 +49,9 @@ void CTarvexView::OnRollAttack() {
     total += m_dice.RandomDie();
 
     if (total == kNaturalThree) {
-        SetDlgItemText(IDC_DCV_HIT, "Nat 3");
+        SetDlgItemText(IDC_DCV_HIT, kNaturalThreeText);
     } else if (total == kNaturalEighteen) {
-        SetDlgItemText(IDC_DCV_HIT, "Nat 18");
+        SetDlgItemText(IDC_DCV_HIT, kNaturalEighteenText);
     } else {
         const std::int32_t penalty =
             IsDlgButtonChecked(IDC_USE_HIT_LOCATION) ? m_nLocationPenalty : 0;

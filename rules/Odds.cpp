@@ -311,8 +311,7 @@ constexpr double kToHitSequences = 216.0;
 double HitWays(const std::vector<DcvChance>& dcv, std::int32_t target) {
     double ways = 0.0;
     for (const DcvChance& entry : dcv) {
-        if (entry.kind == DcvChance::Kind::Nat3 ||
-            (entry.kind == DcvChance::Kind::Dcv && entry.dcv >= target)) {
+        if (VerdictOf({entry.kind, entry.dcv}, target) == Verdict::Hit) {
             ways += entry.ways;
         }
     }
@@ -457,9 +456,9 @@ Distribution::Luck Distribution::LuckOf(std::int64_t value) const {
 std::string DcvChance::Text() const {
     switch (kind) {
         case Kind::Nat3:
-            return "Nat 3";
+            return std::string(kNaturalThreeText);
         case Kind::Nat18:
-            return "Nat 18";
+            return std::string(kNaturalEighteenText);
         case Kind::Dcv:
             break;
     }

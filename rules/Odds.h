@@ -4,6 +4,8 @@
 // the form would show, computed from the sheet as it stands by the same steps as the rolls; and
 // beside them an explosion's hexes, the hit locations, and the odds against a target's DCV.
 
+#include "rules/RollTables.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -53,7 +55,8 @@ private:
 
 // One text the DCV hit would show: "Nat 3", a DCV, or "Nat 18".
 struct DcvChance {
-    enum class Kind { Nat3, Dcv, Nat18 } kind;
+    using Kind = ToHitKind;
+    Kind kind;
     std::int32_t dcv;  // for Kind::Dcv
     double chance;
     double ways;  // of the 216 sequences of the three to-hit dice

@@ -12,6 +12,22 @@ class CTarvexView;
 inline constexpr int kNaturalThree = 3;
 inline constexpr int kNaturalEighteen = 18;
 std::int32_t DcvHit(std::int32_t ocv, int total, std::int32_t penalty);
+// The words the DCV hit shows for the naturals; they carry no number.
+inline constexpr std::string_view kNaturalThreeText = "Nat 3";
+inline constexpr std::string_view kNaturalEighteenText = "Nat 18";
+
+// What a to-hit roll shows: a natural 3, a DCV hit, or a natural 18.
+enum class ToHitKind : std::uint8_t { Nat3, Dcv, Nat18 };
+struct ToHit {
+    ToHitKind kind = ToHitKind::Dcv;
+    std::int64_t dcv = 0;  // for ToHitKind::Dcv
+};
+
+// Whether a to-hit roll hits a target's DCV: a hit when it is a natural 3 or its DCV hit is at
+// least the target's, and never on a natural 18. The one rule the records and the odds both judge
+// by.
+enum class Verdict : std::uint8_t { Hit, Miss };
+Verdict VerdictOf(const ToHit& toHit, std::int32_t targetDcv);
 
 // How a hit-location option makes its location number: that many dice plus a constant, the
 // total read as at most the highest number. An option outside the sixteen reads as "Normal".

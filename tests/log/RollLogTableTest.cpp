@@ -82,7 +82,7 @@ TEST(RollLogCsv, ReadsBackCellForCell) {
 TEST(RollLogCsv, OfAnEmptyLogIsTheHeaderAlone) {
     EXPECT_EQ(LogCsv(RollLog{}),
               "#,Time,Roll,Settings,DCV Hit,Location,Body,Stun,Pen. Body,Pen. Stun,Knockback,"
-              "Effect,3d6,Explosion\r\n");
+              "Effect,3d6,Target,Verdict,Explosion\r\n");
 }
 
 TEST(RollLogTsv, IsAHeaderAndOneLinePerRecordWithoutTabsOrBreaksInCells) {

@@ -1,0 +1,31 @@
+#include "log/Target.h"
+
+#include <algorithm>
+
+bool TargetSetting::Set(std::optional<std::int32_t> dcv) {
+    if (dcv && (*dcv < kLowestTargetDcv || *dcv > kHighestTargetDcv)) {
+        return false;
+    }
+    if (dcv == m_dcv) {
+        return true;
+    }
+    m_dcv = dcv;
+    // An observer may remove itself, or another, while it is told.
+    const std::vector<TargetObserver*> observers = m_observers;
+    for (TargetObserver* observer : observers) {
+        if (std::ranges::find(m_observers, observer) != m_observers.end()) {
+            observer->TargetChanged(m_dcv);
+        }
+    }
+    return true;
+}
+
+void TargetSetting::AddObserver(TargetObserver* observer) {
+    if (observer != nullptr && std::ranges::find(m_observers, observer) == m_observers.end()) {
+        m_observers.push_back(observer);
+    }
+}
+
+void TargetSetting::RemoveObserver(TargetObserver* observer) {
+    std::erase(m_observers, observer);
+}
