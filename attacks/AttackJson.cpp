@@ -275,7 +275,6 @@ std::string AttacksFileText(std::span<const Character> characters) {
         json.Key("version").Int(kAttacksVersion);
         json.Key("characters").BeginArray();
         for (const Character& character : characters) {
-            json.EndLine();
             json.BeginObject();
             json.Key("name").String(character.name);
             json.Key("note").String(character.note);

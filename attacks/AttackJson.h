@@ -27,7 +27,7 @@ inline constexpr std::int64_t kAttacksVersion = 1;
 // A file larger than this is refused unread.
 inline constexpr std::size_t kMaxAttacksFileBytes = 8u << 20;
 
-// The whole file, one character a line.
+// The whole file: one line of JSON.
 std::string AttacksFileText(std::span<const Character> characters);
 
 struct AttacksRead {
