@@ -133,8 +133,9 @@ public:
             if (read.Read()) {
                 m_attacks = AttackBook(std::move(read.characters));
             } else {
-                m_attacksError = "cannot use the attacks file " +
-                                 QuotedWord(*m_options.attacksFile) + ": " + read.error;
+                // The whole name: the user is to find the file.
+                m_attacksError = "cannot use the attacks file '" +
+                                 TerminalText(*m_options.attacksFile) + "': " + read.error;
             }
         }
         if (sheet.Started()) {
