@@ -127,7 +127,7 @@ private:
             if (!Value(member, depth)) {
                 return false;
             }
-            value.members.emplace_back(std::move(key), std::move(member));
+            value.members.push_back({std::move(key), std::move(member)});
             SkipBlanks();
             if (Peek() == ',') {
                 ++m_at;
