@@ -1,5 +1,7 @@
 #include "shell/qt/QtFrontEnd.h"
 
+#include "shell/qt/attacks/QtHand.h"
+
 #include "log/RollRecorder.h"
 #include "resources/Templates.h"
 #include "sheet/Resource.h"
@@ -111,8 +113,10 @@ CForm& QtFrontEnd::CreateFrameWindow(CMainFrame& frame, const CREATESTRUCT& cs, 
     RollLog& rolls = frame.App().Rolls();
     m_speech = std::make_unique<SpokenResults>(
         m_speechLoader ? m_speechLoader : SpokenResults::ModuleLoader(), m_speechBounds);
-    m_viewMenu = std::make_unique<ViewMenu>(ViewSheet{
-        *window, view, *m_form, window->SheetChanged(), &rolls, &recorder, m_speech.get()});
+    m_hand = std::make_unique<QtHand>(*m_form, frame);
+    m_viewMenu =
+        std::make_unique<ViewMenu>(ViewSheet{*window, view, *m_form, window->SheetChanged(), &rolls,
+                                             &recorder, m_speech.get(), m_hand.get(), &recorder});
     m_window->FitForm(m_form->PixelSize());
     m_notes = std::make_unique<ScreenReaderNotes>(*window, m_form->Widget(IDC_KB_OPTIONS));
     m_notes->Update(view);

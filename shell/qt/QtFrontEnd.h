@@ -12,6 +12,7 @@
 class FrameWindow;
 class KeyboardTableFilter;
 class MessageBoxes;
+class QtHand;
 class ScreenReaderNotes;
 class SoundPlayer;
 class SpeechBackend;
@@ -57,6 +58,7 @@ private:
 
     std::unique_ptr<MessageBoxes> m_ownBoxes;
     std::unique_ptr<SoundPlayer> m_sounds;
+    std::unique_ptr<QtHand> m_hand;
     FormOutputs m_outputs;
     std::unique_ptr<FrameWindow> m_window;
     std::unique_ptr<QtForm> m_form;

@@ -3,6 +3,7 @@
 #include "shell/qt/Accessibility.h"
 #include "shell/qt/CompanionWindow.h"
 #include "shell/qt/FrameWindow.h"
+#include "shell/qt/attacks/AttacksWindow.h"
 #include "shell/qt/odds/OddsCompanion.h"
 #include "shell/qt/sessionlog/SessionLogWindow.h"
 #include "shell/qt/speech/SpokenResults.h"
@@ -27,6 +28,7 @@ constexpr std::array kRows{
                         speech->Bind(menu.Menu(), item);
                     }
                 }},
+    ViewMenuRow{"ID_VIEW_ATTACKS", "Attacks", Qt::Key_F5, false, &OpenAttacksWindow, &BindAttacks},
 };
 
 }  // namespace

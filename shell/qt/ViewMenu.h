@@ -18,6 +18,7 @@ class QAction;
 class RollLog;
 class RollRecorder;
 class SheetChangedHook;
+class SheetHand;
 class SpokenResults;
 class ViewMenu;
 
@@ -34,6 +35,10 @@ struct ViewSheet {
     // What a roll would record as its settings if it started now.
     const RollRecorder* recorder = nullptr;
     SpokenResults* speech = nullptr;
+    // The user's hand on the window that a saved attack is applied by, and the recorder that
+    // marks a group of attackers' rolls.
+    SheetHand* hand = nullptr;
+    RollRecorder* groups = nullptr;
 };
 
 // One item of the View menu. The menu is the window's own, beside the frame's menu table: the

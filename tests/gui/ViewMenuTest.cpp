@@ -77,6 +77,7 @@ TEST_F(ViewMenuFixture, ItemsAreOddsOnF2SessionLogOnF3AndSpeakResults) {
         {"ID_VIEW_ODDS", "Odds", Qt::Key_F2, 0x71, false},
         {"ID_VIEW_SESSION_LOG", "Session Log", Qt::Key_F3, 0x72, false},
         {"ID_VIEW_SPEAK_RESULTS", "Speak Results", 0, 0, true},
+        {"ID_VIEW_ATTACKS", "Attacks", Qt::Key_F5, 0x74, false},
     };
     const QList<QAction*> items = Items().Menu().actions();
     ASSERT_EQ(items.size(), static_cast<qsizetype>(std::size(expected)));

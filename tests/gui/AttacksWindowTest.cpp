@@ -1,0 +1,244 @@
+// The Attacks window: the characters and their attacks kept in their file under the
+// configuration home, applied by Enter, a double click or Ctrl+1 ... Ctrl+9 as the user's clicks
+// would set the sheet (against the in-memory twin), edited, and a group of attackers rolled.
+#include "tests/gui/WindowFixture.h"
+
+#include "attacks/ApplyAttack.h"
+#include "attacks/AttackStore.h"
+#include "attacks/MemoryHand.h"
+#include "sheet/Resource.h"
+#include "shell/qt/FrameWindow.h"
+#include "shell/qt/ViewMenu.h"
+#include "shell/qt/attacks/AttacksWindow.h"
+#include "view/TarvexView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QSpinBox>
+#include <QTest>
+
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ScriptedPrompts final : AttacksPrompts {
+    std::deque<std::optional<QString>> texts;
+    std::deque<bool> deletes;
+    std::optional<QString> AskText(QWidget*, const QString&, const QString&,
+                                   const QString&) override {
+        if (texts.empty()) {
+            ADD_FAILURE() << "an unexpected question";
+            return std::nullopt;
+        }
+        std::optional<QString> text = texts.front();
+        texts.pop_front();
+        return text;
+    }
+    bool ConfirmDelete(QWidget*, const QString&) override {
+        if (deletes.empty()) {
+            ADD_FAILURE() << "an unexpected question";
+            return false;
+        }
+        const bool yes = deletes.front();
+        deletes.pop_front();
+        return yes;
+    }
+};
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+class AttacksWindowTest : public WindowFixture {
+protected:
+    AttacksWindowTest() {
+        const char* tmp = std::getenv("TMPDIR");
+        m_home = fs::path(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") /
+                 ("tarvex-attacks-window-" + std::to_string(::getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_home);
+        fs::create_directories(m_home / "tarvex");
+        const char* before = std::getenv("XDG_CONFIG_HOME");
+        m_before = before != nullptr ? std::optional<std::string>(before) : std::nullopt;
+        ::setenv("XDG_CONFIG_HOME", m_home.c_str(), 1);
+    }
+    ~AttacksWindowTest() override {
+        if (m_before) {
+            ::setenv("XDG_CONFIG_HOME", m_before->c_str(), 1);
+        } else {
+            ::unsetenv("XDG_CONFIG_HOME");
+        }
+        fs::remove_all(m_home);
+    }
+
+    fs::path File() const { return m_home / "tarvex" / "attacks.json"; }
+    void WriteFile(const std::string& bytes) const {
+        std::ofstream(File(), std::ios::binary) << bytes;
+    }
+
+    // F5, as the user opens it, then the file read.
+    AttacksWindow& Open() {
+        Window().activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&Window()));
+        QTest::keyClick(Window().windowHandle(), Qt::Key_F5);
+        auto* window = dynamic_cast<AttacksWindow*>(
+            Window().findChild<QWidget*>(QStringLiteral("AttacksWindow")));
+        EXPECT_NE(window, nullptr);
+        window->SetPrompts(&prompts);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return Keeper().Read(); }));
+        return *window;
+    }
+    AttacksKeeper& Keeper() const {
+        return *KeeperOf(*Window().findChild<QAction*>(QStringLiteral("ID_VIEW_ATTACKS")));
+    }
+    void WaitSaved() const {
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !Keeper().Saving(); }));
+    }
+    // The same attack on the twin, by its own hand.
+    void ApplyOnTwin(const Attack& attack) {
+        MemoryHand hand(m_twin->sheet, &m_twin->modal);
+        const MainWndScope mainWnd(&TwinView());
+        ASSERT_TRUE(ApplyAttack(attack, TwinView(), hand));
+    }
+
+    ScriptedPrompts prompts;
+    fs::path m_home;
+    std::optional<std::string> m_before;
+};
+
+Attack Knife() {
+    Attack knife;
+    knife.name = "Knife";
+    knife.damage = DamageType::Killing;
+    knife.dice = 3;
+    knife.partialDie = PartialHalfDie;
+    knife.ocv = 4;
+    knife.knockback.martialArts = true;
+    return knife;
+}
+
+TEST_F(AttacksWindowTest, SavesTheSheetAndAppliesItOnEnterAsTheClicksWouldAfterARestart) {
+    AttacksWindow& window = Open();
+    for (const int id :
+         {IDC_KILLING_DAMAGE, IDC_DIGIT_3, IDC_HALF_DIE, IDC_OCV_UP, IDC_OCV_UP, IDC_STUNX_PLUS2}) {
+        Both(Click(id));
+    }
+    prompts.texts = {QStringLiteral("Thug"), QStringLiteral("Knife")};
+    window.SaveSheetAsAttack();
+    WaitSaved();
+    const AttacksRead saved = ReadAttacksFile(File().string());
+    ASSERT_TRUE(saved.Read()) << saved.error;
+    ASSERT_EQ(saved.characters.size(), 1u);
+    const Attack attack = saved.characters[0].attacks.at(0);
+    EXPECT_EQ(attack.name, "Knife");
+    EXPECT_EQ(attack.dice, 3);
+    EXPECT_EQ(attack.ocv, 2);
+
+    Both(Click(IDC_CLEAR_ALL));
+    Both(Click(IDC_NORMAL_DAMAGE));
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.Attacks().setFocus();
+    QTest::keyClick(&window.Attacks(), Qt::Key_Return);
+    ApplyOnTwin(attack);
+    ExpectSameAsTwin("after Enter on the attack");
+
+    // A start of the program later: the same characters.
+    AttackStore again(File().string());
+    EXPECT_EQ(again.Open().characters, saved.characters);
+}
+
+TEST_F(AttacksWindowTest, CtrlDigitsApplyTheChosenCharactersAttacksAndNeverReachTheKeypad) {
+    Attack punch;
+    punch.name = "Punch";
+    punch.dice = 7;
+    WriteFile(AttacksFileText(
+        std::vector<Character>{{"Thug", "", {punch, Knife()}}, {"Boss", "", {Knife()}}}));
+    Window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
+    Both(Click(IDC_DIGIT_5));
+    // Before the window was ever opened: the file is read first, then the attack applied.
+    QTest::keyClick(Window().windowHandle(), Qt::Key_2, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return View().m_nDice == 3; })) << View().m_nDice;
+    ApplyOnTwin(Knife());
+    ExpectSameAsTwin("after Ctrl+2");
+    QTest::keyClick(Window().windowHandle(), Qt::Key_1, Qt::ControlModifier);
+    ApplyOnTwin(punch);
+    ExpectSameAsTwin("after Ctrl+1");
+    QTest::keyClick(Window().windowHandle(), Qt::Key_9, Qt::ControlModifier);  // none there
+    ExpectSameAsTwin("after Ctrl+9");
+}
+
+TEST_F(AttacksWindowTest, EditsTheListsAndDeletesOnlyAfterAsking) {
+    WriteFile(AttacksFileText(std::vector<Character>{{"Thug", "", {Knife()}}}));
+    AttacksWindow& window = Open();
+    window.Attacks().setCurrentRow(0);
+    window.Attacks().setFocus();
+    window.Duplicate();
+    ASSERT_EQ(window.Attacks().count(), 2);
+    window.Attacks().setCurrentRow(1);
+    prompts.texts = {QStringLiteral("Knife")};
+    window.Rename();  // the copy, to a name its character has
+    EXPECT_EQ(window.Status().text(), QStringLiteral("'Thug' has an attack named 'Knife'"));
+    prompts.texts = {QStringLiteral("Dagger"), QStringLiteral("poisoned")};
+    window.Attacks().setCurrentRow(1);
+    window.Rename();
+    window.EditNote();
+    window.Move(-1);
+    prompts.deletes = {false, true};
+    window.Attacks().setCurrentRow(1);
+    window.Delete();  // asked, and kept
+    ASSERT_EQ(Keeper().Book().Characters()[0].attacks.size(), 2u);
+    window.Delete();
+    WaitSaved();
+    const AttacksRead saved = ReadAttacksFile(File().string());
+    ASSERT_TRUE(saved.Read()) << saved.error;
+    ASSERT_EQ(saved.characters.at(0).attacks.size(), 1u);
+    EXPECT_EQ(saved.characters[0].attacks[0].name, "Dagger");
+    EXPECT_EQ(saved.characters[0].attacks[0].note, "poisoned");
+    EXPECT_TRUE(prompts.texts.empty() && prompts.deletes.empty());
+}
+
+TEST_F(AttacksWindowTest, KeepsADamagedFileAndSaysSoOnce) {
+    const std::string damaged = "{\"format\":\"tarvex-attacks\",\"version\":1,";
+    WriteFile(damaged);
+    AttacksWindow& window = Open();
+    EXPECT_TRUE(window.Status().text().contains(QString::fromStdString(File().string())))
+        << window.Status().text().toStdString();
+    EXPECT_TRUE(window.Status().text().contains(QStringLiteral("cannot be read as attacks")));
+    prompts.texts = {QStringLiteral("Thug")};
+    window.NewCharacter();
+    WaitSaved();
+    EXPECT_EQ(ReadAll(File()), damaged);
+    EXPECT_TRUE(ReadAttacksFile((m_home / "tarvex" / "attacks-2.json").string()).Read());
+}
+
+TEST_F(AttacksWindowTest, RollsAGroupOfTheChosenAttackEachRollARecord) {
+    WriteFile(AttacksFileText(std::vector<Character>{{"Thug", "", {Knife()}}}));
+    AttacksWindow& window = Open();
+    window.Attacks().setCurrentRow(0);
+    window.findChild<QSpinBox*>("AttackersBox")->setValue(4);
+    window.RollGroup();
+    const RollLog& log = m_app->Rolls();
+    ASSERT_EQ(log.Size(), 4u);
+    for (const RollRecord& record : log.Records()) {
+        EXPECT_EQ(record.group, 1u);
+        EXPECT_EQ(record.settings.dice, 3);
+    }
+    EXPECT_TRUE(window.Status().text().startsWith(QStringLiteral("Group of 4: ")))
+        << window.Status().text().toStdString();
+}
+
+}  // namespace
