@@ -1,7 +1,6 @@
 #include "shell/qt/QtFrontEnd.h"
 
-#include "shell/qt/attacks/QtHand.h"
-
+#include "attacks/AttackGroup.h"
 #include "log/RollRecorder.h"
 #include "resources/Templates.h"
 #include "sheet/Resource.h"
@@ -15,6 +14,7 @@
 #include "shell/qt/QtText.h"
 #include "shell/qt/ScreenReader.h"
 #include "shell/qt/ViewMenu.h"
+#include "shell/qt/attacks/QtHand.h"
 #include "shell/qt/sound/SoundPlayer.h"
 #include "shell/qt/speech/SpeechBackend.h"
 #include "shell/qt/speech/SpokenResults.h"
@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QPointer>
+#include <QTimer>
 
 QtFrontEnd::QtFrontEnd()
     : m_ownBoxes(std::make_unique<DesktopMessageBoxes>()),
@@ -56,6 +57,14 @@ public:
     RollAnnouncer& operator=(const RollAnnouncer&) = delete;
 
     void RollAdded(const RollRecord& record) override {
+        if (record.group != 0) {
+            // A group of attackers is told once, by its summary, after its last roll: the rolls
+            // of a group all come in one turn of the event loop.
+            if (std::exchange(m_group, record.group) == 0) {
+                QTimer::singleShot(0, m_notes.StatusLine(), [this] { AnnounceGroup(); });
+            }
+            return;
+        }
         const QString summary = ToQString(RollSummary(record));
         m_notes.Announce(summary);
         m_speech.Speak(summary);
@@ -63,6 +72,18 @@ public:
     void RollLogDestroyed() override { m_log = nullptr; }
 
 private:
+    void AnnounceGroup() {
+        const std::uint64_t group = std::exchange(m_group, 0);
+        if (m_log == nullptr) {
+            return;
+        }
+        const QString summary =
+            QString::fromStdString(GroupSummaryText(SummarizeGroup(*m_log, group)));
+        m_notes.Announce(summary);
+        m_speech.Speak(summary);
+    }
+
+    std::uint64_t m_group = 0;  // a group whose summary is yet to be told
     RollLog* m_log;
     ScreenReaderNotes& m_notes;
     SpokenResults& m_speech;

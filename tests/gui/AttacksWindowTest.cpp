@@ -242,3 +242,24 @@ TEST_F(AttacksWindowTest, RollsAGroupOfTheChosenAttackEachRollARecord) {
 }
 
 }  // namespace
+
+namespace {
+
+// With "Speak Results" on, a group says its summary once, and none of its rolls on their own.
+TEST_F(AttacksWindowTest, AGroupIsSpokenOnceByItsSummary) {
+    WriteFile(AttacksFileText(std::vector<Character>{{"Thug", "", {Knife()}}}));
+    AttacksWindow& window = Open();
+    QAction* speak = m_frontEnd->GetViewMenu()->Action("ID_VIEW_SPEAK_RESULTS");
+    ASSERT_NE(speak, nullptr);
+    speak->trigger();
+    window.Attacks().setCurrentRow(0);
+    window.findChild<QSpinBox*>(QStringLiteral("AttackersBox"))->setValue(3);
+    window.RollGroup();
+    const QString said = QStringLiteral("say ") + window.Status().text();
+    ASSERT_TRUE(window.Status().text().startsWith(QStringLiteral("Group of 3: ")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_speech->Calls().contains(said); }))
+        << m_speech->Calls().join(u'|').toStdString();
+    EXPECT_EQ(m_speech->Calls().filter(QStringLiteral("say ")), QStringList{said});
+}
+
+}  // namespace
