@@ -52,6 +52,25 @@ struct ScriptedPrompts final : AttacksPrompts {
         deletes.pop_front();
         return yes;
     }
+    QString AskExportFile(QWidget*, const QString& suggested) override {
+        suggestions.push_back(suggested);
+        return file;
+    }
+    QString AskImportFile(QWidget*) override { return file; }
+    ImportChoice AskImportChoice(QWidget*, const QString& name) override {
+        asked.push_back(name);
+        if (choices.empty()) {
+            ADD_FAILURE() << "an unexpected question";
+            return ImportChoice::Skip;
+        }
+        const ImportChoice choice = choices.front();
+        choices.pop_front();
+        return choice;
+    }
+    QString file;  // the file the dialogs give
+    QStringList suggestions;
+    QStringList asked;
+    std::deque<ImportChoice> choices;
 };
 
 std::string ReadAll(const fs::path& path) {
@@ -260,6 +279,56 @@ TEST_F(AttacksWindowTest, AGroupIsSpokenOnceByItsSummary) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return m_speech->Calls().contains(said); }))
         << m_speech->Calls().join(u'|').toStdString();
     EXPECT_EQ(m_speech->Calls().filter(QStringLiteral("say ")), QStringList{said});
+}
+
+}  // namespace
+
+namespace {
+
+// One character exported and imported into another list: the same JSON both ways, a name that
+// exists asking whether to replace it, keep both or skip it.
+TEST_F(AttacksWindowTest, ExportsAndImportsAsTheUserChooses) {
+    Attack punch;
+    punch.name = "Punch";
+    WriteFile(
+        AttacksFileText(std::vector<Character>{{"Thug", "", {Knife()}}, {"Boss", "", {punch}}}));
+    AttacksWindow& window = Open();
+    const fs::path shared = m_home / "thug.json";
+    prompts.file = QString::fromStdString(shared.string());
+    window.Export(false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.Busy(); }));
+    EXPECT_EQ(prompts.suggestions, QStringList{QStringLiteral("Thug.json")});
+    const AttacksRead exported = ReadAttacksFile(shared.string());
+    ASSERT_TRUE(exported.Read()) << exported.error;
+    EXPECT_EQ(exported.characters, (std::vector<Character>{Keeper().Book().Characters().at(0)}));
+
+    // Thug again, three times: kept beside, then replacing, then skipped.
+    for (const ImportChoice choice :
+         {ImportChoice::KeepBoth, ImportChoice::Replace, ImportChoice::Skip}) {
+        prompts.choices = {choice};
+        window.Import();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window.Busy(); }));
+    }
+    EXPECT_EQ(prompts.asked, (QStringList{QStringLiteral("Thug"), QStringLiteral("Thug"),
+                                          QStringLiteral("Thug")}));
+    WaitSaved();
+    const AttacksRead saved = ReadAttacksFile(File().string());
+    ASSERT_TRUE(saved.Read()) << saved.error;
+    std::vector<std::string> names;
+    for (const Character& character : saved.characters) {
+        names.push_back(character.name);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Thug", "Boss", "Thug (2)"}));
+    EXPECT_TRUE(window.Status().text().contains(QStringLiteral("1 skipped")))
+        << window.Status().text().toStdString();
+
+    // A file that is no attacks file: said, and nothing changes.
+    std::ofstream(shared, std::ios::binary) << "[1, 2";
+    window.Import();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.Busy(); }));
+    EXPECT_TRUE(window.Status().text().startsWith(QStringLiteral("Could not import ")))
+        << window.Status().text().toStdString();
+    EXPECT_EQ(Keeper().Book().Characters(), saved.characters);
 }
 
 }  // namespace

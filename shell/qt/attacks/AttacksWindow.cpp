@@ -10,6 +10,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QInputDialog>
@@ -64,6 +66,26 @@ public:
     bool ConfirmDelete(QWidget* owner, const QString& what) override {
         return QMessageBox::question(owner, QStringLiteral("Delete"),
                                      QStringLiteral("Delete %1?").arg(what)) == QMessageBox::Yes;
+    }
+    QString AskExportFile(QWidget* owner, const QString& suggested) override {
+        return QFileDialog::getSaveFileName(owner, QStringLiteral("Export Attacks"), suggested,
+                                            QStringLiteral("Attacks (*.json)"));
+    }
+    QString AskImportFile(QWidget* owner) override {
+        return QFileDialog::getOpenFileName(owner, QStringLiteral("Import Attacks"), QString(),
+                                            QStringLiteral("Attacks (*.json)"));
+    }
+    ImportChoice AskImportChoice(QWidget* owner, const QString& name) override {
+        QMessageBox box(QMessageBox::Question, QStringLiteral("Import Attacks"),
+                        QStringLiteral("A character named %1 exists.").arg(name),
+                        QMessageBox::NoButton, owner);
+        QPushButton* replace = box.addButton(QStringLiteral("&Replace"), QMessageBox::AcceptRole);
+        QPushButton* both = box.addButton(QStringLiteral("&Keep Both"), QMessageBox::AcceptRole);
+        box.addButton(QStringLiteral("&Skip"), QMessageBox::RejectRole);
+        box.exec();
+        return box.clickedButton() == replace ? ImportChoice::Replace
+               : box.clickedButton() == both  ? ImportChoice::KeepBoth
+                                              : ImportChoice::Skip;
     }
 };
 
@@ -241,13 +263,26 @@ bool AttacksKeeper::ApplyNumbered(std::size_t number) {
 
 // ---- The window ---------------------------------------------------------------------------------
 
+struct AttacksWindow::FileJob {
+    bool import = false;
+    QString fileName;
+    std::string path;
+    std::string bytes;     // an export's
+    FileSaveResult saved;  // an export's
+    AttacksRead read;      // an import's
+    std::atomic<bool> done{false};
+};
+
 AttacksWindow::AttacksWindow(AttacksKeeper& keeper, QWidget* parent)
     : QWidget(parent),
       m_keeper(keeper),
       m_characters(new QListWidget(this)),
       m_attacks(new QListWidget(this)),
       m_attackers(new QSpinBox(this)),
-      m_status(new QLabel(this)) {
+      m_status(new QLabel(this)),
+      m_jobWatch(new QTimer(this)) {
+    m_jobWatch->setInterval(20);
+    connect(m_jobWatch, &QTimer::timeout, this, &AttacksWindow::FileJobDone);
     setObjectName(QStringLiteral("AttacksWindow"));
     setWindowTitle(QStringLiteral("Tarvex Attacks"));
     m_characters->setObjectName(QStringLiteral("AttackCharacters"));
@@ -282,6 +317,7 @@ AttacksWindow::AttacksWindow(AttacksKeeper& keeper, QWidget* parent)
         {"NoteButton", "N&ote...", &AttacksWindow::EditNote},
         {"DuplicateButton", "D&uplicate", &AttacksWindow::Duplicate},
         {"DeleteButton", "De&lete...", &AttacksWindow::Delete},
+        {"ImportButton", "&Import...", &AttacksWindow::Import},
     };
     auto* buttons = new QVBoxLayout;
     for (const ButtonRow& row : kButtons) {
@@ -298,6 +334,14 @@ AttacksWindow::AttacksWindow(AttacksKeeper& keeper, QWidget* parent)
     connect(down, &QPushButton::clicked, this, [this] { Move(1); });
     buttons->addWidget(up);
     buttons->addWidget(down);
+    auto* exportOne = new QPushButton(QStringLiteral("&Export Character..."), this);
+    exportOne->setObjectName(QStringLiteral("ExportCharacterButton"));
+    connect(exportOne, &QPushButton::clicked, this, [this] { Export(false); });
+    auto* exportAll = new QPushButton(QStringLiteral("Export A&ll..."), this);
+    exportAll->setObjectName(QStringLiteral("ExportAllButton"));
+    connect(exportAll, &QPushButton::clicked, this, [this] { Export(true); });
+    buttons->addWidget(exportOne);
+    buttons->addWidget(exportAll);
     auto* last = new QPushButton(QStringLiteral("Apply Last &Attack"), this);
     last->setObjectName(QStringLiteral("ApplyLastButton"));
     connect(last, &QPushButton::clicked, this, [this] {
@@ -581,6 +625,102 @@ void AttacksWindow::RollGroup() {
     const GroupSummary summary =
         ::RollGroup(m_attackers->value(), *sheet.hand, *sheet.groups, *sheet.rolls);
     Tell(QString::fromStdString(GroupSummaryText(summary)));
+}
+
+void AttacksWindow::Export(bool all) {
+    const std::vector<Character>& characters = m_keeper.Book().Characters();
+    const std::size_t chosen = m_keeper.Chosen();
+    if (Busy() || characters.empty() || (!all && chosen >= characters.size())) {
+        return;
+    }
+    const std::span<const Character> exported =
+        all ? std::span<const Character>(characters)
+            : std::span<const Character>(&characters[chosen], 1);
+    const QString fileName = Prompts().AskExportFile(
+        this, (all ? QStringLiteral("attacks") : FromUtf8(characters[chosen].name)) +
+                  QStringLiteral(".json"));
+    if (fileName.isEmpty()) {
+        return;
+    }
+    auto job = std::make_shared<FileJob>();
+    job->fileName = fileName;
+    job->path = QFile::encodeName(fileName).toStdString();
+    job->bytes = AttacksFileText(exported);
+    try {
+        std::thread([job] {
+            job->saved = SaveFileReplacing(job->path, job->bytes);
+            job->bytes = {};
+            job->done.store(true, std::memory_order_release);
+        }).detach();
+    } catch (const std::system_error& error) {
+        Tell(QString::fromStdString(error.code().message()));
+        return;
+    }
+    m_job = std::move(job);
+    m_jobWatch->start();
+    Tell(QStringLiteral("Exporting to %1...").arg(QDir::toNativeSeparators(fileName)));
+}
+
+void AttacksWindow::Import() {
+    if (Busy() || !m_keeper.Read()) {
+        return;
+    }
+    const QString fileName = Prompts().AskImportFile(this);
+    if (fileName.isEmpty()) {
+        return;
+    }
+    auto job = std::make_shared<FileJob>();
+    job->import = true;
+    job->fileName = fileName;
+    job->path = QFile::encodeName(fileName).toStdString();
+    try {
+        std::thread([job] {
+            job->read = ReadAttacksFile(job->path);
+            job->done.store(true, std::memory_order_release);
+        }).detach();
+    } catch (const std::system_error& error) {
+        Tell(QString::fromStdString(error.code().message()));
+        return;
+    }
+    m_job = std::move(job);
+    m_jobWatch->start();
+    Tell(QStringLiteral("Reading %1...").arg(QDir::toNativeSeparators(fileName)));
+}
+
+void AttacksWindow::FileJobDone() {
+    if (m_job == nullptr || !m_job->done.load(std::memory_order_acquire)) {
+        return;
+    }
+    m_jobWatch->stop();
+    const std::shared_ptr<FileJob> job = std::move(m_job);
+    const QString file = QDir::toNativeSeparators(job->fileName);
+    if (!job->import) {
+        Tell(job->saved.saved ? QStringLiteral("Exported to %1.").arg(file)
+                              : QStringLiteral("Could not export to %1: %2.")
+                                    .arg(file, FromUtf8(job->saved.reason)));
+        return;
+    }
+    if (!job->read.Read()) {
+        Tell(QStringLiteral("Could not import %1: %2.").arg(file, FromUtf8(job->read.error)));
+        return;
+    }
+    AttackBook::ImportCounts counts;
+    const QString refusal = m_keeper.Change([&](AttackBook& book) {
+        counts = book.Import(std::move(job->read.characters),
+                             [this](const Character& existing, const Character&) {
+                                 return Prompts().AskImportChoice(this, FromUtf8(existing.name));
+                             });
+        return std::string();
+    });
+    Tell(!refusal.isEmpty()
+             ? refusal
+             : QStringLiteral("Imported from %1: %2 added, %3 replaced, %4 kept beside, %5 "
+                              "skipped.")
+                   .arg(file)
+                   .arg(counts.added)
+                   .arg(counts.replaced)
+                   .arg(counts.keptBoth)
+                   .arg(counts.skipped));
 }
 
 AttacksKeeper* KeeperOf(const QAction& item) {

@@ -29,6 +29,12 @@ public:
     virtual std::optional<QString> AskText(QWidget* owner, const QString& title,
                                            const QString& label, const QString& text) = 0;
     virtual bool ConfirmDelete(QWidget* owner, const QString& what) = 0;
+    // A file to export to, or to import from, from the standard file dialog; empty when the user
+    // cancelled.
+    virtual QString AskExportFile(QWidget* owner, const QString& suggested) = 0;
+    virtual QString AskImportFile(QWidget* owner) = 0;
+    // What an import does with a character whose name the list has.
+    virtual ImportChoice AskImportChoice(QWidget* owner, const QString& name) = 0;
 };
 
 // The characters and their attacks of the window: the book, read from its file on a thread of
@@ -109,8 +115,15 @@ public:
     void Duplicate();
     void Delete();
     void RollGroup();
+    // The chosen character, or all of them, as an attacks file; written on a thread of its own.
+    void Export(bool all);
+    // The characters of an attacks file, read on a thread of its own, added to the list.
+    void Import();
+    bool Busy() const { return m_job != nullptr; }
 
 private:
+    struct FileJob;
+    void FileJobDone();
     AttacksPrompts& Prompts();
     // The lists as the book holds them, the current rows kept where they can be.
     void Refresh();
@@ -124,6 +137,8 @@ private:
     QListWidget* m_attacks;
     QSpinBox* m_attackers;
     QLabel* m_status;
+    std::shared_ptr<FileJob> m_job;  // an export or an import under way
+    QTimer* m_jobWatch;
 };
 
 // The View menu's "Attacks" row: the keeper on the item and the keys Ctrl+1 ... Ctrl+9 on the
