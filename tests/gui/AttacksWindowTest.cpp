@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
 
@@ -25,6 +26,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <system_error>
 
 namespace {
 
@@ -99,7 +101,8 @@ protected:
         } else {
             ::unsetenv("XDG_CONFIG_HOME");
         }
-        fs::remove_all(m_home);
+        std::error_code ignored;
+        fs::remove_all(m_home, ignored);
     }
 
     fs::path File() const { return m_home / "tarvex" / "attacks.json"; }
@@ -329,6 +332,30 @@ TEST_F(AttacksWindowTest, ExportsAndImportsAsTheUserChooses) {
     EXPECT_TRUE(window.Status().text().startsWith(QStringLiteral("Could not import ")))
         << window.Status().text().toStdString();
     EXPECT_EQ(Keeper().Book().Characters(), saved.characters);
+}
+
+}  // namespace
+
+namespace {
+
+// The buttons act on the list that had the focus last, though a click takes the focus to them.
+TEST_F(AttacksWindowTest, ButtonsActOnTheListThatHadTheFocusLast) {
+    WriteFile(AttacksFileText(std::vector<Character>{{"Thug", "", {Knife()}}}));
+    AttacksWindow& window = Open();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.Characters().setFocus();
+    auto* rename = window.findChild<QPushButton*>(QStringLiteral("RenameButton"));
+    ASSERT_NE(rename, nullptr);
+    prompts.texts = {QStringLiteral("Goon")};
+    QTest::mouseClick(rename, Qt::LeftButton);
+    EXPECT_EQ(Keeper().Book().Characters().at(0).name, "Goon");
+    window.Attacks().setFocus();
+    prompts.texts = {QStringLiteral("Shiv")};
+    QTest::mouseClick(rename, Qt::LeftButton);
+    EXPECT_EQ(Keeper().Book().Characters().at(0).attacks.at(0).name, "Shiv");
+    EXPECT_EQ(Keeper().Book().Characters().at(0).name, "Goon");
+    WaitSaved();
 }
 
 }  // namespace

@@ -276,6 +276,7 @@ struct AttacksWindow::FileJob {
 AttacksWindow::AttacksWindow(AttacksKeeper& keeper, QWidget* parent)
     : QWidget(parent),
       m_keeper(keeper),
+      m_keeperAlive(&keeper),
       m_characters(new QListWidget(this)),
       m_attacks(new QListWidget(this)),
       m_attackers(new QSpinBox(this)),
@@ -381,6 +382,12 @@ AttacksWindow::AttacksWindow(AttacksKeeper& keeper, QWidget* parent)
         Refresh();
     });
     connect(m_attacks, &QListWidget::itemActivated, this, [this] { ApplyCurrent(); });
+    // A button takes the focus from the lists: the one that had it last is the one it acts on.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now == m_characters || now == m_attacks) {
+            m_onCharacters = now == m_characters;
+        }
+    });
     m_keeper.SetChanged([this] { Refresh(); });
     m_status->setText(QStringLiteral("Reading the attacks..."));
     m_keeper.WhenRead({});
@@ -388,7 +395,9 @@ AttacksWindow::AttacksWindow(AttacksKeeper& keeper, QWidget* parent)
 }
 
 AttacksWindow::~AttacksWindow() {
-    m_keeper.SetChanged({});
+    if (m_keeperAlive) {
+        m_keeper.SetChanged({});
+    }
 }
 
 void AttacksWindow::SetPrompts(AttacksPrompts* prompts) {
@@ -406,7 +415,7 @@ AttacksPrompts& AttacksWindow::Prompts() {
 }
 
 bool AttacksWindow::OnCharacters() const {
-    return m_characters->hasFocus() || m_attacks->currentRow() < 0;
+    return m_onCharacters || m_attacks->currentRow() < 0;
 }
 
 void AttacksWindow::Tell(const QString& text) {

@@ -3,6 +3,7 @@
 #include "attacks/AttackBook.h"
 #include "attacks/AttackStore.h"
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -91,9 +92,9 @@ private:
 
 // "Tarvex Attacks": the characters on the left, the chosen one's attacks on the right. Enter or a
 // double click applies an attack; the buttons save the sheet as a new attack, rename, change the
-// note, move up and down, duplicate and delete (after asking) the attack or, from the list of
-// characters, the character; "Roll Group" rolls the chosen attack for the number of attackers
-// beside it, each roll a record of its own in the log.
+// note, move up and down, duplicate and delete (after asking) the attack or, when the list of
+// characters had the focus last, the character; "Roll Group" rolls the chosen attack for the number
+// of attackers beside it, each roll a record of its own in the log.
 class AttacksWindow final : public QWidget {
 public:
     explicit AttacksWindow(AttacksKeeper& keeper, QWidget* parent = nullptr);
@@ -131,6 +132,9 @@ private:
     void Tell(const QString& text);
 
     AttacksKeeper& m_keeper;
+    // The keeper goes with the View menu's item, which may go before this window does.
+    QPointer<AttacksKeeper> m_keeperAlive;
+    bool m_onCharacters = false;  // the list of characters had the focus last
     AttacksPrompts* m_prompts = nullptr;
     std::unique_ptr<AttacksPrompts> m_ownPrompts;
     QListWidget* m_characters;
