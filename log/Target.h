@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -17,11 +18,14 @@ public:
     virtual ~TargetObserver() = default;
     // `dcv` is the target now; nullopt for none.
     virtual void TargetChanged(std::optional<std::int32_t> dcv) = 0;
+    // The setting is going away; the observer is no longer registered.
+    virtual void TargetSettingDestroyed() {}
 };
 
 class TargetSetting {
 public:
     TargetSetting() = default;
+    ~TargetSetting();
     TargetSetting(const TargetSetting&) = delete;
     TargetSetting& operator=(const TargetSetting&) = delete;
 
@@ -39,4 +43,25 @@ public:
 private:
     std::optional<std::int32_t> m_dcv;
     std::vector<TargetObserver*> m_observers;
+};
+
+// Calls a function with each change of a setting until the listener or the setting goes,
+// whichever is first: for an owner that may outlive the setting.
+class TargetListener final : public TargetObserver {
+public:
+    using Changed = std::function<void(std::optional<std::int32_t>)>;
+    TargetListener(TargetSetting& setting, Changed changed);
+    ~TargetListener() override;
+    TargetListener(const TargetListener&) = delete;
+    TargetListener& operator=(const TargetListener&) = delete;
+
+    // nullptr once the setting went.
+    TargetSetting* Setting() const { return m_setting; }
+
+    void TargetChanged(std::optional<std::int32_t> dcv) override;
+    void TargetSettingDestroyed() override { m_setting = nullptr; }
+
+private:
+    TargetSetting* m_setting;
+    Changed m_changed;
 };

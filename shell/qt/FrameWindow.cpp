@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTimer>
 #include <QWindow>
 
@@ -99,6 +100,25 @@ void FrameWindow::InsertViewMenu(QMenu& menu) {
     menuBar()->insertMenu(m_viewMenuPlace, &menu);
 }
 
+void FrameWindow::ShowBottomLine(QWidget& line, bool shown) {
+    if (m_bottom == nullptr) {
+        // Made only once a line is asked for: a frame that never shows one has no status bar.
+        m_bottom = new QStatusBar(this);
+        m_bottom->setObjectName(QStringLiteral("FrameBottomLine"));
+        m_bottom->setSizeGripEnabled(false);
+        m_bottom->hide();
+        setStatusBar(m_bottom);
+    }
+    if (line.parentWidget() != m_bottom) {
+        m_bottom->addWidget(&line, 1);
+    }
+    line.setVisible(true);
+    m_bottom->setVisible(shown);
+    m_bottomLineHeight = shown ? m_bottom->sizeHint().height() : 0;
+    KeepNormalSize(true);
+    KeepOnScreen();
+}
+
 void FrameWindow::FitForm(QSize formSize) {
     m_neededSize = QSize(formSize.width(), formSize.height() + menuBar()->sizeHint().height());
     KeepNormalSize(true);
@@ -144,7 +164,8 @@ void FrameWindow::KeepNormalSize(bool now) {
     if (const QWindow* handle = windowHandle(); handle && m_margins.isNull()) {
         m_margins = handle->frameMargins();
     }
-    const QSize normal = m_outerSize.shrunkBy(m_margins).expandedTo(m_neededSize);
+    const QSize normal =
+        m_outerSize.shrunkBy(m_margins).expandedTo(m_neededSize) + QSize(0, m_bottomLineHeight);
     if (normal != m_normalSize || minimumSize() != normal) {
         m_normalSize = normal;
         setMinimumSize(normal);

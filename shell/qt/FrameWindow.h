@@ -11,6 +11,7 @@ class CMainFrame;
 struct CREATESTRUCT;
 struct MenuItem;
 class QMenu;
+class QStatusBar;
 
 // The main frame's window: placed and sized as the frame asks, the title never showing a
 // document, a menu built from the menu template with each item's key beside it, and the form
@@ -33,6 +34,9 @@ public:
     SheetChangedHook& SheetChanged() { return m_sheetChanged; }
     // The window's own View menu goes between "Attack Options" and "&Help".
     void InsertViewMenu(QMenu& menu);
+    // A line of the frame under the form, which the frame then owns: shown, the frame grows by
+    // its height; hidden, the frame is as it would be without it. None until the first call.
+    void ShowBottomLine(QWidget& line, bool shown);
 
 protected:
     bool event(QEvent* event) override;
@@ -54,7 +58,9 @@ private:
     QSize m_neededSize;
     QMargins m_margins;
     QSize m_normalSize;
+    int m_bottomLineHeight = 0;  // while the bottom line shows
     bool m_snapPending = false;
     SheetChangedHook m_sheetChanged;
     QAction* m_viewMenuPlace = nullptr;
+    QStatusBar* m_bottom = nullptr;
 };

@@ -18,6 +18,7 @@
 #include "shell/qt/sound/SoundPlayer.h"
 #include "shell/qt/speech/SpeechBackend.h"
 #include "shell/qt/speech/SpokenResults.h"
+#include "shell/qt/target/TargetLine.h"
 #include "view/TarvexView.h"
 
 #include <QAction>
@@ -92,6 +93,7 @@ private:
 QtFrontEnd::~QtFrontEnd() {
     // The announcer speaks through the status line and speech, so it goes before them.
     m_announcer.reset();
+    m_targetLine.reset();
     // The companion windows read the view and the form, so they and their menu go before them.
     m_viewMenu.reset();
     // The form goes first: the view it sends commands to may already be gone, and the window's
@@ -135,15 +137,16 @@ CForm& QtFrontEnd::CreateFrameWindow(CMainFrame& frame, const CREATESTRUCT& cs, 
     m_speech = std::make_unique<SpokenResults>(
         m_speechLoader ? m_speechLoader : SpokenResults::ModuleLoader(), m_speechBounds);
     m_hand = std::make_unique<QtHand>(*m_form, frame);
-    m_viewMenu =
-        std::make_unique<ViewMenu>(ViewSheet{*window, view, *m_form, window->SheetChanged(), &rolls,
-                                             &recorder, m_speech.get(), m_hand.get(), &recorder});
+    m_viewMenu = std::make_unique<ViewMenu>(
+        ViewSheet{*window, view, *m_form, window->SheetChanged(), &rolls, &recorder, m_speech.get(),
+                  &recorder.Target(), m_hand.get(), &recorder});
     m_window->FitForm(m_form->PixelSize());
     m_notes = std::make_unique<ScreenReaderNotes>(*window, m_form->Widget(IDC_KB_OPTIONS));
     m_notes->Update(view);
     window->SheetChanged().Listen(*m_notes->StatusLine(),
                                   [notes = m_notes.get(), &view] { notes->Update(view); });
     m_announcer = std::make_unique<RollAnnouncer>(rolls, *m_notes, *m_speech);
+    m_targetLine = std::make_unique<TargetLine>(*window, recorder.Target(), rolls);
     m_speech->OnGivenUp([notes = m_notes.get()](const QString& why) {
         notes->Announce(QStringLiteral("Speak Results is off: ") + why);
     });

@@ -17,6 +17,7 @@ class ScreenReaderNotes;
 class SoundPlayer;
 class SpeechBackend;
 class SpokenResults;
+class TargetLine;
 class ViewMenu;
 
 // The application's front end on Qt Widgets: the real clock, the frame window with its menu and
@@ -69,4 +70,5 @@ private:
     SpeechBounds m_speechBounds;
     std::unique_ptr<SpokenResults> m_speech;
     std::unique_ptr<RollAnnouncer> m_announcer;
+    std::unique_ptr<TargetLine> m_targetLine;
 };

@@ -7,6 +7,7 @@
 #include "shell/qt/odds/OddsCompanion.h"
 #include "shell/qt/sessionlog/SessionLogWindow.h"
 #include "shell/qt/speech/SpokenResults.h"
+#include "shell/qt/target/TargetDialog.h"
 
 #include <QAction>
 #include <QMenu>
@@ -20,6 +21,8 @@ namespace {
 constexpr std::array kRows{
     ViewMenuRow{"ID_VIEW_ODDS", "Odds", Qt::Key_F2, false, &OpenOddsWindow, nullptr},
     ViewMenuRow{"ID_VIEW_SESSION_LOG", "Session Log", Qt::Key_F3, false, &OpenSessionLogWindow,
+                nullptr},
+    ViewMenuRow{"ID_VIEW_TARGET_DCV", "Target DCV\u2026", Qt::Key_F4, false, &OpenTargetDialog,
                 nullptr},
     // The spoken results listen to the item itself (SpokenResults::Bind).
     ViewMenuRow{"ID_VIEW_SPEAK_RESULTS", "Speak Results", 0, true, [](ViewMenu&, bool) {},

@@ -20,11 +20,12 @@ class RollRecorder;
 class SheetChangedHook;
 class SheetHand;
 class SpokenResults;
+class TargetSetting;
 class ViewMenu;
 
 // What the View menu's rows work on: the frame, the sheet as the view holds it, the form the
 // view reads its check boxes from, the hook that tells of every command that reached it, the
-// session's rolls and their recorder, and the spoken results.
+// session's rolls and their recorder, the spoken results and the target.
 struct ViewSheet {
     FrameWindow& frame;
     CTarvexView& view;
@@ -35,6 +36,9 @@ struct ViewSheet {
     // What a roll would record as its settings if it started now.
     const RollRecorder* recorder = nullptr;
     SpokenResults* speech = nullptr;
+    // The target's DCV the rolls to hit are judged against: set by the View menu's dialog and
+    // the Odds window's box.
+    TargetSetting* target = nullptr;
     // The user's hand on the window that a saved attack is applied by, and the recorder that
     // marks a group of attackers' rolls.
     SheetHand* hand = nullptr;

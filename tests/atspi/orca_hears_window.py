@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """The real window as the screen reader Orca presents it: what Orca says after each kind of roll,
 from the form and from each companion window, while the keyboard moves through the form, its
-radio groups and the Knock Back Options dialog by Tab and by the arrow keys, and while it moves
-along a row of the Session Log.
+radio groups and the Knock Back Options dialog by Tab and by the arrow keys, while it moves
+along a row of the Session Log, and once a target's DCV is set in its dialog (F4).
 
 Usage: orca_hears_window.py TARVEX
 
@@ -15,6 +15,7 @@ try (140 by default).
 """
 
 import os
+import re
 import shutil
 import sys
 import tempfile
@@ -330,6 +331,84 @@ def open_companion(reader, window, key, title):
     return check(True, f"{key} opens {title!r}, and Orca presents it")
 
 
+def target_dcv(reader, window, pyatspi):
+    """F4 opens "Target DCV" and Orca names its spin box; a DCV typed and Enter set the target,
+    the frame's line says so, and the next roll is heard with its verdict first. "No target" then
+    takes the line away."""
+    session = reader.session
+    title = "Target DCV"
+
+    def open_dialog():
+        mark = reader.log.mark()
+        session.key("F4")
+        try:
+            wait_for(lambda: (now := window.focused()) is not None
+                     and window.frame(now[0]) == title
+                     and names_it(reader.log.utterances(mark), "Target's DCV"),
+                     SPEECH_TIMEOUT, f"Orca to present {title!r}")
+        except TimeoutError as error:
+            return check(False, f"F4 opens {title!r} ({error})")
+        return check(True, f"F4 opens {title!r}, and Orca names its spin box")
+
+    def closed():
+        try:
+            wait_for(lambda: (now := window.focused()) is not None
+                     and window.frame(now[0]) != title, SPEECH_TIMEOUT,
+                     f"the focus back on the form from {title!r}")
+        except TimeoutError as error:
+            return check(False, f"Enter closes {title!r} ({error})")
+        return True
+
+    def line():
+        """The name of the frame's target line while it shows, or None."""
+        pending = [window.app]
+        while pending:
+            node = pending.pop()
+            for _, child in window._children(node):
+                if (child.getRole() == pyatspi.ROLE_LABEL and child.name.startswith("Target DCV")
+                        and child.getState().contains(pyatspi.STATE_SHOWING)):
+                    return child.name
+                pending.append(child)
+        return None
+
+    if not open_dialog():
+        return
+    session.key("5")
+    session.key("Return")
+    if not closed():
+        return
+    try:
+        shown = wait_for(line, SPEECH_TIMEOUT, "the frame's target line")
+    except TimeoutError as error:
+        check(False, f"the frame shows the target ({error})")
+        return
+    check(shown == "Target DCV 5 \u2014 no attack judged yet",
+          f"the frame's line names the target: {shown!r}")
+    reader.roll("Ctrl+R against DCV 5", lambda: session.chord("ctrl", "r"))
+    summary = reader.summaries[-1][0] if reader.summaries else ""
+    judged = re.match(r"#(\d+) (Hit|Miss) against DCV 5, ", summary)
+    if check(judged is not None, f"the summary begins with the verdict: {summary!r}"):
+        expected = f"Target DCV 5 \u2014 last attack #{judged[1]}: {judged[2]}"
+        try:
+            wait_for(lambda: line() == expected, SPEECH_TIMEOUT, "the line's verdict")
+        except TimeoutError:
+            pass
+        check(line() == expected, f"the frame's line has the verdict: {line()!r}")
+
+    if not open_dialog():
+        return
+    session.key("Tab")
+    session.key("space")
+    session.key("Return")
+    if closed():
+        try:
+            wait_for(lambda: line() is None, SPEECH_TIMEOUT, "the line to go")
+        except TimeoutError as error:
+            check(False, f"\"No target\" takes the frame's line away ({error})")
+        else:
+            check(True, "\"No target\" takes the frame's line away")
+
+
 def main():
     workdir = tempfile.mkdtemp(prefix="tarvex-orca-")
     session = Session(workdir, int(os.environ.get("TARVEX_TEST_DISPLAY", "140")))
@@ -495,6 +574,8 @@ def run(session):
                      SPEECH_TIMEOUT, f"the focus back on the form from {title!r}")
         except TimeoutError as error:
             check(False, f"Escape closes {title!r} ({error})")
+
+    target_dcv(reader, window, pyatspi)
 
     # Each summary once, each cut off when the next roll starts.
     spoken = session.orca_log.utterances()

@@ -65,7 +65,7 @@ TEST_F(ViewMenuFixture, AltVOpensTheViewMenu) {
 }
 
 // The items in order, each on a key that the keyboard table lacks, none a resource of the form's.
-TEST_F(ViewMenuFixture, ItemsAreOddsOnF2SessionLogOnF3AndSpeakResults) {
+TEST_F(ViewMenuFixture, ItemsAreOddsOnF2SessionLogOnF3TargetDcvOnF4AndSpeakResults) {
     struct Item {
         const char* objectName;
         const char* text;
@@ -76,6 +76,7 @@ TEST_F(ViewMenuFixture, ItemsAreOddsOnF2SessionLogOnF3AndSpeakResults) {
     const Item expected[] = {
         {"ID_VIEW_ODDS", "Odds", Qt::Key_F2, 0x71, false},
         {"ID_VIEW_SESSION_LOG", "Session Log", Qt::Key_F3, 0x72, false},
+        {"ID_VIEW_TARGET_DCV", "Target DCV\u2026", Qt::Key_F4, 0x73, false},
         {"ID_VIEW_SPEAK_RESULTS", "Speak Results", 0, 0, true},
         {"ID_VIEW_ATTACKS", "Attacks", Qt::Key_F5, 0x74, false},
     };
@@ -85,7 +86,7 @@ TEST_F(ViewMenuFixture, ItemsAreOddsOnF2SessionLogOnF3AndSpeakResults) {
         const Item& item = expected[i];
         SCOPED_TRACE(item.objectName);
         EXPECT_EQ(items[i]->objectName(), QString::fromLatin1(item.objectName));
-        EXPECT_EQ(items[i]->text(), QString::fromLatin1(item.text));
+        EXPECT_EQ(items[i]->text(), QString::fromUtf8(item.text));
         EXPECT_EQ(items[i]->shortcut(), item.key == 0 ? QKeySequence() : QKeySequence(item.key));
         EXPECT_EQ(items[i]->isCheckable(), item.checkable);
         if (item.virtualKey != 0) {

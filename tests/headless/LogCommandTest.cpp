@@ -159,6 +159,32 @@ TEST(LogCommand, SaysHowManyOlderRollsWereDropped) {
     EXPECT_TRUE(json.lines.back().ends_with(R"(],"dropped":2})"));
 }
 
+// `target` is the setting the rolls to hit are judged by: each carries its target and verdict
+// after its results, the others as they were.
+TEST(LogCommand, TheRollsToHitCarryTheTargetTheyWereJudgedAgainst) {
+    const Played played = Play(
+        "click IDC_DIGIT_2\nclick IDC_ROLL\ntarget 5\nseed 1\nclick IDC_ROLL\n"
+        "click IDC_ROLL_3D6\ntarget -99\nseed 124\nclick IDC_ROLL\nlog\n",
+        true, 1u);
+    ASSERT_EQ(played.status, ExitAllTaken) << played.err;
+    const std::string& log = played.lines.back();
+    // Dice 6 6 5 at OCV 0: DCV -6 against 5; then dice 6 6 6: "Nat 18" misses even DCV -99.
+    EXPECT_NE(log.find(R"("summary":"#2 Miss against DCV 5, 2d6 normal, OCV 0: DCV -6, )"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find(R"(},"target":{"dcv":5,"verdict":"miss"}},{"n":3,)"), std::string::npos)
+        << log;
+    EXPECT_NE(log.find(R"(,"target":{"dcv":-99,"verdict":"miss"}}],"dropped":0})"),
+              std::string::npos)
+        << log;
+    std::size_t targets = 0;
+    for (auto at = log.find("\"target\""); at != std::string::npos;
+         at = log.find("\"target\"", at + 1)) {
+        ++targets;
+    }
+    EXPECT_EQ(targets, 2u);  // not the first attack, nor the 3d6
+}
+
 TEST(LogCommand, TakesNoArguments) {
     const Played played = Play("log all\n", true, 1u);
     EXPECT_EQ(played.status, ExitSomeRefused);

@@ -11,7 +11,9 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -141,6 +143,60 @@ TEST(TargetVerdict, EachRollKeepsTheTargetItStartedWith) {
     EXPECT_EQ(RollSummary(after).substr(3), unjudged.substr(3));
 }
 
+// Rolls of every DCV hit against targets across the range, on the application's own dice: each
+// verdict is what the form's DCV hit says against the target, read here on its own terms.
+TEST(TargetVerdict, ARandomSessionJudgesEachRollByTheDcvHitItShowed) {
+    CallbackModalHost modal;
+    MemorySheet sheet({.clock = 20261226, .modalHost = &modal});
+    MemoryForm& form = sheet.Form();
+    RollRecorder& recorder = *sheet.App().Recorder();
+    std::mt19937 random(21);
+    const auto pick = [&random](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    int hits = 0, misses = 0, naturals = 0, unjudged = 0;
+    for (int roll = 0; roll < 3000; ++roll) {
+        const int what = pick(0, 9);
+        if (what == 0) {
+            recorder.SetTarget(std::nullopt);
+        } else if (what <= 3) {
+            recorder.SetTarget(pick(-12, 20) + (pick(0, 19) == 0 ? pick(-87, 79) : 0));
+        } else if (what == 4) {
+            form.Click(pick(0, 1) == 0 ? IDC_OCV_UP : IDC_OCV_DOWN);
+        } else if (what == 5) {
+            form.Click(pick(0, 1) == 0 ? IDC_EXPLOSION : IDC_USE_HIT_LOCATION);
+        }
+        const std::optional<std::int32_t> target = recorder.Target().Dcv();
+        form.Click(IDC_ROLL);
+        const RollRecord& record = sheet.App().Rolls().Records().back();
+        const std::string shown = form.GetDlgItemText(IDC_DCV_HIT);
+        SCOPED_TRACE(RollSummary(record));
+        if (!target) {
+            EXPECT_FALSE(record.target.has_value());
+            ++unjudged;
+            continue;
+        }
+        ASSERT_TRUE(record.target.has_value());
+        EXPECT_EQ(record.target->dcv, *target);
+        bool hit = false;
+        if (shown == "Nat 3" || shown == "Nat 18") {
+            hit = shown == "Nat 3";
+            ++naturals;
+        } else {
+            hit = std::stoll(shown) >= *target;
+        }
+        EXPECT_EQ(record.target->verdict, hit ? Verdict::Hit : Verdict::Miss);
+        (hit ? hits : misses) += 1;
+        EXPECT_TRUE(RollSummary(record).starts_with("#" + std::to_string(record.number) + " " +
+                                                    (hit ? "Hit" : "Miss") + " against DCV " +
+                                                    std::to_string(*target) + ", "));
+    }
+    EXPECT_GT(hits, 100);
+    EXPECT_GT(misses, 100);
+    EXPECT_GT(naturals, 5);
+    EXPECT_GT(unjudged, 20);
+}
+
 class CountingObserver : public TargetObserver {
 public:
     void TargetChanged(std::optional<std::int32_t> dcv) override { told.push_back(dcv); }
@@ -190,6 +246,19 @@ TEST(TargetSetting, AnObserverRemovedWhileTheyAreToldIsNotTold) {
     target.Set(5);
     EXPECT_EQ(first.told, 1);
     EXPECT_TRUE(second.told.empty());
+}
+
+// The window's parts outlive the application's recorder, and its setting with it.
+TEST(TargetListener, OutlivesTheSettingItListensTo) {
+    std::vector<std::optional<std::int32_t>> told;
+    auto setting = std::make_unique<TargetSetting>();
+    TargetListener listener(*setting,
+                            [&told](std::optional<std::int32_t> dcv) { told.push_back(dcv); });
+    setting->Set(6);
+    EXPECT_EQ(listener.Setting(), setting.get());
+    setting.reset();
+    EXPECT_EQ(listener.Setting(), nullptr);
+    EXPECT_EQ(told, (std::vector<std::optional<std::int32_t>>{6}));
 }
 
 TEST(TargetVerdict, TheExportsCarryItOnlyForTheRollsJudged) {

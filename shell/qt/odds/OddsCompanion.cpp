@@ -1,6 +1,7 @@
 #include "shell/qt/odds/OddsCompanion.h"
 
 #include "log/RollRecorder.h"
+#include "log/Target.h"
 #include "rules/Odds.h"
 #include "sheet/Resource.h"
 #include "sheet/Text.h"
@@ -83,6 +84,18 @@ public:
         : QObject(&window), m_window(window), m_sheet(sheet) {
         sheet.sheetChanged.Listen(*this, [this] { Later(); });
         window.installEventFilter(this);
+        // The box is the program's target: it shows it, and the user's DCV there sets it.
+        if (sheet.target != nullptr) {
+            m_target = std::make_unique<TargetListener>(
+                *sheet.target,
+                [this](std::optional<std::int32_t> dcv) { m_window.ShowTarget(dcv); });
+            window.ShowTarget(sheet.target->Dcv());
+            window.OnTargetChosen([this](int dcv) {
+                if (TargetSetting* setting = m_target->Setting()) {
+                    setting->Set(dcv);
+                }
+            });
+        }
     }
 
     void Refresh() {
@@ -122,6 +135,7 @@ private:
 
     OddsWindow& m_window;
     const ViewSheet& m_sheet;
+    std::unique_ptr<TargetListener> m_target;
     bool m_pending = false;
 };
 

@@ -150,10 +150,24 @@ public:
         m_toHit->targetMark = MarkSeries(*m_toHit->view->chart(), QScatterSeries::MarkerShapeStar,
                                          QColor(0x20, 0x60, 0xC0), QStringLiteral("Target"));
         AttachMark(*m_toHit, *m_toHit->targetMark);
-        connect(m_dcv, &QSpinBox::valueChanged, this, [this] { ShowHitWords(); });
+        connect(m_dcv, &QSpinBox::valueChanged, this, [this] {
+            ShowHitWords();
+            if (m_targetChosen) {
+                m_targetChosen(m_dcv->value());
+            }
+        });
 
         layout->addStretch(1);
         resize(560, 720);
+    }
+
+    void ShowTarget(std::optional<int> dcv) override {
+        if (dcv) {
+            m_dcv->setValue(*dcv);
+        }
+    }
+    void OnTargetChosen(std::function<void(int)> chosen) override {
+        m_targetChosen = std::move(chosen);
     }
 
     void ShowPage(const OddsPage& page) override {
@@ -516,6 +530,7 @@ private:
     std::unique_ptr<Section> m_toHit;
     std::vector<std::unique_ptr<Section>> m_sections;
     QSpinBox* m_dcv = nullptr;
+    std::function<void(int)> m_targetChosen;
     QLabel* m_hitWords = nullptr;
     QVBoxLayout* m_layout = nullptr;
     QPointer<QLabel> m_note;

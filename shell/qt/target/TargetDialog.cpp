@@ -1,0 +1,72 @@
+#include "shell/qt/target/TargetDialog.h"
+
+#include "shell/qt/FrameWindow.h"
+#include "shell/qt/ViewMenu.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+TargetDialog::TargetDialog(TargetSetting& setting, QWidget* owner)
+    : QDialog(owner),
+      m_setting(setting, {}),
+      m_dcv(new QSpinBox(this)),
+      m_none(new QCheckBox(QStringLiteral("&No target"), this)) {
+    setObjectName(QStringLiteral("IDD_TARGET_DCV"));
+    setWindowTitle(QStringLiteral("Target DCV"));
+    setAccessibleName(windowTitle());
+
+    const std::optional<std::int32_t> dcv = setting.Dcv();
+    m_dcv->setObjectName(QStringLiteral("target_dcv"));
+    m_dcv->setRange(kLowestTargetDcv, kHighestTargetDcv);
+    m_dcv->setValue(dcv.value_or(0));
+    m_dcv->setAccessibleName(QStringLiteral("Target's DCV"));
+    m_none->setObjectName(QStringLiteral("target_none"));
+    m_none->setChecked(!dcv.has_value());
+
+    auto* label = new QLabel(QStringLiteral("Target's &DCV:"), this);
+    label->setBuddy(m_dcv);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("target_ok"));
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("target_cancel"));
+    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+    auto* form = new QFormLayout;
+    form->addRow(label, m_dcv);
+    form->addRow(m_none);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    // Typing a DCV means one: even the digits it already showed.
+    connect(m_dcv, &QSpinBox::textChanged, m_none, [this] { m_none->setChecked(false); });
+    connect(buttons, &QDialogButtonBox::accepted, this, &TargetDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &TargetDialog::reject);
+    m_dcv->setFocus(Qt::OtherFocusReason);
+    m_dcv->selectAll();
+}
+
+void TargetDialog::accept() {
+    // Before the digits are read: reading them may tidy their text, which clears the box.
+    const bool none = m_none->isChecked();
+    m_dcv->interpretText();
+    if (TargetSetting* setting = m_setting.Setting()) {
+        setting->Set(none ? std::nullopt : std::optional(m_dcv->value()));
+    }
+    QDialog::accept();
+}
+
+void OpenTargetDialog(ViewMenu& menu, bool /*checked*/) {
+    TargetSetting* target = menu.Sheet().target;
+    if (target == nullptr) {
+        return;
+    }
+    auto* dialog = new TargetDialog(*target, &menu.Sheet().frame);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->show();
+}
