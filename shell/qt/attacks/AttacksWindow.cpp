@@ -3,6 +3,7 @@
 #include "attacks/ApplyAttack.h"
 #include "attacks/AttackGroup.h"
 #include "log/RollRecorder.h"
+#include "log/Target.h"
 #include "shell/qt/FrameWindow.h"
 #include "shell/qt/ViewMenu.h"
 #include "view/TarvexView.h"
@@ -243,8 +244,8 @@ bool AttacksKeeper::Apply(const Attack& attack) {
     if (sheet.hand == nullptr || !ApplyAttack(attack, sheet.view, *sheet.hand)) {
         return false;
     }
-    if (attack.targetDcv && sheet.groups != nullptr) {
-        sheet.groups->SetTarget(*attack.targetDcv);
+    if (attack.targetDcv && sheet.target != nullptr) {
+        sheet.target->Set(*attack.targetDcv);
     }
     return true;
 }
