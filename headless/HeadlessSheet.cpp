@@ -2,6 +2,11 @@
 // script acted out line by line on the form, or on the open dialog while one is open.
 #include "headless/HeadlessSheet.h"
 
+#include "attacks/ApplyAttack.h"
+#include "attacks/AttackBook.h"
+#include "attacks/AttackGroup.h"
+#include "attacks/AttackStore.h"
+#include "attacks/MemoryHand.h"
 #include "headless/KeyNames.h"
 #include "headless/LineReader.h"
 #include "headless/ScriptCommand.h"
@@ -127,6 +132,20 @@ public:
                             JournalPlace{m_options.journal, JournalPlace::Mode::Replace},
                             m_options.localClock ? m_options.localClock() : SystemLocalTime());
         }
+        std::optional<MemoryHand> hand;
+        if (sheet.Started()) {
+            m_pHand = &hand.emplace(sheet, this);
+        }
+        if (m_options.attacksFile) {
+            AttacksRead read = ReadAttacksFile(*m_options.attacksFile);
+            if (read.Read()) {
+                m_attacks = AttackBook(std::move(read.characters));
+            } else {
+                // The whole name: the user is to find the file.
+                m_attacksError = "cannot use the attacks file '" +
+                                 TerminalText(*m_options.attacksFile) + "': " + read.error;
+            }
+        }
         if (sheet.Started()) {
             while (!sheet.QuitAsked() && RunNextLine()) {
             }
@@ -138,6 +157,7 @@ public:
             m_bRefused = true;
             m_output.Refused(m_reader.LinesRead() + 1, "cannot read the input any further");
         }
+        m_pHand = nullptr;
         m_pSheet = nullptr;
         if (!OutputWritten(true) || !m_journalFailure.empty()) {
             return ExitOutputFailed;
@@ -253,7 +273,7 @@ private:
                 return;
             // The sheet as it stands, an open dialog or not: the view reads the main form.
             case Verb::Odds:
-                m_output.Odds(OddsOf(m_pSheet->View(), Target().Dcv()));
+                Odds();
                 return;
             // A setting of the program, not of the sheet: the form does not change; the rolls
             // to hit that follow are judged against it.
@@ -263,9 +283,80 @@ private:
             case Verb::Log:
                 m_output.Log(m_pSheet->App().Rolls());
                 return;
+            case Verb::Attack:
+                ApplyNamedAttack(command.name);
+                return;
+            case Verb::Group:
+                Group(command.attackers);
+                return;
             case Verb::Skip:
                 return;
         }
+    }
+
+    void Odds() {
+        const SheetOdds odds = OddsOf(m_pSheet->View(), Target().Dcv());
+        std::optional<GroupHitsOdds> group;
+        if (m_groupSize != 0 && odds.target) {
+            constexpr double kToHitSequences = 216.0;
+            group = GroupHitsOdds{m_groupSize, odds.target->dcv,
+                                  GroupHits(odds.target->hitWays, kToHitSequences, m_groupSize)};
+        }
+        m_output.Odds(odds, group ? &*group : nullptr);
+    }
+
+    // Refused while a dialog is open: the sheet's clicks would reach the dialog's lines.
+    bool RefuseInDialog(std::string_view verb) {
+        if (m_pDialog == nullptr) {
+            return false;
+        }
+        Refuse("no " + std::string(verb) + " while the dialog " +
+               std::string(m_pDialog->form.Template().name) + " is open");
+        return true;
+    }
+
+    void ApplyNamedAttack(const std::string& name) {
+        if (RefuseInDialog("attack")) {
+            return;
+        }
+        if (!m_options.attacksFile) {
+            Refuse("no attacks: start the sheet with --attacks FILE");
+            return;
+        }
+        if (!m_attacksError.empty()) {
+            Refuse(m_attacksError);
+            return;
+        }
+        const AttackBook::Found found = m_attacks.Find(name);
+        if (found.miss == AttackBook::Found::Miss::Unknown) {
+            Refuse("unknown attack " + QuotedWord(name));
+            return;
+        }
+        if (found.attack == nullptr) {
+            Refuse("more than one character has an attack " + QuotedWord(name) +
+                   ": name it as CHARACTER/NAME");
+            return;
+        }
+        const Attack attack = *found.attack;
+        if (!ApplyAttack(attack, m_pSheet->View(), *m_pHand)) {
+            Refuse("the attack " + QuotedWord(name) + " stopped where the sheet refused a field");
+            return;
+        }
+        if (attack.targetDcv) {
+            Target().Set(attack.targetDcv);
+        }
+    }
+
+    void Group(int attackers) {
+        if (RefuseInDialog("group")) {
+            return;
+        }
+        RollRecorder* recorder = m_pSheet->App().Recorder();
+        if (recorder == nullptr) {
+            return;
+        }
+        m_groupSize = attackers;
+        m_output.Group(RollGroup(attackers, *m_pHand, *recorder, m_pSheet->App().Rolls()));
     }
 
     // The recorder's; a build without one (a benchmark's) still takes the command.
@@ -345,12 +436,17 @@ private:
     MemorySheet* m_pSheet = nullptr;  // while Run runs
     OpenDialog* m_pDialog = nullptr;
     TargetSetting m_unrecordedTarget;
+    MemoryHand* m_pHand = nullptr;  // while Run runs
+    AttackBook m_attacks;
+    std::string m_attacksError;  // why the attacks file cannot be used
+    int m_groupSize = 0;         // the last group's attackers, none at start
     bool m_bRefused = false;
     bool m_bOutputFailed = false;
     std::string m_journalFailure;
 };
 
-constexpr std::string_view kUsage = "usage: tarvex-sheet [--seed N] [--json] [FILE]";
+constexpr std::string_view kUsage =
+    "usage: tarvex-sheet [--seed N] [--json] [--attacks FILE] [FILE]";
 
 ParsedCommandLine UsageError(std::string text) {
     return {std::nullopt, "tarvex-sheet: " + text + " (" + std::string(kUsage) + ")"};
@@ -408,6 +504,11 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
             }
             (arg == "--journal" ? commandLine.options.journal : commandLine.replay) =
                 std::string(args[++i]);
+        } else if (arg == "--attacks") {
+            if (i + 1 == args.size() || args[i + 1].empty()) {
+                return UsageError("--attacks needs a file");
+            }
+            commandLine.options.attacksFile = std::string(args[++i]);
         } else if (arg.size() > 1 && arg.front() == '-') {
             return UsageError("unknown option '" + CommandLineWord(arg) + "'");
         } else if (arg.empty()) {
@@ -451,7 +552,7 @@ int ReplayJournal(const std::string& path, bool json, std::ostream& out, std::os
 }
 
 std::string SheetHelp() {
-    return "Usage: tarvex-sheet [--seed N] [--json] [FILE]\n"
+    return "Usage: tarvex-sheet [--seed N] [--json] [--attacks FILE] [FILE]\n"
            "  or:  tarvex-sheet [--json] --replay JOURNAL\n"
            "Plays Tarvex without a window: reads one command a line from FILE (standard input\n"
            "when FILE is absent or -), acts each out on the sheet as a user would on the window,\n"
@@ -472,6 +573,9 @@ std::string SheetHelp() {
            "                 --journal wrote) as the log command prints it; lines that are no\n"
            "                 whole roll (a torn last line) are skipped and counted on standard\n"
            "                 error, and the file is left as it is\n"
+           "      --attacks FILE\n"
+           "                 read the saved attacks in FILE, which the command attack applies\n"
+           "                 (the file is never written)\n"
            "  -h, --help     show this help and exit\n"
            "      --version  show the version and exit\n"
            "\n"

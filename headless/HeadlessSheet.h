@@ -18,6 +18,8 @@ struct SheetSnapshot;
 struct SheetOptions {
     std::optional<std::uint32_t> seed;  // the clock when absent
     bool json = false;
+    // --attacks: the file of saved attacks that `attack` applies; read once, never written.
+    std::optional<std::string> attacksFile;
     // The local time of the roll records; the system's when empty.
     LocalClock localClock;
     // A journal of the run's rolls at this path (SessionJournal.h), replacing what is there;

@@ -169,7 +169,12 @@ public:
         }
     }
 
-    void Odds(const SheetOdds& odds) override { WriteOdds(m_out, odds); }
+    void Odds(const SheetOdds& odds, const GroupHitsOdds* group) override {
+        WriteOdds(m_out, odds, group);
+    }
+    void Group(const GroupSummary& summary) override {
+        m_out << "group " << GroupSummaryText(summary) << "\n";
+    }
     void Log(const RollLog& log) override {
         if (log.Dropped() != 0) {
             m_out << "(" << log.Dropped()

@@ -64,8 +64,12 @@ public:
         WriteStateJson(m_json, snapshot);
         m_json.EndLine();
     }
-    void Odds(const SheetOdds& odds) override {
-        WriteOddsJson(m_json, odds);
+    void Odds(const SheetOdds& odds, const GroupHitsOdds* group) override {
+        WriteOddsJson(m_json, odds, group);
+        m_json.EndLine();
+    }
+    void Group(const GroupSummary& summary) override {
+        WriteGroupJson(m_json, summary);
         m_json.EndLine();
     }
     void Log(const RollLog& log) override {

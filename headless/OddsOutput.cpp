@@ -195,7 +195,7 @@ void WriteLocations(std::ostream& out, const SheetOdds& odds) {
 
 }  // namespace
 
-void WriteOddsJson(JsonWriter& json, const SheetOdds& odds) {
+void WriteOddsJson(JsonWriter& json, const SheetOdds& odds, const GroupHitsOdds* group) {
     json.BeginObject().Key("type").String("odds");
     json.Key("roll").String(odds.explosion ? "explosion" : "attack");
     json.Key("dcv").BeginArray();
@@ -221,6 +221,27 @@ void WriteOddsJson(JsonWriter& json, const SheetOdds& odds) {
     WriteLocationsJson(json, odds);
     json.Key("target");
     WriteTargetJson(json, odds);
+    if (group != nullptr) {
+        json.Key("group").BeginObject();
+        json.Key("attackers").Int(group->attackers).Key("dcv").Int(group->target);
+        json.Key("hits");
+        WriteDistributionJson(json, group->hits);
+        json.EndObject();
+    }
+    json.EndObject();
+}
+
+void WriteGroupJson(JsonWriter& json, const GroupSummary& summary) {
+    json.BeginObject().Key("type").String("group");
+    json.Key("first").UInt(summary.first).Key("rolls").Int(summary.rolls);
+    json.Key("target");
+    if (summary.target) {
+        json.Int(*summary.target).Key("hits").Int(summary.hits);
+    } else {
+        json.Null().Key("hits").Null();
+    }
+    json.Key("body").Int(summary.body).Key("stun").Int(summary.stun);
+    json.Key("summary").String(GroupSummaryText(summary));
     json.EndObject();
 }
 
@@ -228,7 +249,7 @@ std::string OddsJson(const SheetOdds& odds) {
     return JsonText([&](JsonWriter& json) { WriteOddsJson(json, odds); });
 }
 
-void WriteOdds(std::ostream& out, const SheetOdds& odds) {
+void WriteOdds(std::ostream& out, const SheetOdds& odds, const GroupHitsOdds* group) {
     out << "odds " << (odds.explosion ? "explosion" : "attack") << "\n";
     out << "  DCV Hit     ";
     const char* separator = "";
@@ -266,5 +287,10 @@ void WriteOdds(std::ostream& out, const SheetOdds& odds) {
                 WriteDistribution(out, result.name, *result.distribution);
             }
         }
+    }
+    if (group != nullptr) {
+        out << "  Group       " << group->attackers << " attackers against DCV " << group->target
+            << ", the chance of each number of hits:\n";
+        WriteDistribution(out, "Hits", group->hits);
     }
 }

@@ -1,5 +1,6 @@
 #include "headless/ScriptCommand.h"
 
+#include "attacks/AttackGroup.h"
 #include "sheet/Text.h"
 
 #include <array>
@@ -47,6 +48,8 @@ constexpr std::array kVerbs{
     VerbName{"odds", ScriptCommand::Verb::Odds, ""},
     VerbName{"target", ScriptCommand::Verb::Target, "a DCV or none"},
     VerbName{"log", ScriptCommand::Verb::Log, ""},
+    VerbName{"attack", ScriptCommand::Verb::Attack, "an attack's name"},
+    VerbName{"group", ScriptCommand::Verb::Group, "a number of attackers"},
 };
 
 constexpr auto kVerbNames = [] {
@@ -104,6 +107,19 @@ ParsedLine ParseScriptLine(std::string_view line) {
             return Refuse(std::string(verb->name) + " needs " + std::string(verb->argument));
         }
     }
+    if (command.verb == ScriptCommand::Verb::Attack) {
+        // A name may hold blanks: all of the rest, without the blanks at its ends.
+        std::string_view name =
+            line.substr(static_cast<std::size_t>(verbWord.data() + verbWord.size() - line.data()));
+        while (!name.empty() && IsBlank(name.front())) {
+            name.remove_prefix(1);
+        }
+        while (!name.empty() && IsBlank(name.back())) {
+            name.remove_suffix(1);
+        }
+        command.name = std::string(name);
+        return {std::move(command), {}};
+    }
     if (command.verb == ScriptCommand::Verb::Paste) {
         // The one blank after the name separates; all the rest is the text, blanks included.
         if (!rest.empty()) {
@@ -125,6 +141,19 @@ ParsedLine ParseScriptLine(std::string_view line) {
                           QuotedWord(command.name));
         }
         command.seed = *seed;
+    }
+    if (command.verb == ScriptCommand::Verb::Group) {
+        int attackers = 0;
+        const std::string& word = command.name;
+        const auto [end, error] =
+            std::from_chars(word.data(), word.data() + word.size(), attackers);
+        if (error != std::errc{} || end != word.data() + word.size() ||
+            attackers < kMinGroupAttackers || attackers > kMaxGroupAttackers) {
+            return Refuse("group needs a number of attackers " +
+                          std::to_string(kMinGroupAttackers) + ".." +
+                          std::to_string(kMaxGroupAttackers) + ", not " + QuotedWord(word));
+        }
+        command.attackers = attackers;
     }
     if (command.verb == ScriptCommand::Verb::Target && command.name != "none") {
         command.target = ParseTargetDcv(command.name);

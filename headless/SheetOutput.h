@@ -1,6 +1,8 @@
 #pragma once
 
+#include "attacks/AttackGroup.h"
 #include "log/LogJson.h"
+#include "rules/Odds.h"
 #include "sheet/MemoryForm.h"
 #include "sheet/Text.h"
 
@@ -13,7 +15,6 @@
 class CTarvexView;
 class JsonWriter;
 class RollLog;
-struct SheetOdds;
 
 // What a dump shows: the main form, the view's fields and the open dialog, if any.
 struct SheetSnapshot {
@@ -22,13 +23,23 @@ struct SheetSnapshot {
     const MemoryForm* dialogForm = nullptr;
 };
 
+// The hits of the session's group of attackers against its target, with `odds`.
+struct GroupHitsOdds {
+    int attackers;
+    std::int32_t target;
+    Distribution hits;
+};
+
 // Where a run's events go: sounds and message boxes as the form shows them (Windows-1252 texts),
 // refused lines (UTF-8 texts) and dumps.
 class SheetOutput : public FormEvents {
 public:
     virtual void Refused(std::int64_t line, std::string_view text) = 0;
     virtual void State(const SheetSnapshot& snapshot) = 0;
-    virtual void Odds(const SheetOdds& odds) = 0;
+    // `group` when the session has a group of attackers and a target.
+    virtual void Odds(const SheetOdds& odds, const GroupHitsOdds* group) = 0;
+    // The `group` command, after the group's rolls.
+    virtual void Group(const GroupSummary& summary) = 0;
     // The `log` command: the session's rolls.
     virtual void Log(const RollLog& log) = 0;
 };
@@ -44,7 +55,8 @@ void WriteMessageJson(JsonWriter& json, std::string_view text, std::string_view 
                       MessageIcon icon);
 void WriteRefusedJson(JsonWriter& json, std::int64_t line, std::string_view text);
 void WriteStateJson(JsonWriter& json, const SheetSnapshot& snapshot);
-void WriteOddsJson(JsonWriter& json, const SheetOdds& odds);
+void WriteOddsJson(JsonWriter& json, const SheetOdds& odds, const GroupHitsOdds* group = nullptr);
+void WriteGroupJson(JsonWriter& json, const GroupSummary& summary);
 
 // ---- The same, one line each without the line end ----
 // A JSON string literal of UTF-8 text.
@@ -57,4 +69,4 @@ std::string OddsJson(const SheetOdds& odds);
 
 // The odds for people: the DCV hit and the chance to hit each DCV, then each result's mean,
 // spread, range and a short table.
-void WriteOdds(std::ostream& out, const SheetOdds& odds);
+void WriteOdds(std::ostream& out, const SheetOdds& odds, const GroupHitsOdds* group = nullptr);

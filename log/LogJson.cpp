@@ -102,6 +102,9 @@ void WriteRollJson(JsonWriter& json, const RollRecord& record) {
         json.Key("verdict").String(record.target->verdict == Verdict::Hit ? "hit" : "miss");
         json.EndObject();
     }
+    if (record.group != 0) {
+        json.Key("group").UInt(record.group);
+    }
     json.EndObject();
 }
 

@@ -357,6 +357,9 @@ struct RollRecord {
     // explosion list is in `explosionRows` instead.
     RollResults results;
     TextRows explosionRows;
+    // The group of attackers the roll was one of (RollRecorder::BeginGroup): the number of the
+    // group's first record; 0 for a roll on its own.
+    std::uint64_t group = 0;
 
     // The control's text, or nullopt when the roll did not write it.
     std::optional<std::string> Result(int controlId) const { return results.Text(controlId); }

@@ -102,6 +102,7 @@ void RollRecorder::BeginCommand(const CTarvexView& view, int id, int code) {
     m_pending.results.Clear();
     m_pending.wroteExplosionList = false;
     m_pending.explosionRows = TextRows();
+    m_pending.group = m_groupFirst;
     m_pending.target.reset();
     m_pendingTarget = roll->toHit ? m_target.Dcv() : std::nullopt;
     m_rows.clear();

@@ -33,6 +33,11 @@ public:
     // record went into the log and the log's observers were told.
     void SetCommandEnded(std::function<void()> ended) { m_commandEnded = std::move(ended); }
 
+    // The rolls from now to EndGroup are one group of attackers: each record carries the number
+    // of the group's first. Groups do not nest; a second BeginGroup starts a new group.
+    void BeginGroup() { m_groupFirst = m_log.NextNumber(); }
+    void EndGroup() { m_groupFirst = 0; }
+
     // The target's DCV every roll to hit that starts is judged against while one is set: its
     // record holds the target and the verdict (RollRecord::target).
     TargetSetting& Target() { return m_target; }
@@ -75,7 +80,8 @@ private:
     CForm* m_pForm = nullptr;
     std::function<void()> m_commandEnded;
     int m_depth = 0;
-    bool m_recording = false;  // m_pending is the record of the roll that runs
+    std::uint64_t m_groupFirst = 0;  // while a group runs
+    bool m_recording = false;        // m_pending is the record of the roll that runs
     // The record of the roll that runs: each write into a result control goes straight into it,
     // as the number or the few bytes it is.
     RollRecord m_pending;

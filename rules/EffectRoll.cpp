@@ -88,6 +88,15 @@ void CTarvexView::SelectPower(int command) {
     }
 }
 
+int CTarvexView::PowerCommandOfCaption(std::string_view caption) {
+    for (const Power& power : kPowers) {
+        if (caption == power.caption) {
+            return power.command;
+        }
+    }
+    return 0;
+}
+
 void CTarvexView::OnPowerFlash() {
     SelectPower(ID_POWER_FLASH);
 }

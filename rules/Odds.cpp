@@ -393,6 +393,31 @@ Distribution PerAttack(const Distribution& onHit, double hitWays, double toHitTo
     return Distribution(std::move(entries), total);
 }
 
+Distribution GroupHits(double hitWays, double toHitTotal, int attackers) {
+    const double missWays = toHitTotal - hitWays;
+    double total = 1.0;
+    for (int i = 0; i < attackers; ++i) {
+        total *= toHitTotal;
+    }
+    std::vector<ValueChance> entries;
+    entries.reserve(static_cast<std::size_t>(attackers) + 1);
+    double choose = 1.0;  // attackers over hits
+    for (int hits = 0; hits <= attackers; ++hits) {
+        double ways = choose;
+        for (int i = 0; i < hits; ++i) {
+            ways *= hitWays;
+        }
+        for (int i = hits; i < attackers; ++i) {
+            ways *= missWays;
+        }
+        if (ways != 0.0) {
+            entries.push_back({hits, ways / total, ways});
+        }
+        choose = choose * (attackers - hits) / (hits + 1);
+    }
+    return Distribution(std::move(entries), total);
+}
+
 double Distribution::Mean() const {
     double mean = 0.0;
     for (const ValueChance& entry : m_entries) {

@@ -149,3 +149,9 @@ std::vector<ExplosionHex> ExplosionHexesOf(const CTarvexView& view);
 
 // The same attack per attack against a target: `onHit` with a miss counted as 0.
 Distribution PerAttack(const Distribution& onHit, double hitWays, double toHitTotal);
+
+// The number of hits of a group of `attackers` attacks made one after another with the same
+// sheet, each hitting in `hitWays` of the `toHitTotal` sequences of its to-hit dice: the binomial
+// distribution, its ways counted over toHitTotal^attackers (whole numbers while below 2^53: six
+// attackers against 216 sequences each).
+Distribution GroupHits(double hitWays, double toHitTotal, int attackers);

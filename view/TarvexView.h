@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 class DiceSource;
 
@@ -172,6 +173,9 @@ public:
     void OnPowerTransfer();
     void OnPowerTransform();
     void OnPowerEntangle();
+    // The power command whose caption the effect roll button shows; 0 for none of them (the
+    // form's own caption, before a power is chosen).
+    static int PowerCommandOfCaption(std::string_view caption);
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTimer>
 
 #include <algorithm>
 #include <optional>
@@ -291,6 +292,33 @@ void QtForm::Deliver(int id, int code) {
     }
 }
 
+bool QtForm::Click(int id) {
+    const std::size_t index = Find(id);
+    if (index == FormModel::npos || !IsButton(m_model.ControlAt(index).kind)) {
+        return false;
+    }
+    auto* button = static_cast<QAbstractButton*>(m_widgets[index].data());
+    if (!button->isEnabled()) {
+        return false;
+    }
+    // An inactive window moves its focus without telling the application: the move is told
+    // here, as the mouse's press would tell it once the window is active.
+    QWidget* const window = button->window();
+    const bool told = window->isActiveWindow();
+    QWidget* const old = window->focusWidget();
+    button->setFocus(Qt::MouseFocusReason);
+    if (!told && old != nullptr && old != button) {
+        OnFocusChanged(old, button);
+    }
+    // No press of the mouse is coming for the gate to keep out.
+    m_pressGate->CloseFor(nullptr);
+    if (window->focusWidget() != button) {
+        return false;
+    }
+    button->click();
+    return true;
+}
+
 void QtForm::OnClicked(std::size_t index) {
     // The toolkit has already flipped a check box; a radio button follows the model's group.
     if (m_model.ControlAt(index).kind == ControlKind::RadioButton) {
@@ -503,6 +531,10 @@ int QtForm::RunModal(CDialog& dialog) {
     }
     const int result = [&] {
         ModalDialog window(*dialogTemplate, m_surface->window(), m_outputs, dialog);
+        if (std::function<void(QtForm&)> act = std::exchange(m_nextDialog, {})) {
+            // Within the dialog's loop, once it shows; never if the dialog ends before.
+            QTimer::singleShot(0, &window, [&window, act = std::move(act)] { act(window.Form()); });
+        }
         return window.Run();
     }();
     if (m_surface) {

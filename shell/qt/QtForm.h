@@ -72,6 +72,18 @@ public:
     QWidget* Widget(int id) const;
     void FocusFirstTabStop();
 
+    // ---- A user's hand without the mouse (saved attacks) ----
+    // A click on a button as the mouse makes it: the focus moves first (leaving an edit runs its
+    // exchange, in a window that is not active as well), then the button is clicked. False, and
+    // nothing clicked, for a control that is no button or is disabled, or when the exchange
+    // refused a field and sent the focus back.
+    bool Click(int id);
+    // The next modal dialog this form opens gets `act` once it shows, as the user in it; `act`
+    // closes it. An empty function forgets one not yet used.
+    void WhenNextDialogOpens(std::function<void(QtForm& dialogForm)> act) {
+        m_nextDialog = std::move(act);
+    }
+
 private:
     class PressGate;
     class DialogKeys;
@@ -109,4 +121,5 @@ private:
     std::unique_ptr<DialogKeys> m_dialogKeys;
     int m_exchangeDepth = 0;
     bool m_focusSentBack = false;
+    std::function<void(QtForm&)> m_nextDialog;
 };

@@ -1,5 +1,6 @@
 #include "shell/qt/QtFrontEnd.h"
 
+#include "attacks/AttackGroup.h"
 #include "log/RollRecorder.h"
 #include "resources/Templates.h"
 #include "sheet/Resource.h"
@@ -15,6 +16,7 @@
 #include "shell/qt/Settings.h"
 #include "shell/qt/ViewMenu.h"
 #include "shell/qt/sessionlog/SessionKeeper.h"
+#include "shell/qt/attacks/QtHand.h"
 #include "shell/qt/sound/SoundPlayer.h"
 #include "shell/qt/speech/SpeechBackend.h"
 #include "shell/qt/speech/SpokenResults.h"
@@ -61,6 +63,14 @@ public:
     RollAnnouncer& operator=(const RollAnnouncer&) = delete;
 
     void RollAdded(const RollRecord& record) override {
+        if (record.group != 0) {
+            // A group of attackers is told once, by its summary, after its last roll: the rolls
+            // of a group all come in one turn of the event loop.
+            if (std::exchange(m_group, record.group) == 0) {
+                QTimer::singleShot(0, m_notes.StatusLine(), [this] { AnnounceGroup(); });
+            }
+            return;
+        }
         const QString summary = ToQString(RollSummary(record));
         m_notes.Announce(summary);
         m_speech.Speak(summary);
@@ -68,6 +78,18 @@ public:
     void RollLogDestroyed() override { m_log = nullptr; }
 
 private:
+    void AnnounceGroup() {
+        const std::uint64_t group = std::exchange(m_group, 0);
+        if (m_log == nullptr) {
+            return;
+        }
+        const QString summary =
+            QString::fromStdString(GroupSummaryText(SummarizeGroup(*m_log, group)));
+        m_notes.Announce(summary);
+        m_speech.Speak(summary);
+    }
+
+    std::uint64_t m_group = 0;  // a group whose summary is yet to be told
     RollLog* m_log;
     ScreenReaderNotes& m_notes;
     SpokenResults& m_speech;
@@ -134,9 +156,10 @@ CForm& QtFrontEnd::CreateFrameWindow(CMainFrame& frame, const CREATESTRUCT& cs, 
         box->setWindowModality(Qt::NonModal);
         box->show();
     });
+    m_hand = std::make_unique<QtHand>(*m_form, frame);
     m_viewMenu =
         std::make_unique<ViewMenu>(ViewSheet{*window, view, *m_form, window->SheetChanged(), &rolls,
-                                             &recorder, m_speech.get(), &recorder.Target(), m_settings.get(), m_sessions.get()});
+                                             &recorder, m_speech.get(), &recorder.Target(), m_settings.get(), m_sessions.get(), m_hand.get(), &recorder});
     m_window->FitForm(m_form->PixelSize());
     m_notes = std::make_unique<ScreenReaderNotes>(*window, m_form->Widget(IDC_KB_OPTIONS));
     m_notes->Update(view);

@@ -12,6 +12,7 @@
 class FrameWindow;
 class KeyboardTableFilter;
 class MessageBoxes;
+class QtHand;
 class ScreenReaderNotes;
 class Settings;
 class SessionKeeper;
@@ -71,6 +72,7 @@ private:
     // Outlives the windows, which tell it of their end.
     std::unique_ptr<Settings> m_settings;
     std::unique_ptr<SoundPlayer> m_sounds;
+    std::unique_ptr<QtHand> m_hand;
     FormOutputs m_outputs;
     std::unique_ptr<FrameWindow> m_window;
     std::unique_ptr<QtForm> m_form;

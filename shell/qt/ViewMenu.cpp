@@ -4,6 +4,7 @@
 #include "shell/qt/CompanionWindow.h"
 #include "shell/qt/FrameWindow.h"
 #include "shell/qt/Settings.h"
+#include "shell/qt/attacks/AttacksWindow.h"
 #include "shell/qt/odds/OddsCompanion.h"
 #include "shell/qt/sessionlog/SessionKeeper.h"
 #include "shell/qt/sessionlog/SessionLogWindow.h"
@@ -51,6 +52,7 @@ constexpr std::array kRows{
                         sessions->Bind(menu.Menu(), item);
                     }
                 }},
+    ViewMenuRow{"ID_VIEW_ATTACKS", "Attacks", Qt::Key_F5, false, &OpenAttacksWindow, &BindAttacks},
 };
 
 // Runs `seen` on each event of one object, before the object has it.

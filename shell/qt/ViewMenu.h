@@ -20,6 +20,7 @@ class RollRecorder;
 class Settings;
 class SessionKeeper;
 class SheetChangedHook;
+class SheetHand;
 class SpokenResults;
 class TargetSetting;
 class ViewMenu;
@@ -44,6 +45,10 @@ struct ViewSheet {
     Settings* settings = nullptr;
     // "Keep Session Logs" and the session's journal.
     SessionKeeper* sessions = nullptr;
+    // The user's hand on the window that a saved attack is applied by, and the recorder that
+    // marks a group of attackers' rolls.
+    SheetHand* hand = nullptr;
+    RollRecorder* groups = nullptr;
 };
 
 // One item of the View menu. The menu is the window's own, beside the frame's menu table: the

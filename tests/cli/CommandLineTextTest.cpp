@@ -31,7 +31,8 @@ struct TextRow {
     std::string line;  // the message, the last line on standard error
 };
 
-const std::string kSheetUsage = " (usage: tarvex-sheet [--seed N] [--json] [FILE])";
+const std::string kSheetUsage =
+    " (usage: tarvex-sheet [--seed N] [--json] [--attacks FILE] [FILE])";
 const std::string kSeedRefused = "--seed needs a decimal number 0..4294967295, not '";
 const std::string kDigits(131'000, '7');
 

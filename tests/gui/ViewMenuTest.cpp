@@ -79,6 +79,7 @@ TEST_F(ViewMenuFixture, ItemsAreOddsOnF2SessionLogOnF3TargetDcvOnF4AndSpeakResul
         {"ID_VIEW_TARGET_DCV", "Target DCV\u2026", Qt::Key_F4, 0x73, false},
         {"ID_VIEW_SPEAK_RESULTS", "Speak Results", 0, 0, true},
         {"ID_VIEW_KEEP_SESSION_LOGS", "Keep Session Logs", 0, 0, true},
+        {"ID_VIEW_ATTACKS", "Attacks", Qt::Key_F5, 0x74, false},
     };
     const QList<QAction*> items = Items().Menu().actions();
     ASSERT_EQ(items.size(), static_cast<qsizetype>(std::size(expected)));

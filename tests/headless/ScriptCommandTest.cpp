@@ -40,6 +40,10 @@ TEST(ScriptCommand, TakesWellFormedLines) {
         {"paste with only the separator is empty", "paste IDC_OCV ", Verb::Paste, "IDC_OCV", ""},
         {"paste text may hold a hash and words", "paste IDC_OCV #1 two", Verb::Paste, "IDC_OCV",
          "#1 two"},
+        {"attack by name", "attack Punch", Verb::Attack, "Punch", ""},
+        {"attack name keeps its inner blanks", "  attack \tThug/Big  Punch \t", Verb::Attack,
+         "Thug/Big  Punch", ""},
+        {"group", "group 6", Verb::Group, "6", ""},
     };
     for (const TakenRow& row : rows) {
         const ParsedLine parsed = ParseScriptLine(row.line);
@@ -109,6 +113,13 @@ TEST(ScriptCommand, RefusesMalformedLinesWithAReason) {
         {"target none is lower case", "target None",
          "target needs a DCV -99..99 or none, not None"},
         {"target takes one word", "target 5 6", "target takes only a DCV or none, not 6"},
+        {"attack without a name", "attack  ", "attack needs an attack's name"},
+        {"group without a number", "group", "group needs a number of attackers"},
+        {"group of none", "group 0", "group needs a number of attackers 1..99, not 0"},
+        {"group of a hundred", "group 100", "group needs a number of attackers 1..99, not 100"},
+        {"group with a sign", "group +6", "group needs a number of attackers 1..99, not +6"},
+        {"group not a number", "group six", "group needs a number of attackers 1..99, not six"},
+        {"group takes one word", "group 6 7", "group takes only a number of attackers, not 7"},
         {"long word is cut in the message", "frobnicate" + std::string(100, 'x'),
          "unknown command frobnicate" + std::string(30, 'x') + "..."},
     };

@@ -1,0 +1,199 @@
+#include "attacks/Attack.h"
+
+#include "sheet/Form.h"
+#include "sheet/Resource.h"
+#include "view/TarvexView.h"
+
+#include <array>
+
+namespace {
+
+// clang-format off
+constexpr std::array<HitLocationChoice, 16> kHitLocations{{
+    {HitNormal, ID_LOCATION_NORMAL, "normal"},
+    {HitHeadShot, ID_LOCATION_HEAD_SHOT, "head_shot"},
+    {HitHighShot, ID_LOCATION_HIGH_SHOT, "high_shot"},
+    {HitBodyShot, ID_LOCATION_BODY_SHOT, "body_shot"},
+    {HitLowShot, ID_LOCATION_LOW_SHOT, "low_shot"},
+    {HitLegShot, ID_LOCATION_LEG_SHOT, "leg_shot"},
+    {PlacedHead, ID_PLACED_HEAD, "placed_head"},
+    {PlacedHands, ID_PLACED_HANDS, "placed_hands"},
+    {PlacedArms, ID_PLACED_ARMS, "placed_arms"},
+    {PlacedShoulders, ID_PLACED_SHOULDERS, "placed_shoulders"},
+    {PlacedChest, ID_PLACED_CHEST, "placed_chest"},
+    {PlacedStomach, ID_PLACED_STOMACH, "placed_stomach"},
+    {PlacedVitals, ID_PLACED_VITALS, "placed_vitals"},
+    {PlacedThighs, ID_PLACED_THIGHS, "placed_thighs"},
+    {PlacedLegs, ID_PLACED_LEGS, "placed_legs"},
+    {PlacedFeet, ID_PLACED_FEET, "placed_feet"},
+}};
+
+constexpr std::array<PowerChoice, 15> kPowers{{
+    {ID_POWER_FLASH, "flash"},
+    {ID_POWER_PRE_ATTACK, "pre_attack"},
+    {ID_POWER_EGO_ATTACK, "ego_attack"},
+    {ID_POWER_MENTAL_ILLUSIONS, "mental_illusions"},
+    {ID_POWER_MIND_CONTROL, "mind_control"},
+    {ID_POWER_MIND_SCAN, "mind_scan"},
+    {ID_POWER_TELEPATHY, "telepathy"},
+    {ID_POWER_ABSORPTION, "absorption"},
+    {ID_POWER_AID, "aid"},
+    {ID_POWER_DISPEL, "dispel"},
+    {ID_POWER_DRAIN, "drain"},
+    {ID_POWER_SUPPRESS, "suppress"},
+    {ID_POWER_TRANSFER, "transfer"},
+    {ID_POWER_TRANSFORM, "transform"},
+    {ID_POWER_ENTANGLE, "entangle"},
+}};
+// clang-format on
+
+// In the order of PartialDie.
+constexpr std::array<std::string_view, 4> kPartialDieKeys{"none", "half", "plus1", "minus1"};
+
+constexpr std::array<std::pair<int, StunMultiple>, 4> kStunButtons{{
+    {IDC_STUNX_BASE, StunMultiple::Base},
+    {IDC_STUNX_PLUS1, StunMultiple::Plus1},
+    {IDC_STUNX_PLUS2, StunMultiple::Plus2},
+    {IDC_STUNX_PLUS3, StunMultiple::Plus3},
+}};
+
+bool Checked(const CTarvexView& view, int id) {
+    return view.IsDlgButtonChecked(id) != 0;
+}
+
+}  // namespace
+
+bool Attack::SameSheet(const Attack& other) const {
+    Attack a = *this;
+    a.name = other.name;
+    a.note = other.note;
+    a.targetDcv = other.targetDcv;
+    return a == other;
+}
+
+Attack ReadAttack(const CTarvexView& view) {
+    Attack attack;
+    attack.dice = view.m_nDice;
+    attack.partialDie = view.m_nPartialDie;
+    attack.damage = Checked(view, IDC_KILLING_DAMAGE)  ? DamageType::Killing
+                    : Checked(view, IDC_NORMAL_DAMAGE) ? DamageType::Normal
+                                                        : DamageType::None;
+    attack.stunMultiple = StunMultiple::None;
+    for (const auto& [button, multiple] : kStunButtons) {
+        if (Checked(view, button)) {
+            attack.stunMultiple = multiple;
+            break;
+        }
+    }
+    attack.ocv = view.m_nOcv;
+    attack.useHitLocation = Checked(view, IDC_USE_HIT_LOCATION);
+    attack.hitLocation = view.m_nHitLocation;
+    attack.explosion = Checked(view, IDC_EXPLOSION);
+    attack.clearDiceAfterRoll = Checked(view, IDC_AUTO_CLEAR);
+    attack.knockback = {view.m_bInAir != 0,       view.m_bClinging != 0,
+                        view.m_bMartialArts != 0, view.m_bRolledWithPunch != 0,
+                        view.m_bUnderwater != 0,  view.m_bDoubleKnockback != 0};
+    attack.power = CTarvexView::PowerCommandOfCaption(view.GetDlgItemText(IDC_EFFECT_ROLL));
+    return attack;
+}
+
+std::string AttackSheetProblem(const Attack& attack) {
+    if (attack.dice < 0 || attack.dice > kMaxAttackDice) {
+        return "the dice are 0.." + std::to_string(kMaxAttackDice) + ", not " +
+               std::to_string(attack.dice);
+    }
+    if (attack.ocv < 0 || attack.ocv > kMaxAttackOcv) {
+        return "the OCV is 0.." + std::to_string(kMaxAttackOcv) + ", not " +
+               std::to_string(attack.ocv);
+    }
+    if (attack.partialDie < PartialNone || attack.partialDie > PartialMinusOne) {
+        return "no such partial die";
+    }
+    if (attack.damage != DamageType::Normal && attack.damage != DamageType::Killing) {
+        return "the damage is normal or killing";
+    }
+    if (attack.stunMultiple == StunMultiple::None) {
+        return "no stun multiple";
+    }
+    if (attack.partialDie == PartialMinusOne &&
+        (attack.damage != DamageType::Killing || attack.explosion)) {
+        return "-1 is for a killing attack without an explosion only";
+    }
+    if (attack.explosion && attack.useHitLocation) {
+        return "an explosion uses no hit location";
+    }
+    if (attack.hitLocation < HitNormal || attack.hitLocation > PlacedFeet) {
+        return "no such hit location";
+    }
+    if (attack.knockback.inAir && (attack.knockback.clinging || attack.knockback.underwater)) {
+        return "a target in the air is neither clinging nor underwater";
+    }
+    if (attack.power != 0) {
+        bool known = false;
+        for (const PowerChoice& power : kPowers) {
+            known = known || power.command == attack.power;
+        }
+        if (!known) {
+            return "no such power";
+        }
+    }
+    if (attack.targetDcv &&
+        (*attack.targetDcv < kLowestAttackTargetDcv || *attack.targetDcv > kHighestAttackTargetDcv)) {
+        return "the target's DCV is " + std::to_string(kLowestAttackTargetDcv) + ".." +
+               std::to_string(kHighestAttackTargetDcv) + ", not " +
+               std::to_string(*attack.targetDcv);
+    }
+    return {};
+}
+
+std::string NameProblem(std::string_view name, bool character) {
+    if (name.empty()) {
+        return "a name is needed";
+    }
+    if (name.size() > kMaxNameBytes) {
+        return "a name is at most " + std::to_string(kMaxNameBytes) + " bytes long";
+    }
+    if (name.front() == ' ' || name.back() == ' ') {
+        return "a name has no blanks at either end";
+    }
+    for (const char c : name) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+            return "a name has no control characters";
+        }
+        if (character && c == '/') {
+            return "a character's name has no '/' (it separates the character from the attack)";
+        }
+    }
+    return {};
+}
+
+std::span<const HitLocationChoice> HitLocationChoices() {
+    return kHitLocations;
+}
+
+std::span<const PowerChoice> PowerChoices() {
+    return kPowers;
+}
+
+std::span<const std::string_view> PartialDieKeys() {
+    return kPartialDieKeys;
+}
+
+std::string_view DamageKey(DamageType damage) {
+    return damage == DamageType::Killing ? "killing" : "normal";
+}
+
+std::string_view StunMultipleKey(StunMultiple multiple) {
+    switch (multiple) {
+        case StunMultiple::Plus1:
+            return "plus1";
+        case StunMultiple::Plus2:
+            return "plus2";
+        case StunMultiple::Plus3:
+            return "plus3";
+        case StunMultiple::Base:
+        case StunMultiple::None:
+            break;
+    }
+    return "base";
+}

@@ -1,0 +1,361 @@
+// The Attacks window: the characters and their attacks kept in their file under the
+// configuration home, applied by Enter, a double click or Ctrl+1 ... Ctrl+9 as the user's clicks
+// would set the sheet (against the in-memory twin), edited, and a group of attackers rolled.
+#include "tests/gui/WindowFixture.h"
+
+#include "attacks/ApplyAttack.h"
+#include "attacks/AttackStore.h"
+#include "attacks/MemoryHand.h"
+#include "sheet/Resource.h"
+#include "shell/qt/FrameWindow.h"
+#include "shell/qt/ViewMenu.h"
+#include "shell/qt/attacks/AttacksWindow.h"
+#include "view/TarvexView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <system_error>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ScriptedPrompts final : AttacksPrompts {
+    std::deque<std::optional<QString>> texts;
+    std::deque<bool> deletes;
+    std::optional<QString> AskText(QWidget*, const QString&, const QString&,
+                                   const QString&) override {
+        if (texts.empty()) {
+            ADD_FAILURE() << "an unexpected question";
+            return std::nullopt;
+        }
+        std::optional<QString> text = texts.front();
+        texts.pop_front();
+        return text;
+    }
+    bool ConfirmDelete(QWidget*, const QString&) override {
+        if (deletes.empty()) {
+            ADD_FAILURE() << "an unexpected question";
+            return false;
+        }
+        const bool yes = deletes.front();
+        deletes.pop_front();
+        return yes;
+    }
+    QString AskExportFile(QWidget*, const QString& suggested) override {
+        suggestions.push_back(suggested);
+        return file;
+    }
+    QString AskImportFile(QWidget*) override { return file; }
+    ImportChoice AskImportChoice(QWidget*, const QString& name) override {
+        asked.push_back(name);
+        if (choices.empty()) {
+            ADD_FAILURE() << "an unexpected question";
+            return ImportChoice::Skip;
+        }
+        const ImportChoice choice = choices.front();
+        choices.pop_front();
+        return choice;
+    }
+    QString file;  // the file the dialogs give
+    QStringList suggestions;
+    QStringList asked;
+    std::deque<ImportChoice> choices;
+};
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+class AttacksWindowTest : public WindowFixture {
+protected:
+    AttacksWindowTest() {
+        const char* tmp = std::getenv("TMPDIR");
+        m_home = fs::path(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") /
+                 ("tarvex-attacks-window-" + std::to_string(::getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_home);
+        fs::create_directories(m_home / "tarvex");
+        const char* before = std::getenv("XDG_CONFIG_HOME");
+        m_before = before != nullptr ? std::optional<std::string>(before) : std::nullopt;
+        ::setenv("XDG_CONFIG_HOME", m_home.c_str(), 1);
+    }
+    ~AttacksWindowTest() override {
+        if (m_before) {
+            ::setenv("XDG_CONFIG_HOME", m_before->c_str(), 1);
+        } else {
+            ::unsetenv("XDG_CONFIG_HOME");
+        }
+        std::error_code ignored;
+        fs::remove_all(m_home, ignored);
+    }
+
+    fs::path File() const { return m_home / "tarvex" / "attacks.json"; }
+    void WriteFile(const std::string& bytes) const {
+        std::ofstream(File(), std::ios::binary) << bytes;
+    }
+
+    // F5, as the user opens it, then the file read.
+    AttacksWindow& Open() {
+        Window().activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&Window()));
+        QTest::keyClick(Window().windowHandle(), Qt::Key_F5);
+        auto* window = dynamic_cast<AttacksWindow*>(
+            Window().findChild<QWidget*>(QStringLiteral("AttacksWindow")));
+        EXPECT_NE(window, nullptr);
+        window->SetPrompts(&prompts);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return Keeper().Read(); }));
+        return *window;
+    }
+    AttacksKeeper& Keeper() const {
+        return *KeeperOf(*Window().findChild<QAction*>(QStringLiteral("ID_VIEW_ATTACKS")));
+    }
+    void WaitSaved() const {
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !Keeper().Saving(); }));
+    }
+    // The same attack on the twin, by its own hand.
+    void ApplyOnTwin(const Attack& attack) {
+        MemoryHand hand(m_twin->sheet, &m_twin->modal);
+        const MainWndScope mainWnd(&TwinView());
+        ASSERT_TRUE(ApplyAttack(attack, TwinView(), hand));
+    }
+
+    ScriptedPrompts prompts;
+    fs::path m_home;
+    std::optional<std::string> m_before;
+};
+
+Attack Knife() {
+    Attack knife;
+    knife.name = "Knife";
+    knife.damage = DamageType::Killing;
+    knife.dice = 3;
+    knife.partialDie = PartialHalfDie;
+    knife.ocv = 4;
+    knife.knockback.martialArts = true;
+    return knife;
+}
+
+TEST_F(AttacksWindowTest, SavesTheSheetAndAppliesItOnEnterAsTheClicksWouldAfterARestart) {
+    AttacksWindow& window = Open();
+    for (const int id :
+         {IDC_KILLING_DAMAGE, IDC_DIGIT_3, IDC_HALF_DIE, IDC_OCV_UP, IDC_OCV_UP, IDC_STUNX_PLUS2}) {
+        Both(Click(id));
+    }
+    prompts.texts = {QStringLiteral("Thug"), QStringLiteral("Knife")};
+    window.SaveSheetAsAttack();
+    WaitSaved();
+    const AttacksRead saved = ReadAttacksFile(File().string());
+    ASSERT_TRUE(saved.Read()) << saved.error;
+    ASSERT_EQ(saved.characters.size(), 1u);
+    const Attack attack = saved.characters[0].attacks.at(0);
+    EXPECT_EQ(attack.name, "Knife");
+    EXPECT_EQ(attack.dice, 3);
+    EXPECT_EQ(attack.ocv, 2);
+
+    Both(Click(IDC_CLEAR_ALL));
+    Both(Click(IDC_NORMAL_DAMAGE));
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.Attacks().setFocus();
+    QTest::keyClick(&window.Attacks(), Qt::Key_Return);
+    ApplyOnTwin(attack);
+    ExpectSameAsTwin("after Enter on the attack");
+
+    // A start of the program later: the same characters.
+    AttackStore again(File().string());
+    EXPECT_EQ(again.Open().characters, saved.characters);
+}
+
+TEST_F(AttacksWindowTest, CtrlDigitsApplyTheChosenCharactersAttacksAndNeverReachTheKeypad) {
+    Attack punch;
+    punch.name = "Punch";
+    punch.dice = 7;
+    WriteFile(AttacksFileText(
+        std::vector<Character>{{"Thug", "", {punch, Knife()}}, {"Boss", "", {Knife()}}}));
+    Window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
+    Both(Click(IDC_DIGIT_5));
+    // Before the window was ever opened: the file is read first, then the attack applied.
+    QTest::keyClick(Window().windowHandle(), Qt::Key_2, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return View().m_nDice == 3; })) << View().m_nDice;
+    ApplyOnTwin(Knife());
+    ExpectSameAsTwin("after Ctrl+2");
+    QTest::keyClick(Window().windowHandle(), Qt::Key_1, Qt::ControlModifier);
+    ApplyOnTwin(punch);
+    ExpectSameAsTwin("after Ctrl+1");
+    QTest::keyClick(Window().windowHandle(), Qt::Key_9, Qt::ControlModifier);  // none there
+    ExpectSameAsTwin("after Ctrl+9");
+}
+
+TEST_F(AttacksWindowTest, EditsTheListsAndDeletesOnlyAfterAsking) {
+    WriteFile(AttacksFileText(std::vector<Character>{{"Thug", "", {Knife()}}}));
+    AttacksWindow& window = Open();
+    window.Attacks().setCurrentRow(0);
+    window.Attacks().setFocus();
+    window.Duplicate();
+    ASSERT_EQ(window.Attacks().count(), 2);
+    window.Attacks().setCurrentRow(1);
+    prompts.texts = {QStringLiteral("Knife")};
+    window.Rename();  // the copy, to a name its character has
+    EXPECT_EQ(window.Status().text(), QStringLiteral("'Thug' has an attack named 'Knife'"));
+    prompts.texts = {QStringLiteral("Dagger"), QStringLiteral("poisoned")};
+    window.Attacks().setCurrentRow(1);
+    window.Rename();
+    window.EditNote();
+    window.Move(-1);
+    prompts.deletes = {false, true};
+    window.Attacks().setCurrentRow(1);
+    window.Delete();  // asked, and kept
+    ASSERT_EQ(Keeper().Book().Characters()[0].attacks.size(), 2u);
+    window.Delete();
+    WaitSaved();
+    const AttacksRead saved = ReadAttacksFile(File().string());
+    ASSERT_TRUE(saved.Read()) << saved.error;
+    ASSERT_EQ(saved.characters.at(0).attacks.size(), 1u);
+    EXPECT_EQ(saved.characters[0].attacks[0].name, "Dagger");
+    EXPECT_EQ(saved.characters[0].attacks[0].note, "poisoned");
+    EXPECT_TRUE(prompts.texts.empty() && prompts.deletes.empty());
+}
+
+TEST_F(AttacksWindowTest, KeepsADamagedFileAndSaysSoOnce) {
+    const std::string damaged = "{\"format\":\"tarvex-attacks\",\"version\":1,";
+    WriteFile(damaged);
+    AttacksWindow& window = Open();
+    EXPECT_TRUE(window.Status().text().contains(QString::fromStdString(File().string())))
+        << window.Status().text().toStdString();
+    EXPECT_TRUE(window.Status().text().contains(QStringLiteral("cannot be read as attacks")));
+    prompts.texts = {QStringLiteral("Thug")};
+    window.NewCharacter();
+    WaitSaved();
+    EXPECT_EQ(ReadAll(File()), damaged);
+    EXPECT_TRUE(ReadAttacksFile((m_home / "tarvex" / "attacks-2.json").string()).Read());
+}
+
+TEST_F(AttacksWindowTest, RollsAGroupOfTheChosenAttackEachRollARecord) {
+    WriteFile(AttacksFileText(std::vector<Character>{{"Thug", "", {Knife()}}}));
+    AttacksWindow& window = Open();
+    window.Attacks().setCurrentRow(0);
+    window.findChild<QSpinBox*>("AttackersBox")->setValue(4);
+    window.RollGroup();
+    const RollLog& log = m_app->Rolls();
+    ASSERT_EQ(log.Size(), 4u);
+    for (const RollRecord& record : log.Records()) {
+        EXPECT_EQ(record.group, 1u);
+        EXPECT_EQ(record.settings.dice, 3);
+    }
+    EXPECT_TRUE(window.Status().text().startsWith(QStringLiteral("Group of 4: ")))
+        << window.Status().text().toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// With "Speak Results" on, a group says its summary once, and none of its rolls on their own.
+TEST_F(AttacksWindowTest, AGroupIsSpokenOnceByItsSummary) {
+    WriteFile(AttacksFileText(std::vector<Character>{{"Thug", "", {Knife()}}}));
+    AttacksWindow& window = Open();
+    QAction* speak = m_frontEnd->GetViewMenu()->Action("ID_VIEW_SPEAK_RESULTS");
+    ASSERT_NE(speak, nullptr);
+    speak->trigger();
+    window.Attacks().setCurrentRow(0);
+    window.findChild<QSpinBox*>(QStringLiteral("AttackersBox"))->setValue(3);
+    window.RollGroup();
+    const QString said = QStringLiteral("say ") + window.Status().text();
+    ASSERT_TRUE(window.Status().text().startsWith(QStringLiteral("Group of 3: ")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_speech->Calls().contains(said); }))
+        << m_speech->Calls().join(u'|').toStdString();
+    EXPECT_EQ(m_speech->Calls().filter(QStringLiteral("say ")), QStringList{said});
+}
+
+}  // namespace
+
+namespace {
+
+// One character exported and imported into another list: the same JSON both ways, a name that
+// exists asking whether to replace it, keep both or skip it.
+TEST_F(AttacksWindowTest, ExportsAndImportsAsTheUserChooses) {
+    Attack punch;
+    punch.name = "Punch";
+    WriteFile(
+        AttacksFileText(std::vector<Character>{{"Thug", "", {Knife()}}, {"Boss", "", {punch}}}));
+    AttacksWindow& window = Open();
+    const fs::path shared = m_home / "thug.json";
+    prompts.file = QString::fromStdString(shared.string());
+    window.Export(false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.Busy(); }));
+    EXPECT_EQ(prompts.suggestions, QStringList{QStringLiteral("Thug.json")});
+    const AttacksRead exported = ReadAttacksFile(shared.string());
+    ASSERT_TRUE(exported.Read()) << exported.error;
+    EXPECT_EQ(exported.characters, (std::vector<Character>{Keeper().Book().Characters().at(0)}));
+
+    // Thug again, three times: kept beside, then replacing, then skipped.
+    for (const ImportChoice choice :
+         {ImportChoice::KeepBoth, ImportChoice::Replace, ImportChoice::Skip}) {
+        prompts.choices = {choice};
+        window.Import();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window.Busy(); }));
+    }
+    EXPECT_EQ(prompts.asked, (QStringList{QStringLiteral("Thug"), QStringLiteral("Thug"),
+                                          QStringLiteral("Thug")}));
+    WaitSaved();
+    const AttacksRead saved = ReadAttacksFile(File().string());
+    ASSERT_TRUE(saved.Read()) << saved.error;
+    std::vector<std::string> names;
+    for (const Character& character : saved.characters) {
+        names.push_back(character.name);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Thug", "Boss", "Thug (2)"}));
+    EXPECT_TRUE(window.Status().text().contains(QStringLiteral("1 skipped")))
+        << window.Status().text().toStdString();
+
+    // A file that is no attacks file: said, and nothing changes.
+    std::ofstream(shared, std::ios::binary) << "[1, 2";
+    window.Import();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.Busy(); }));
+    EXPECT_TRUE(window.Status().text().startsWith(QStringLiteral("Could not import ")))
+        << window.Status().text().toStdString();
+    EXPECT_EQ(Keeper().Book().Characters(), saved.characters);
+}
+
+}  // namespace
+
+namespace {
+
+// The buttons act on the list that had the focus last, though a click takes the focus to them.
+TEST_F(AttacksWindowTest, ButtonsActOnTheListThatHadTheFocusLast) {
+    WriteFile(AttacksFileText(std::vector<Character>{{"Thug", "", {Knife()}}}));
+    AttacksWindow& window = Open();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.Characters().setFocus();
+    auto* rename = window.findChild<QPushButton*>(QStringLiteral("RenameButton"));
+    ASSERT_NE(rename, nullptr);
+    prompts.texts = {QStringLiteral("Goon")};
+    QTest::mouseClick(rename, Qt::LeftButton);
+    EXPECT_EQ(Keeper().Book().Characters().at(0).name, "Goon");
+    window.Attacks().setFocus();
+    prompts.texts = {QStringLiteral("Shiv")};
+    QTest::mouseClick(rename, Qt::LeftButton);
+    EXPECT_EQ(Keeper().Book().Characters().at(0).attacks.at(0).name, "Shiv");
+    EXPECT_EQ(Keeper().Book().Characters().at(0).name, "Goon");
+    WaitSaved();
+}
+
+}  // namespace
