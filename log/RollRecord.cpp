@@ -397,6 +397,114 @@ std::vector<std::string> TextRows::ToVector() const {
     return rows;
 }
 
+RollDice::RollDice(std::initializer_list<DrawnDie> dice) {
+    std::vector<std::uint8_t> bytes;
+    for (const DrawnDie die : dice) {
+        bytes.push_back(die.bits);
+    }
+    Assign(bytes);
+}
+
+RollDice& RollDice::operator=(RollDice&& other) noexcept {
+    if (this == &other) {
+        return *this;
+    }
+    if (other.m_size <= kInRecord || other.m_size <= m_capacity) {
+        Assign(other.Bytes());
+    } else {
+        std::swap(m_buffer, other.m_buffer);
+        std::swap(m_capacity, other.m_capacity);
+        m_size = other.m_size;
+    }
+    other.m_size = 0;
+    return *this;
+}
+
+void RollDice::Assign(std::span<const std::uint8_t> bytes) {
+    const auto size = static_cast<std::uint32_t>(
+        std::min<std::size_t>(bytes.size(), std::numeric_limits<std::uint32_t>::max()));
+    std::uint8_t* to = m_here.data();
+    if (size > kInRecord) {
+        if (size > m_capacity) {
+            m_buffer = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+            m_capacity = size;
+        }
+        to = m_buffer.get();
+    }
+    std::copy_n(bytes.data(), size, to);
+    m_size = size;
+}
+
+std::vector<DiceRun> DiceRuns(const RollDice& dice) {
+    std::vector<DiceRun> runs;
+    for (std::size_t i = 0; i < dice.size(); ++i) {
+        const DrawnDie die = dice[i];
+        if (runs.empty() || runs.back().purpose != die.Purpose() ||
+            runs.back().kind != die.Kind()) {
+            runs.push_back({die.Purpose(), die.Kind(), {}});
+        }
+        runs.back().faces.push_back(die.Face());
+    }
+    return runs;
+}
+
+std::string_view DicePurposeName(DicePurpose purpose) {
+    switch (purpose) {
+        case DicePurpose::None:
+            break;
+        case DicePurpose::ToHit:
+            return "to-hit";
+        case DicePurpose::Location:
+            return "location";
+        case DicePurpose::Side:
+            return "side";
+        case DicePurpose::HalfDie:
+            return "half die";
+        case DicePurpose::Damage:
+            return "damage";
+        case DicePurpose::StunMultiple:
+            return "stun multiple";
+        case DicePurpose::Knockback:
+            return "knockback";
+        case DicePurpose::Effect:
+            return "effect";
+        case DicePurpose::ThreeD6:
+            return "3d6";
+    }
+    return "dice";
+}
+
+std::string_view DieKindName(DieKind kind) {
+    switch (kind) {
+        case DieKind::D6:
+            break;
+        case DieKind::D3:
+            return "d3";
+        case DieKind::Coin:
+            return "coin";
+    }
+    return "d6";
+}
+
+std::string RollDiceText(const RollDice& dice) {
+    std::string text;
+    for (const DiceRun& run : DiceRuns(dice)) {
+        if (!text.empty()) {
+            text += "; ";
+        }
+        text += DicePurposeName(run.purpose);
+        for (const int face : run.faces) {
+            text += ' ';
+            if (run.purpose == DicePurpose::Side && run.kind == DieKind::Coin) {
+                text += face == 0 ? "right" : "left";
+            } else {
+                text += std::to_string(face);
+            }
+        }
+    }
+    return text;
+}
+
 RollResults::RollResults(std::initializer_list<std::pair<int, std::string_view>> texts) {
     for (const auto& [id, text] : texts) {
         SetText(id, text);
@@ -544,6 +652,16 @@ std::string RollSummary(const RollRecord& record) {
         summary += results;
     }
     return summary;
+}
+
+std::string RollChatLine(const RollRecord& record) {
+    std::string line = RollSummary(record);
+    if (!record.dice.empty()) {
+        line += " (dice: ";
+        line += RollDiceText(record.dice);
+        line += ')';
+    }
+    return line;
 }
 
 RollLog::RollLog(std::size_t capacity) : m_capacity(std::max<std::size_t>(capacity, 1)) {}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "log/RollCommands.h"
+#include "sheet/DiceSource.h"
 #include "sheet/Resource.h"
 
 #include <algorithm>
@@ -192,6 +193,67 @@ private:
     HeapPart<Storage> m_storage;
 };
 
+// The dice a roll drew, in the order drawn, a byte a die (DrawnDie): in the record itself for a
+// roll of a few dice, in a buffer of the record's own for more. A buffer once had is kept and
+// used again: a full log, whose new record takes the oldest one's place, allocates nothing for
+// the dice of rolls like those it held.
+class RollDice {
+public:
+    RollDice() = default;
+    RollDice(std::initializer_list<DrawnDie> dice);
+    RollDice(const RollDice& other) { Assign(other.Bytes()); }
+    RollDice& operator=(const RollDice& other) {
+        if (this != &other) {
+            Assign(other.Bytes());
+        }
+        return *this;
+    }
+    // The one moved from is left empty, with a buffer to use again: this one's, or its own when
+    // the dice fitted into this one's.
+    RollDice(RollDice&& other) noexcept { *this = std::move(other); }
+    RollDice& operator=(RollDice&& other) noexcept;
+    ~RollDice() = default;
+
+    std::size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    DrawnDie operator[](std::size_t index) const { return DrawnDie{Data()[index]}; }
+    std::span<const std::uint8_t> Bytes() const { return {Data(), m_size}; }
+    void Assign(std::span<const std::uint8_t> bytes);
+    void clear() { m_size = 0; }
+    bool operator==(const RollDice& other) const {
+        return std::ranges::equal(Bytes(), other.Bytes());
+    }
+
+private:
+    static constexpr std::size_t kInRecord = 24;
+    const std::uint8_t* Data() const {
+        return m_size <= kInRecord ? m_here.data() : m_buffer.get();
+    }
+
+    std::unique_ptr<std::uint8_t[]> m_buffer;  // holds the dice when there are more than kInRecord
+    std::uint32_t m_capacity = 0;              // of m_buffer
+    std::uint32_t m_size = 0;
+    std::array<std::uint8_t, kInRecord> m_here{};
+};
+
+// The dice of one purpose and kind drawn one after another: a roll's dice are runs of them.
+struct DiceRun {
+    DicePurpose purpose;
+    DieKind kind;
+    std::vector<int> faces;
+};
+std::vector<DiceRun> DiceRuns(const RollDice& dice);
+
+// "to-hit", "location", "side", "half die", "damage", "stun multiple", "knockback", "effect",
+// "3d6"; "dice" for None.
+std::string_view DicePurposeName(DicePurpose purpose);
+// "d6", "d3", "coin".
+std::string_view DieKindName(DieKind kind);
+
+// The dice as a line of text, run by run: "to-hit 3 5 6; damage 6 1 4; knockback 2 5"; the side
+// coin as "right" or "left". Empty for a roll without dice.
+std::string RollDiceText(const RollDice& dice);
+
 struct ResultControl {
     int id;
     std::string_view name;  // the control's resource name
@@ -341,6 +403,7 @@ struct RollRecord {
     // explosion list is in `explosionRows` instead.
     RollResults results;
     TextRows explosionRows;
+    RollDice dice;
 
     // The control's text, or nullopt when the roll did not write it.
     std::optional<std::string> Result(int controlId) const { return results.Text(controlId); }
@@ -371,6 +434,10 @@ std::string RollSettingsText(const RollRecord& record);
 // the roll: "#7 12d6+\xBD normal, OCV 5, Head Shot: DCV 7, Head BodyX = 2, 14 Body, 92 Stun,
 // 28 Pen. Stun, KB 3"; an explosion's rows in sight on the form and how many there are.
 std::string RollSummary(const RollRecord& record);
+
+// The summary with the roll's dice after it, the line a chat is given:
+// "#3 3d6: 11 (dice: 3d6 2 4 5)". The summary alone where the roll drew none.
+std::string RollChatLine(const RollRecord& record);
 
 // Told of every change of a log.
 class RollLogObserver {

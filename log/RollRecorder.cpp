@@ -104,6 +104,9 @@ void RollRecorder::BeginCommand(const CTarvexView& view, int id, int code) {
     m_pending.explosionRows = TextRows();
     m_rows.clear();
     m_recording = true;
+    m_dice = &view.Dice();
+    m_trail.clear();
+    m_dice->SetTrail(&m_trail);
 }
 
 void RollRecorder::EndCommand() {
@@ -115,6 +118,8 @@ void RollRecorder::EndCommand() {
         if (m_pending.wroteExplosionList) {
             m_pending.explosionRows = m_rows;
         }
+        m_dice->SetTrail(nullptr);
+        m_pending.dice.Assign(m_trail);
         m_log.Add(std::move(m_pending));
     }
     if (m_commandEnded) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 // Makes the records of the log. It stands between the view and its form: every form operation
 // goes on to the real form unchanged, and while a roll command runs it keeps what the command
@@ -72,6 +73,9 @@ private:
     // The effect roll button's caption and its unit as last written (the template's at first).
     InternedText m_power;
     InternedText m_unit;
+    // The dice source of the roll that runs, and the dice it drew, kept for the next roll too.
+    DiceSource* m_dice = nullptr;
+    std::vector<std::uint8_t> m_trail;
 };
 
 // The view whose commands pass through a recorder.
