@@ -398,41 +398,9 @@ std::vector<std::string> TextRows::ToVector() const {
 }
 
 RollDice::RollDice(std::initializer_list<DrawnDie> dice) {
-    std::vector<std::uint8_t> bytes;
     for (const DrawnDie die : dice) {
-        bytes.push_back(die.bits);
+        m_bytes.push_back(die.bits);
     }
-    Assign(bytes);
-}
-
-RollDice& RollDice::operator=(RollDice&& other) noexcept {
-    if (this == &other) {
-        return *this;
-    }
-    if (other.m_size <= kInRecord || other.m_size <= m_capacity) {
-        Assign(other.Bytes());
-    } else {
-        std::swap(m_buffer, other.m_buffer);
-        std::swap(m_capacity, other.m_capacity);
-        m_size = other.m_size;
-    }
-    other.m_size = 0;
-    return *this;
-}
-
-void RollDice::Assign(std::span<const std::uint8_t> bytes) {
-    const auto size = static_cast<std::uint32_t>(
-        std::min<std::size_t>(bytes.size(), std::numeric_limits<std::uint32_t>::max()));
-    std::uint8_t* to = m_here.data();
-    if (size > kInRecord) {
-        if (size > m_capacity) {
-            m_buffer = std::make_unique_for_overwrite<std::uint8_t[]>(size);
-            m_capacity = size;
-        }
-        to = m_buffer.get();
-    }
-    std::copy_n(bytes.data(), size, to);
-    m_size = size;
 }
 
 std::vector<DiceRun> DiceRuns(const RollDice& dice) {

@@ -193,47 +193,41 @@ private:
     HeapPart<Storage> m_storage;
 };
 
-// The dice a roll drew, in the order drawn, a byte a die (DrawnDie): in the record itself for a
-// roll of a few dice, in a buffer of the record's own for more. A buffer once had is kept and
-// used again: a full log, whose new record takes the oldest one's place, allocates nothing for
-// the dice of rolls like those it held.
+// The dice a roll drew, in the order drawn, a byte a die (DrawnDie). A record moved into another
+// leaves it empty with the buffer the other had: the recorder's pending record gets the dropped
+// record's buffer and draws the next roll's dice into it, so that a full log, whose new record
+// takes the oldest one's place, neither allocates nor copies for the dice of rolls like those it
+// held. A copy holds its dice in a buffer of their exact size.
 class RollDice {
 public:
     RollDice() = default;
     RollDice(std::initializer_list<DrawnDie> dice);
-    RollDice(const RollDice& other) { Assign(other.Bytes()); }
+    RollDice(const RollDice& other) = default;
     RollDice& operator=(const RollDice& other) {
         if (this != &other) {
-            Assign(other.Bytes());
+            m_bytes.assign(other.m_bytes.begin(), other.m_bytes.end());
         }
         return *this;
     }
-    // The one moved from is left empty, with a buffer to use again: this one's, or its own when
-    // the dice fitted into this one's.
-    RollDice(RollDice&& other) noexcept { *this = std::move(other); }
-    RollDice& operator=(RollDice&& other) noexcept;
+    RollDice(RollDice&& other) noexcept = default;
+    RollDice& operator=(RollDice&& other) noexcept {
+        m_bytes.swap(other.m_bytes);
+        other.m_bytes.clear();
+        return *this;
+    }
     ~RollDice() = default;
 
-    std::size_t size() const { return m_size; }
-    bool empty() const { return m_size == 0; }
-    DrawnDie operator[](std::size_t index) const { return DrawnDie{Data()[index]}; }
-    std::span<const std::uint8_t> Bytes() const { return {Data(), m_size}; }
-    void Assign(std::span<const std::uint8_t> bytes);
-    void clear() { m_size = 0; }
-    bool operator==(const RollDice& other) const {
-        return std::ranges::equal(Bytes(), other.Bytes());
-    }
+    std::size_t size() const { return m_bytes.size(); }
+    bool empty() const { return m_bytes.empty(); }
+    DrawnDie operator[](std::size_t index) const { return DrawnDie{m_bytes[index]}; }
+    std::span<const std::uint8_t> Bytes() const { return m_bytes; }
+    bool operator==(const RollDice& other) const = default;
+
+    // Where the dice source appends the dice as they are drawn (DiceSource::SetTrail).
+    std::vector<std::uint8_t>& Trail() { return m_bytes; }
 
 private:
-    static constexpr std::size_t kInRecord = 24;
-    const std::uint8_t* Data() const {
-        return m_size <= kInRecord ? m_here.data() : m_buffer.get();
-    }
-
-    std::unique_ptr<std::uint8_t[]> m_buffer;  // holds the dice when there are more than kInRecord
-    std::uint32_t m_capacity = 0;              // of m_buffer
-    std::uint32_t m_size = 0;
-    std::array<std::uint8_t, kInRecord> m_here{};
+    std::vector<std::uint8_t> m_bytes;
 };
 
 // The dice of one purpose and kind drawn one after another: a roll's dice are runs of them.
