@@ -1,10 +1,13 @@
 #include "log/RollLogTable.h"
 
+#include "rules/RollTables.h"
 #include "sheet/Resource.h"
 #include "sheet/Text.h"
 #include "view/TarvexView.h"
 
+#include <algorithm>
 #include <array>
+#include <initializer_list>
 
 namespace {
 
@@ -16,7 +19,7 @@ constexpr std::array<LogColumnSpec, kLogColumns> kColumns{{
     LogColumnSpec{"Roll",      0,                   ""},
     LogColumnSpec{"Settings",  0,                   ""},
     LogColumnSpec{"DCV Hit",   IDC_DCV_HIT,         "Nat 18"},
-    LogColumnSpec{"Location",  IDC_LOCATION_RESULT, "Right Shoulder"},
+    LogColumnSpec{"Location",  IDC_LOCATION_RESULT, ""},
     LogColumnSpec{"Body",      IDC_BODY,            "100"},
     LogColumnSpec{"Stun",      IDC_STUN,            "1000"},
     LogColumnSpec{"Pen. Body", IDC_PEN_BODY,        "100"},
@@ -24,7 +27,9 @@ constexpr std::array<LogColumnSpec, kLogColumns> kColumns{{
     LogColumnSpec{"Knockback", IDC_KNOCKBACK,       "100"},
     LogColumnSpec{"Effect",    IDC_EFFECT_RESULT,   "100"},
     LogColumnSpec{"3d6",       IDC_3D6_RESULT,      "18"},
-    LogColumnSpec{"Explosion", IDC_EXPLOSION_LIST,  ""},
+    LogColumnSpec{"Dice",      0,                   ""},
+    LogColumnSpec{"Hex",       IDC_EXPLOSION_LIST,  ""},
+    LogColumnSpec{"Seed",      0,                   ""},
     // clang-format on
 }};
 
@@ -76,9 +81,11 @@ std::string TsvField(std::string_view utf8) {
     return field;
 }
 
+using Cells = std::array<std::string, kLogColumns>;
+
 template <typename Field>
-void AppendLine(std::string& out, const std::array<std::string, kLogColumns>& cells, char separator,
-                std::string_view lineEnd, Field field) {
+void AppendLine(std::string& out, const Cells& cells, char separator, std::string_view lineEnd,
+                Field field) {
     for (std::size_t column = 0; column < cells.size(); ++column) {
         if (column != 0) {
             out += separator;
@@ -88,20 +95,78 @@ void AppendLine(std::string& out, const std::array<std::string, kLogColumns>& ce
     out += lineEnd;
 }
 
-std::array<std::string, kLogColumns> HeaderCells() {
-    std::array<std::string, kLogColumns> cells;
+Cells HeaderCells() {
+    Cells cells;
     for (std::size_t column = 0; column < kLogColumns; ++column) {
         cells[column] = std::string(kColumns[column].header);
     }
     return cells;
 }
 
-std::array<std::string, kLogColumns> Utf8Cells(const RollRecord& record) {
-    std::array<std::string, kLogColumns> cells;
-    for (std::size_t column = 0; column < kLogColumns; ++column) {
-        cells[column] = Cp1252ToUtf8(LogCell(record, column));
+bool AllBlanks(std::string_view text) {
+    return text.find_first_not_of(' ') == std::string_view::npos;
+}
+
+// The digits after `key` up to the next blank, or the end.
+std::optional<std::string_view> NumberAfter(std::string_view row, std::string_view key,
+                                            std::size_t& at) {
+    if (row.substr(at, key.size()) != key) {
+        return std::nullopt;
     }
-    return cells;
+    at += key.size();
+    const std::size_t first = at;
+    if (at < row.size() && row[at] == '-') {
+        ++at;
+    }
+    while (at < row.size() && row[at] >= '0' && row[at] <= '9') {
+        ++at;
+    }
+    if (at == first || row[at - 1] == '-') {
+        return std::nullopt;
+    }
+    return row.substr(first, at - first);
+}
+
+// "|", "\\", "*", "_", "`", "#", "[", "]", "<", ">" and "~" escaped; line breaks become blanks.
+std::string MarkdownText(std::string_view utf8) {
+    std::string out;
+    for (char c : utf8) {
+        if (c == '\r' || c == '\n' || c == '\t') {
+            out += ' ';
+            continue;
+        }
+        if (std::string_view("|\\*_`#[]<>~").find(c) != std::string_view::npos) {
+            out += '\\';
+        }
+        out += c;
+    }
+    return out;
+}
+
+std::string DiceTypicalText() {
+    RollDice dice;
+    std::vector<std::uint8_t>& bytes = dice.Trail();
+    const auto add = [&bytes](DicePurpose purpose, std::initializer_list<int> faces) {
+        for (const int face : faces) {
+            bytes.push_back(DrawnDie::Of(purpose, DieKind::D6, face).bits);
+        }
+    };
+    add(DicePurpose::ToHit, {3, 5, 6});
+    add(DicePurpose::Damage, {6, 1, 3, 4, 2, 6, 5, 1, 3, 4, 2, 6});
+    add(DicePurpose::StunMultiple, {4});
+    add(DicePurpose::Knockback, {2, 5, 1});
+    return RollDiceText(dice);
+}
+
+// The longest text a rolled location shows, with its side.
+std::string LocationTypicalText() {
+    std::string longest;
+    for (int row = 0; row < LocationRowCount(); ++row) {
+        const LocationRowView location = LocationRowAt(row);
+        const std::string text = (location.sided ? "Right " : "") + std::string(location.text);
+        longest = text.size() > longest.size() ? text : longest;
+    }
+    return longest;
 }
 
 }  // namespace
@@ -129,6 +194,10 @@ std::string LogTypicalText(std::size_t column) {
         }
         case LogSettings:
             return RollSettingsText(TypicalAttack());
+        case LogLocation:
+            return LocationTypicalText();
+        case LogDice:
+            return DiceTypicalText();
         default:
             return column < kColumns.size() ? std::string(kColumns[column].typical) : std::string();
     }
@@ -144,16 +213,11 @@ std::string LogCell(const RollRecord& record, std::size_t column) {
             return std::string(RollKindName(record.kind));
         case LogSettings:
             return RollSettingsText(record);
-        case LogExplosion: {
-            std::string rows;
-            for (std::string_view row : record.explosionRows) {
-                if (!rows.empty()) {
-                    rows += "; ";
-                }
-                rows += row;
-            }
-            return rows;
-        }
+        case LogDice:
+            return RollDiceText(record.dice);
+        case LogHex:
+        case LogSeed:
+            return {};
         default: {
             std::string text;
             record.results.AppendText(LogColumnControl(column), text);
@@ -162,11 +226,61 @@ std::string LogCell(const RollRecord& record, std::size_t column) {
     }
 }
 
-std::string LogTsv(std::span<const RollRecord* const> records) {
+std::optional<ExplosionHex> ParseExplosionRow(std::string_view row) {
+    std::size_t at = 0;
+    const auto body = NumberAfter(row, "Body=", at);
+    if (!body) {
+        return std::nullopt;
+    }
+    const auto stun = NumberAfter(row, " Stun=", at);
+    if (!stun) {
+        return std::nullopt;
+    }
+    while (at < row.size() && row[at] == ' ') {
+        ++at;
+    }
+    const auto hex = NumberAfter(row, "Hex=", at);
+    if (!hex || at != row.size()) {
+        return std::nullopt;
+    }
+    return ExplosionHex{std::string(*hex), std::string(*body), std::string(*stun)};
+}
+
+std::vector<Cells> LogExportRows(const RollRecord& record, std::uint32_t seed) {
+    std::vector<Cells> rows(1);
+    Cells& cells = rows.front();
+    for (std::size_t column = 0; column < kShownLogColumns; ++column) {
+        std::string text = LogCell(record, column);
+        if (LogColumnControl(column) != 0 && AllBlanks(text)) {
+            text.clear();
+        }
+        cells[column] = Cp1252ToUtf8(text);
+    }
+    const std::string number = cells[LogNumber];
+    const std::string seedText = std::to_string(seed);
+    cells[LogSeed] = seedText;
+    for (std::string_view row : record.explosionRows) {
+        Cells& hexCells = rows.emplace_back();
+        hexCells[LogNumber] = number;
+        hexCells[LogSeed] = seedText;
+        if (const std::optional<ExplosionHex> hex = ParseExplosionRow(row)) {
+            hexCells[LogHex] = hex->hex;
+            hexCells[LogBody] = hex->body;
+            hexCells[LogStun] = hex->stun;
+        } else {
+            hexCells[LogHex] = Cp1252ToUtf8(row);
+        }
+    }
+    return rows;
+}
+
+std::string LogTsv(std::span<const RollRecord* const> records, std::uint32_t seed) {
     std::string out;
     AppendLine(out, HeaderCells(), '\t', "\n", TsvField);
     for (const RollRecord* record : records) {
-        AppendLine(out, Utf8Cells(*record), '\t', "\n", TsvField);
+        for (const Cells& cells : LogExportRows(*record, seed)) {
+            AppendLine(out, cells, '\t', "\n", TsvField);
+        }
     }
     return out;
 }
@@ -175,7 +289,50 @@ std::string LogCsv(const RollLog& log) {
     std::string out;
     AppendLine(out, HeaderCells(), ',', "\r\n", CsvField);
     for (const RollRecord& record : log.Records()) {
-        AppendLine(out, Utf8Cells(record), ',', "\r\n", CsvField);
+        for (const Cells& cells : LogExportRows(record, log.StartSeed())) {
+            AppendLine(out, cells, ',', "\r\n", CsvField);
+        }
+    }
+    return out;
+}
+
+std::string LogMarkdown(std::span<const RollRecord* const> records, std::uint32_t seed) {
+    if (records.empty()) {
+        return {};
+    }
+    if (records.size() == 1) {
+        const RollRecord& record = *records.front();
+        std::string line = Cp1252ToUtf8(RollChatLine(record));
+        const std::string number = "#" + std::to_string(record.number);
+        return "**" + MarkdownText(number) + "**" + MarkdownText(line.substr(number.size())) + "\n";
+    }
+    std::vector<Cells> rows;
+    for (const RollRecord* record : records) {
+        for (Cells& cells : LogExportRows(*record, seed)) {
+            rows.push_back(std::move(cells));
+        }
+    }
+    std::vector<std::size_t> columns;
+    for (std::size_t column = 0; column < kLogColumns; ++column) {
+        if (std::ranges::any_of(rows,
+                                [column](const Cells& cells) { return !cells[column].empty(); })) {
+            columns.push_back(column);
+        }
+    }
+    const auto line = [&columns](std::string& out, auto cell) {
+        out += '|';
+        for (const std::size_t column : columns) {
+            out += ' ';
+            out += cell(column);
+            out += " |";
+        }
+        out += '\n';
+    };
+    std::string out;
+    line(out, [](std::size_t column) { return MarkdownText(kColumns[column].header); });
+    line(out, [](std::size_t) { return std::string("---"); });
+    for (const Cells& cells : rows) {
+        line(out, [&cells](std::size_t column) { return MarkdownText(cells[column]); });
     }
     return out;
 }

@@ -454,21 +454,26 @@ std::string_view DieKindName(DieKind kind) {
     return "d6";
 }
 
+std::string DiceRunText(const DiceRun& run) {
+    std::string text(DicePurposeName(run.purpose));
+    for (const int face : run.faces) {
+        text += ' ';
+        if (run.purpose == DicePurpose::Side && run.kind == DieKind::Coin) {
+            text += face == 0 ? "right" : "left";
+        } else {
+            text += std::to_string(face);
+        }
+    }
+    return text;
+}
+
 std::string RollDiceText(const RollDice& dice) {
     std::string text;
     for (const DiceRun& run : DiceRuns(dice)) {
         if (!text.empty()) {
             text += "; ";
         }
-        text += DicePurposeName(run.purpose);
-        for (const int face : run.faces) {
-            text += ' ';
-            if (run.purpose == DicePurpose::Side && run.kind == DieKind::Coin) {
-                text += face == 0 ? "right" : "left";
-            } else {
-                text += std::to_string(face);
-            }
-        }
+        text += DiceRunText(run);
     }
     return text;
 }

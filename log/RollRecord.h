@@ -244,8 +244,10 @@ std::string_view DicePurposeName(DicePurpose purpose);
 // "d6", "d3", "coin".
 std::string_view DieKindName(DieKind kind);
 
-// The dice as a line of text, run by run: "to-hit 3 5 6; damage 6 1 4; knockback 2 5"; the side
-// coin as "right" or "left". Empty for a roll without dice.
+// A run as text: "to-hit 3 5 6"; the side coin as "right" or "left".
+std::string DiceRunText(const DiceRun& run);
+// The dice as a line of text, run by run: "to-hit 3 5 6; damage 6 1 4; knockback 2 5". Empty for
+// a roll without dice.
 std::string RollDiceText(const RollDice& dice);
 
 struct ResultControl {

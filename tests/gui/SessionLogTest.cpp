@@ -318,9 +318,91 @@ TEST_F(SessionLog, CtrlCCopiesTheSelectedRollsAsTabSeparatedTextWithAHeader) {
 
     const std::vector<const RollRecord*> chosen{&Rolls().Records()[0], &Rolls().Records()[2]};
     const QString copied = QApplication::clipboard()->text();
-    EXPECT_EQ(Utf8(copied), LogTsv(chosen));
+    EXPECT_EQ(Utf8(copied), LogTsv(chosen, Rolls().StartSeed()));
     EXPECT_TRUE(copied.startsWith(QStringLiteral("#\tTime\tRoll\tSettings\t")));
     EXPECT_EQ(copied.count(u'\n'), 3);
+    // The form's padding is no cell's text: the attack blanked results it did not fill.
+    ASSERT_TRUE(Rolls().Records()[0].Result(IDC_PEN_BODY).has_value());
+    for (const QString& line : copied.split(u'\n')) {
+        for (const QString& cell : line.split(u'\t')) {
+            EXPECT_TRUE(cell.isEmpty() || !cell.trimmed().isEmpty()) << Utf8(line);
+        }
+    }
+}
+
+// Ctrl+Shift+C: Markdown, a line for one roll (the newest while none is selected), a table for
+// several.
+TEST_F(SessionLog, CopyAsMarkdownGivesALineForOneRollAndATableForSeveral) {
+    SessionLogWindow& log = Open();
+    auto* button = log.findChild<QPushButton*>(QStringLiteral("SessionLogCopyMarkdown"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(button->isEnabled());
+    Digits("3");
+    Both(Click(IDC_ROLL));
+    Both(Click(IDC_ROLL_3D6));
+    EXPECT_TRUE(button->isEnabled());
+    log.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&log));
+    QApplication::clipboard()->clear();
+    QTest::keyClick(&log.Table(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    const QString line = QApplication::clipboard()->text();
+    EXPECT_TRUE(line.startsWith(QStringLiteral("**\\#2** 3d6: "))) << Utf8(line);
+    EXPECT_TRUE(line.endsWith(QStringLiteral(")\n"))) << Utf8(line);
+    EXPECT_EQ(line.count(u'\n'), 1);
+    EXPECT_TRUE(line.contains(QStringLiteral("(dice: 3d6 "))) << Utf8(line);
+    // The form did not change: the key is the log's.
+    ExpectSameAsTwin("after Ctrl+Shift+C in the log");
+
+    QItemSelectionModel& selection = *log.Table().selectionModel();
+    selection.select(log.Model().index(0, 0),
+                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    selection.select(log.Model().index(1, 0),
+                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QApplication::clipboard()->clear();
+    QTest::mouseClick(button, Qt::LeftButton);
+    const QStringList table = QApplication::clipboard()->text().split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(table.size(), 4) << Utf8(QApplication::clipboard()->text());
+    EXPECT_TRUE(table[0].startsWith(QStringLiteral("| \\# | Time | Roll | Settings |")));
+    EXPECT_TRUE(table[1].startsWith(QStringLiteral("| --- |")));
+    EXPECT_TRUE(table[2].startsWith(QStringLiteral("| 1 | ")));
+    EXPECT_TRUE(table[3].startsWith(QStringLiteral("| 2 | ")));
+}
+
+// Below the table, the dice of the current roll (of the newest while none is current), run by
+// run in the order drawn.
+TEST_F(SessionLog, TheDiceOfTheCurrentRollAreListedBelowTheTable) {
+    SessionLogWindow& log = Open();
+    const auto* dice = log.findChild<QLabel*>(QStringLiteral("SessionLogDice"));
+    ASSERT_NE(dice, nullptr);
+    EXPECT_EQ(dice->text(), QStringLiteral("Dice: no roll yet."));
+    Digits("4");
+    Both(Click(IDC_ROLL));
+    Both(Click(IDC_ROLL_3D6));
+    const SessionLogModel& model = log.Model();
+    const QStringList newest = dice->text().split(u'\n');
+    ASSERT_EQ(newest.size(), 2) << Utf8(dice->text());
+    EXPECT_EQ(newest[0], QStringLiteral("Dice of roll #2, in the order drawn:"));
+    // Its three faces make the total the form shows.
+    std::istringstream faces(Utf8(newest[1]));
+    std::string word;
+    faces >> word;
+    EXPECT_EQ(word, "3d6");
+    int sum = 0, count = 0;
+    for (int face = 0; faces >> face; ++count) {
+        sum += face;
+    }
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(std::to_string(sum), ShownText(IDC_3D6_RESULT));
+    EXPECT_EQ(dice->accessibleName(), dice->text());
+    EXPECT_EQ(Utf8(model.index(1, LogDice).data().toString()), Utf8(newest[1]));
+
+    log.Table().setCurrentIndex(model.index(0, LogBody));
+    const QStringList attack = dice->text().split(u'\n');
+    ASSERT_EQ(attack.size(), 4) << Utf8(dice->text());
+    EXPECT_TRUE(attack[1].startsWith(QStringLiteral("to-hit "))) << Utf8(attack[1]);
+    EXPECT_TRUE(attack[2].startsWith(QStringLiteral("damage "))) << Utf8(attack[2]);
+    EXPECT_EQ(attack[2].count(u' '), 4);
+    EXPECT_TRUE(attack[3].startsWith(QStringLiteral("knockback "))) << Utf8(attack[3]);
 }
 
 TEST_F(SessionLog, CopyLastRollPutsTheNewestSummaryOnTheClipboard) {
@@ -335,8 +417,11 @@ TEST_F(SessionLog, CopyLastRollPutsTheNewestSummaryOnTheClipboard) {
     ASSERT_TRUE(copyLast->isEnabled());
     QTest::mouseClick(copyLast, Qt::LeftButton);
     const QString copied = QApplication::clipboard()->text();
-    EXPECT_EQ(Utf8(copied), Cp1252ToUtf8(RollSummary(Rolls().Records().back())));
+    const RollRecord& newest = Rolls().Records().back();
+    EXPECT_EQ(Utf8(copied),
+              Cp1252ToUtf8(RollSummary(newest)) + " (dice: " + RollDiceText(newest.dice) + ")");
     EXPECT_TRUE(copied.startsWith(QStringLiteral("#2 4d6+\u00BD normal, OCV 0: "))) << Utf8(copied);
+    EXPECT_TRUE(copied.contains(QStringLiteral(" (dice: to-hit "))) << Utf8(copied);
 }
 
 TEST_F(SessionLog, SaveAsWritesTheWholeLogAsCsvThatReadsBack) {
@@ -371,19 +456,35 @@ TEST_F(SessionLog, SaveAsWritesTheWholeLogAsCsvThatReadsBack) {
     const auto rows =
         ReadCsv(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     ASSERT_TRUE(rows.has_value());
-    ASSERT_EQ(rows->size(), 4u);
+    const std::size_t hexes = Rolls().Records()[1].explosionRows.size();
+    ASSERT_GT(hexes, 1u);
+    ASSERT_EQ(rows->size(), 4u + hexes);
     EXPECT_EQ((*rows)[0],
               std::vector<std::string>(LogColumnNames().begin(), LogColumnNames().end()));
+    // Each roll's row has the window's cells, blanks as empty cells, then its hexes' rows.
     const SessionLogModel& model = log.Model();
+    const std::vector<std::size_t> rollRows{1, 2, 3 + hexes};
     for (int row = 0; row < model.rowCount(); ++row) {
         SCOPED_TRACE("row " + std::to_string(row));
         std::vector<std::string> expected = RowCells(model, row);
-        expected.push_back(
-            Cp1252ToUtf8(LogCell(Rolls().Records()[static_cast<std::size_t>(row)], LogExplosion)));
-        EXPECT_EQ((*rows)[static_cast<std::size_t>(row) + 1], expected);
+        for (std::string& cell : expected) {
+            cell = cell.find_first_not_of(' ') == std::string::npos ? "" : cell;
+        }
+        expected.push_back("");
+        expected.push_back(std::to_string(kSeed));
+        EXPECT_EQ((*rows)[rollRows[static_cast<std::size_t>(row)]], expected);
     }
     EXPECT_EQ((*rows)[1][LogSettings], "12d6+\xC2\xBD normal, OCV 0");
-    EXPECT_EQ((*rows)[2][LogExplosion].find("Body="), 0u);
+    for (std::size_t hex = 0; hex < hexes; ++hex) {
+        const std::vector<std::string>& cells = (*rows)[3 + hex];
+        const std::string row(Rolls().Records()[1].explosionRows[hex]);
+        EXPECT_EQ(cells[LogNumber], "2");
+        EXPECT_EQ(cells[LogHex], std::to_string(hex + 1)) << row;  // a normal table from Hex 1
+        EXPECT_TRUE(row.starts_with("Body=" + cells[LogBody] + " Stun=" + cells[LogStun] + " "))
+            << row;
+        EXPECT_TRUE(row.ends_with(" Hex=" + cells[LogHex])) << row;
+        EXPECT_EQ(cells[LogSeed], std::to_string(kSeed));
+    }
     // Only the file: no temporary one is left beside it.
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files),
               QStringList{QStringLiteral("session.csv")});

@@ -17,6 +17,7 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -113,17 +114,33 @@ private:
     MemorySheet m_sheet{{.clock = 1, .modalHost = this, .localClock = [] { return kTime; }}};
 };
 
+// A result cell of the exports: the text the form showed, none for the form's padding; the
+// explosion's rows are rows of their own.
 std::string Utf8Cell(const Shown& shown, int control) {
     if (control == IDC_EXPLOSION_LIST) {
-        std::string joined;
-        const std::vector<std::string> rows = shown.rows.value_or(std::vector<std::string>{});
-        for (std::size_t row = 0; row < rows.size(); ++row) {
-            joined += (row == 0 ? "" : "; ") + rows[row];
-        }
-        return Cp1252ToUtf8(joined);
+        return {};
     }
     const auto text = shown.texts.find(control);
-    return text != shown.texts.end() ? Cp1252ToUtf8(text->second) : std::string();
+    if (text == shown.texts.end() || text->second.find_first_not_of(' ') == std::string::npos) {
+        return {};
+    }
+    return Cp1252ToUtf8(text->second);
+}
+
+// The cells of an explosion's row in the exports, read from the form's row apart from the
+// program's reading: the roll's number, Body, Stun, the hex and the seed.
+std::vector<std::string> HexCells(std::uint64_t number, const std::string& row,
+                                  std::uint32_t seed) {
+    static const std::regex kRow(R"(Body=(-?[0-9]+) Stun=(-?[0-9]+) +Hex=(-?[0-9]+))");
+    std::smatch match;
+    EXPECT_TRUE(std::regex_match(row, match, kRow)) << row;
+    std::vector<std::string> cells(kLogColumns);
+    cells[LogNumber] = std::to_string(number);
+    cells[LogBody] = match[1];
+    cells[LogStun] = match[2];
+    cells[LogHex] = match[3];
+    cells[LogSeed] = std::to_string(seed);
+    return cells;
 }
 
 std::vector<std::string> Split(const std::string& text, char separator) {
@@ -184,30 +201,53 @@ TEST(RecordedSession, EveryExportCarriesTheTextsTheFormShowed) {
 
     const auto csv = ReadCsv(LogCsv(log));
     ASSERT_TRUE(csv.has_value());
-    ASSERT_EQ(csv->size(), log.Size() + 1);
+    std::size_t hexes = 0;
+    for (const Shown& roll : shown) {
+        hexes += roll.rows ? roll.rows->size() : 0;
+    }
+    EXPECT_GT(hexes, 0u);
+    ASSERT_EQ(csv->size(), 1 + log.Size() + hexes);
     std::vector<const RollRecord*> all;
     for (const RollRecord& record : log.Records()) {
         all.push_back(&record);
     }
-    const std::vector<std::string> tsv = Split(LogTsv(all), '\n');
-    ASSERT_EQ(tsv.size(), log.Size() + 2);  // the header, the records, and after the last end
+    const std::vector<std::string> tsv = Split(LogTsv(all, log.StartSeed()), '\n');
+    // The header, the rows, and after the last end.
+    ASSERT_EQ(tsv.size(), 1 + log.Size() + hexes + 1);
     const nlohmann::json json = nlohmann::json::parse(LogJson(log));
     ASSERT_EQ(json["rolls"].size(), log.Size());
 
+    std::size_t line = 1;
     for (std::size_t r = 0; r < log.Size(); ++r) {
         const RollRecord& record = log.Records()[r];
         SCOPED_TRACE("roll " + std::to_string(record.number) + ": " + RollSummary(record));
-        const std::vector<std::string> tsvCells = Split(tsv[r + 1], '\t');
+        const std::vector<std::string> tsvCells = Split(tsv[line], '\t');
         ASSERT_EQ(tsvCells.size(), kLogColumns);
+        ASSERT_EQ((*csv)[line].size(), kLogColumns);
         for (std::size_t column = 0; column < kLogColumns; ++column) {
             const int control = LogColumnControl(column);
             if (control == 0) {
                 continue;
             }
             const std::string expected = Utf8Cell(shown[r], control);
-            EXPECT_EQ(Cp1252ToUtf8(LogCell(record, column)), expected) << LogColumnNames()[column];
-            EXPECT_EQ((*csv)[r + 1][column], expected) << LogColumnNames()[column];
+            EXPECT_EQ((*csv)[line][column], expected) << LogColumnNames()[column];
             EXPECT_EQ(tsvCells[column], expected) << LogColumnNames()[column];
+            if (control != IDC_EXPLOSION_LIST) {
+                const auto text = shown[r].texts.find(control);
+                EXPECT_EQ(Cp1252ToUtf8(LogCell(record, column)),
+                          text != shown[r].texts.end() ? Cp1252ToUtf8(text->second) : "")
+                    << LogColumnNames()[column];
+            }
+        }
+        EXPECT_EQ((*csv)[line][LogSeed], std::to_string(log.StartSeed()));
+        EXPECT_EQ((*csv)[line][LogNumber], std::to_string(record.number));
+        EXPECT_EQ((*csv)[line][LogDice], RollDiceText(record.dice));
+        ++line;
+        for (const std::string& row : shown[r].rows.value_or(std::vector<std::string>{})) {
+            const std::vector<std::string> expected = HexCells(record.number, row, log.StartSeed());
+            EXPECT_EQ((*csv)[line], expected) << row;
+            EXPECT_EQ(Split(tsv[line], '\t'), expected) << row;
+            ++line;
         }
         // The JSON names exactly the controls the roll wrote, each with its text or rows.
         nlohmann::json expected = nlohmann::json::object();

@@ -40,6 +40,8 @@ namespace {
 
 const QString kTitle = QStringLiteral("Tarvex Session Log");
 const QString kSaveTitle = QStringLiteral("Save Session Log");
+// Ctrl+C's neighbour; the frame's keyboard table has no Ctrl+Shift+C to take it first.
+const QKeySequence kCopyMarkdownKey(Qt::CTRL | Qt::SHIFT | Qt::Key_C);
 
 class DesktopPrompts final : public SessionLogPrompts {
 public:
@@ -130,22 +132,26 @@ SessionLogWindow::SessionLogWindow(RollLog& log, QWidget* parent)
       m_model(new SessionLogModel(log, this)),
       m_explosionRows(new ExplosionRowsModel(*m_model, this)),
       m_table(new LogTable(this)),
+      m_dice(new QLabel(this)),
       m_explosionTitle(new QLabel(this)),
       m_explosion(new QListView(this)),
       m_seed(new QLabel(this)),
       m_dropped(new QLabel(this)),
       m_copyLast(new QPushButton(QStringLiteral("Copy Last Roll"), this)),
+      m_copyMarkdown(new QPushButton(QStringLiteral("Copy as Markdown"), this)),
       m_saveAs(new QPushButton(QStringLiteral("Save As\u2026"), this)),
       m_clear(new QPushButton(QStringLiteral("Clear"), this)),
       m_saveWatch(new QTimer(this)) {
     setObjectName(QStringLiteral("SessionLogWindow"));
     setWindowTitle(kTitle);
     m_table->setObjectName(QStringLiteral("SessionLogTable"));
+    m_dice->setObjectName(QStringLiteral("SessionLogDice"));
     m_explosionTitle->setObjectName(QStringLiteral("SessionLogExplosionTitle"));
     m_explosion->setObjectName(QStringLiteral("SessionLogExplosion"));
     m_seed->setObjectName(QStringLiteral("SessionLogSeed"));
     m_dropped->setObjectName(QStringLiteral("SessionLogDropped"));
     m_copyLast->setObjectName(QStringLiteral("SessionLogCopyLast"));
+    m_copyMarkdown->setObjectName(QStringLiteral("SessionLogCopyMarkdown"));
     m_saveAs->setObjectName(QStringLiteral("SessionLogSaveAs"));
     m_clear->setObjectName(QStringLiteral("SessionLogClear"));
 
@@ -184,6 +190,9 @@ SessionLogWindow::SessionLogWindow(RollLog& log, QWidget* parent)
     m_explosion->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_explosion->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_explosionTitle->setBuddy(m_explosion);
+    m_dice->setWordWrap(true);
+    m_dice->setTextFormat(Qt::PlainText);
+    m_dice->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     // Selectable text: the seed is what a replay needs.
     m_seed->setText(QStringLiteral("Seed the dice started from: %1").arg(log.StartSeed()));
@@ -191,6 +200,7 @@ SessionLogWindow::SessionLogWindow(RollLog& log, QWidget* parent)
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_copyLast);
+    buttons->addWidget(m_copyMarkdown);
     buttons->addWidget(m_saveAs);
     buttons->addStretch();
     buttons->addWidget(m_clear);
@@ -198,6 +208,7 @@ SessionLogWindow::SessionLogWindow(RollLog& log, QWidget* parent)
     layout->addWidget(m_seed);
     layout->addWidget(m_dropped);
     layout->addWidget(m_table, 3);
+    layout->addWidget(m_dice);
     layout->addWidget(m_explosionTitle);
     layout->addWidget(m_explosion, 1);
     layout->addLayout(buttons);
@@ -207,6 +218,14 @@ SessionLogWindow::SessionLogWindow(RollLog& log, QWidget* parent)
     copy->setShortcutContext(Qt::WindowShortcut);
     addAction(copy);
     connect(copy, &QAction::triggered, this, &SessionLogWindow::CopySelection);
+    auto* markdown = new QAction(m_copyMarkdown->text(), this);
+    markdown->setShortcut(kCopyMarkdownKey);
+    markdown->setShortcutContext(Qt::WindowShortcut);
+    addAction(markdown);
+    connect(markdown, &QAction::triggered, this, &SessionLogWindow::CopyMarkdown);
+    connect(m_copyMarkdown, &QPushButton::clicked, this, &SessionLogWindow::CopyMarkdown);
+    m_copyMarkdown->setToolTip(QStringLiteral("Copy as Markdown (%1)")
+                                   .arg(kCopyMarkdownKey.toString(QKeySequence::NativeText)));
     connect(m_copyLast, &QPushButton::clicked, this, &SessionLogWindow::CopyLastRoll);
     connect(m_saveAs, &QPushButton::clicked, this, &SessionLogWindow::SaveAs);
     connect(m_clear, &QPushButton::clicked, this, &SessionLogWindow::ClearAfterAsking);
@@ -249,6 +268,7 @@ void SessionLogWindow::RollsChanged() {
     const RollLog* log = m_model->Log();
     const bool any = log != nullptr && !log->Empty();
     m_copyLast->setEnabled(any);
+    m_copyMarkdown->setEnabled(any);
     m_saveAs->setEnabled(any && !Saving());
     m_clear->setEnabled(any);
     const std::uint64_t count = log != nullptr ? log->Dropped() : 0;
@@ -287,28 +307,51 @@ void SessionLogWindow::ShowExplosion() {
         m_explosionTitle->setText(title);
         m_explosion->setAccessibleName(title);
     }
+    QString dice;
+    if (roll == nullptr) {
+        dice = QStringLiteral("Dice: no roll yet.");
+    } else if (roll->dice.empty()) {
+        dice = QStringLiteral("Roll #%1 drew no dice.").arg(roll->number);
+    } else {
+        dice = QStringLiteral("Dice of roll #%1, in the order drawn:").arg(roll->number);
+        for (const DiceRun& run : DiceRuns(roll->dice)) {
+            dice += u'\n' + ToQString(DiceRunText(run));
+        }
+    }
+    if (dice != m_dice->text()) {
+        m_dice->setText(dice);
+        m_dice->setAccessibleName(dice);
+    }
 }
 
-void SessionLogWindow::CopySelection() {
-    // Each selected roll once, in the order of the log, also when only its explosion rows are
-    // selected.
+std::vector<const RollRecord*> SessionLogWindow::SelectedRolls() const {
+    // Each selected roll once, in the order of the log.
     std::set<std::uint64_t> numbers;
     for (const QModelIndex& index : m_table->selectionModel()->selectedIndexes()) {
         if (const RollRecord* record = m_model->RecordAt(index)) {
             numbers.insert(record->number);
         }
     }
+    std::vector<const RollRecord*> records;
     const RollLog* log = m_model->Log();
     if (numbers.empty() || log == nullptr) {
-        return;
+        return records;
     }
-    std::vector<const RollRecord*> records;
     for (const RollRecord& record : log->Records()) {
         if (numbers.contains(record.number)) {
             records.push_back(&record);
         }
     }
-    QApplication::clipboard()->setText(QString::fromStdString(LogTsv(records)));
+    return records;
+}
+
+void SessionLogWindow::CopySelection() {
+    const std::vector<const RollRecord*> records = SelectedRolls();
+    if (records.empty()) {
+        return;
+    }
+    QApplication::clipboard()->setText(
+        QString::fromStdString(LogTsv(records, m_model->Log()->StartSeed())));
 }
 
 void SessionLogWindow::CopyLastRoll() {
@@ -316,7 +359,20 @@ void SessionLogWindow::CopyLastRoll() {
     if (log == nullptr || log->Empty()) {
         return;
     }
-    QApplication::clipboard()->setText(ToQString(RollSummary(log->Records().back())));
+    QApplication::clipboard()->setText(ToQString(RollChatLine(log->Records().back())));
+}
+
+void SessionLogWindow::CopyMarkdown() {
+    const RollLog* log = m_model->Log();
+    if (log == nullptr || log->Empty()) {
+        return;
+    }
+    std::vector<const RollRecord*> records = SelectedRolls();
+    if (records.empty()) {
+        records.push_back(&log->Records().back());
+    }
+    QApplication::clipboard()->setText(
+        QString::fromStdString(LogMarkdown(records, log->StartSeed())));
 }
 
 struct SessionLogWindow::SaveJob {

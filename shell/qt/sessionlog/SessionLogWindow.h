@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <vector>
 
 class ExplosionRowsModel;
 class QLabel;
@@ -13,6 +14,7 @@ class QPushButton;
 class QTableView;
 class QTimer;
 class RollLog;
+struct RollRecord;
 class SessionLogModel;
 class ViewMenu;
 
@@ -36,6 +38,8 @@ public:
 // as tab-separated text with a header line, "Copy Last Roll" the newest roll's summary, "Save
 // As..." writes the whole log as CSV, "Clear" empties it after asking. A new roll moves neither
 // the current cell nor the focus: its summary is spoken as it is made, never again by the log.
+// Below the table the current roll's dice (of the newest while no roll is current), run by run;
+// "Copy as Markdown" (Ctrl+Shift+C) copies the selected rolls, or else the newest, as Markdown.
 class SessionLogWindow final : public QWidget {
 public:
     explicit SessionLogWindow(RollLog& log, QWidget* parent = nullptr);
@@ -53,7 +57,11 @@ public:
     ExplosionRowsModel& ExplosionModel() const { return *m_explosionRows; }
 
     void CopySelection();
+    // The newest roll's chat line: its summary and its dice.
     void CopyLastRoll();
+    // The selected rolls as a Markdown table, one roll (or the newest while none is selected) as
+    // a line.
+    void CopyMarkdown();
     // Asks for a file, then saves to it. What is no file (a folder, a named pipe, a device, a
     // socket) is refused before the question whether to replace it, and the dialog asks again.
     void SaveAs();
@@ -69,6 +77,7 @@ private:
     struct SaveJob;
 
     SessionLogPrompts& Prompts();
+    std::vector<const RollRecord*> SelectedRolls() const;
     void RollsChanged();
     void ShowSaveFailure(const QString& fileName, const QString& reason);
     void SaveFinished();
@@ -78,11 +87,13 @@ private:
     SessionLogModel* m_model;
     ExplosionRowsModel* m_explosionRows;
     QTableView* m_table;
+    QLabel* m_dice;
     QLabel* m_explosionTitle;
     QListView* m_explosion;
     QLabel* m_seed;
     QLabel* m_dropped;
     QPushButton* m_copyLast;
+    QPushButton* m_copyMarkdown;
     QPushButton* m_saveAs;
     QPushButton* m_clear;
     SessionLogPrompts* m_prompts = nullptr;
