@@ -13,8 +13,10 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <map>
+#include <numeric>
 #include <optional>
 #include <random>
 #include <regex>
@@ -38,7 +40,11 @@ struct Shown {
 // times as often as anything else, every command of the table of roll commands alike.
 class RandomUser final : public ModalHost {
 public:
-    RandomUser() {
+    explicit RandomUser(std::uint32_t userSeed = 7, std::uint32_t diceSeed = 20'261'224,
+                        DiceSource* dice = nullptr)
+        : m_random(userSeed),
+          m_sheet(
+              {.clock = 1, .dice = dice, .modalHost = this, .localClock = [] { return kTime; }}) {
         for (const ControlTemplate& control : TarvexFormTemplate().controls) {
             if (control.kind == ControlKind::PushButton || control.kind == ControlKind::CheckBox ||
                 control.kind == ControlKind::RadioButton) {
@@ -55,7 +61,7 @@ public:
                 m_rolls.push_back(roll.command);
             }
         }
-        m_sheet.Dice().SeedDice(20'261'224);
+        m_sheet.Dice().SeedDice(diceSeed);
     }
 
     void Step() {
@@ -107,11 +113,11 @@ private:
         return std::uniform_int_distribution<std::size_t>(0, count - 1)(m_random);
     }
 
-    std::mt19937 m_random{7};
+    std::mt19937 m_random;
     std::vector<int> m_buttons;
     std::vector<int> m_menu;
     std::vector<int> m_rolls;  // the commands of the table of roll commands
-    MemorySheet m_sheet{{.clock = 1, .modalHost = this, .localClock = [] { return kTime; }}};
+    MemorySheet m_sheet;
 };
 
 // A result cell of the exports: the text the form showed, none for the form's padding; the
@@ -263,6 +269,401 @@ TEST(RecordedSession, EveryExportCarriesTheTextsTheFormShowed) {
             expected["IDC_EXPLOSION_LIST"] = rows;
         }
         EXPECT_EQ(json["rolls"][r]["results"], expected);
+    }
+}
+
+// ---- The dice explain every result ----
+//
+// The rules written out again here, from what they say rather than from the routines: which dice
+// a roll draws, in which order, and what each result is made of.
+
+// The values the dice source gave, one per die.
+class RawDice final : public DiceSource {
+public:
+    int RandomValue() override {
+        const int value = DiceSource::RandomValue();
+        values.push_back(value);
+        return value;
+    }
+    std::vector<int> values;
+};
+
+// How a hit-location option makes its number: that many dice plus a constant.
+struct LocationRule {
+    int dice;
+    int plus;
+};
+constexpr std::array<LocationRule, 16> kLocationRules{{
+    {3, 0},
+    {1, 3},
+    {2, 1},
+    {2, 4},
+    {2, 7},
+    {1, 12},  // rolled: normal, head ... leg shot
+    {0, 3},
+    {0, 6},
+    {0, 7},
+    {0, 9},
+    {0, 10},
+    {0, 12},
+    {0, 13},
+    {0, 14},
+    {0, 15},
+    {0, 17},
+}};
+constexpr int kRolledOptions = 6;
+
+struct LocationRow {
+    int upTo;
+    const char* text;
+    bool sided;
+    int stunMultiple;      // killing damage
+    int stunFactorHalves;  // normal damage
+};
+constexpr std::array<LocationRow, 10> kLocationRows{{
+    {5, "Head  BodyX = 2", false, 5, 4},
+    {6, "Hand  BodyX = \xBD", true, 1, 1},
+    {8, "Arm  BodyX = \xBD", true, 2, 1},
+    {9, "Shoulder", true, 3, 2},
+    {11, "Chest", false, 3, 2},
+    {12, "Stomach", false, 4, 3},
+    {13, "Vitals  BodyX = 2", false, 4, 3},
+    {14, "Thigh", true, 2, 2},
+    {16, "Leg  BodyX = \xBD", true, 2, 1},
+    {18, "Foot  BodyX = \xBD", true, 1, 1},
+}};
+
+int BodyOf(int face) {
+    return face == 6 ? 2 : face == 1 || face <= 0 ? 0 : 1;
+}
+
+// What SetDlgItemInt shows of a number written unsigned.
+std::string Unsigned(int value) {
+    return std::to_string(static_cast<std::uint32_t>(value));
+}
+
+// The record's runs of dice, taken in the order the rules draw them.
+class DiceTaken {
+public:
+    explicit DiceTaken(const RollRecord& record) : m_runs(DiceRuns(record.dice)) {}
+
+    // The next `count` dice, which must be one run drawn for `purpose`; none are taken for none.
+    std::vector<int> Take(DicePurpose purpose, DieKind kind, int count) {
+        if (count <= 0) {
+            return {};
+        }
+        if (m_next >= m_runs.size()) {
+            ADD_FAILURE() << "no dice for " << DicePurposeName(purpose);
+            return std::vector<int>(static_cast<std::size_t>(count), 1);
+        }
+        const DiceRun& run = m_runs[m_next++];
+        EXPECT_EQ(DicePurposeName(run.purpose), DicePurposeName(purpose));
+        EXPECT_EQ(DieKindName(run.kind), DieKindName(kind)) << DicePurposeName(purpose);
+        EXPECT_EQ(run.faces.size(), static_cast<std::size_t>(count)) << DicePurposeName(purpose);
+        std::vector<int> faces = run.faces;
+        faces.resize(static_cast<std::size_t>(count), 1);
+        return faces;
+    }
+    int TakeOne(DicePurpose purpose, DieKind kind) { return Take(purpose, kind, 1).front(); }
+    void ExpectAllTaken() const {
+        EXPECT_EQ(m_next, m_runs.size()) << "dice left: " << m_runs.size() - m_next;
+    }
+
+private:
+    std::vector<DiceRun> m_runs;
+    std::size_t m_next = 0;
+};
+
+int Sum(const std::vector<int>& faces) {
+    return std::accumulate(faces.begin(), faces.end(), 0);
+}
+
+void ExpectResult(const RollRecord& record, int control, const std::string& text) {
+    EXPECT_EQ(record.Result(control).value_or("(not written)"), text)
+        << ResultControls()[static_cast<std::size_t>(ResultControlIndex(control))].name;
+}
+
+// The to-hit dice and the DCV hit they make.
+void ExplainToHit(const RollRecord& record, DiceTaken& dice) {
+    const RollSettings& settings = record.settings;
+    const int total = Sum(dice.Take(DicePurpose::ToHit, DieKind::D6, 3));
+    const int penalty = settings.useHitLocation ? settings.locationPenalty : 0;
+    ExpectResult(record, IDC_DCV_HIT,
+                 total == 3    ? "Nat 3"
+                 : total == 18 ? "Nat 18"
+                               : std::to_string(settings.ocv + 11 - total - penalty));
+}
+
+// The location's dice, its text, and the row it fell on.
+const LocationRow& ExplainLocation(const RollRecord& record, DiceTaken& dice) {
+    const int option = record.settings.hitLocation;
+    const LocationRule& rule = kLocationRules.at(static_cast<std::size_t>(option));
+    const int number =
+        std::min(rule.plus + Sum(dice.Take(DicePurpose::Location, DieKind::D6, rule.dice)), 18);
+    const LocationRow& row = *std::ranges::find_if(
+        kLocationRows, [number](const LocationRow& candidate) { return number <= candidate.upTo; });
+    std::string text = row.text;
+    if (row.sided && option < kRolledOptions) {
+        text = (dice.TakeOne(DicePurpose::Side, DieKind::Coin) == 0 ? "Right " : "Left ") + text;
+    }
+    ExpectResult(record, IDC_LOCATION_RESULT, text);
+    return row;
+}
+
+void ExplainKnockback(const RollRecord& record, DiceTaken& dice, int body, bool killing) {
+    const KnockbackOptions& options = record.settings.knockback;
+    const int count = 2 - options.inAir + options.clinging + options.martialArts -
+                      options.rolledWithPunch + options.underwater + (killing ? 1 : 0);
+    const int sum = Sum(dice.Take(DicePurpose::Knockback, DieKind::D6, count));
+    const int against = options.doubled ? 2 * body : body;
+    ExpectResult(record, IDC_KNOCKBACK, Unsigned(sum > against ? 0 : against - sum));
+}
+
+// What the Stun Multiple buttons add to a multiple, and to an explosion's die.
+int MultipleRaise(StunMultiple multiple) {
+    return multiple == StunMultiple::Plus1   ? 1
+           : multiple == StunMultiple::Plus2 ? 2
+           : multiple == StunMultiple::Plus3 ? 3
+                                             : 0;
+}
+
+void ExplainKilling(const RollRecord& record, DiceTaken& dice) {
+    const RollSettings& settings = record.settings;
+    int body = 0;
+    int penetrating = 0;
+    if (settings.partialDie == PartialHalfDie) {
+        body = dice.TakeOne(DicePurpose::HalfDie, DieKind::D3);
+        penetrating = body >= 2 ? 1 : 0;
+    } else if (settings.partialDie == PartialPlusOne) {
+        body = 1;
+    } else if (settings.partialDie == PartialMinusOne && settings.dice != 0) {
+        body = -1;
+    }
+    for (const int face : dice.Take(DicePurpose::Damage, DieKind::D6, settings.dice)) {
+        body += face;
+        penetrating += face >= 2 ? 1 : 0;
+    }
+    // A die less one, which the location replaces.
+    int multiple = dice.TakeOne(DicePurpose::StunMultiple, DieKind::D6) - 1;
+    if (settings.useHitLocation) {
+        multiple = ExplainLocation(record, dice).stunMultiple;
+    }
+    if (settings.stunMultiple == StunMultiple::Base && multiple == 0) {
+        multiple = 1;
+    }
+    multiple += MultipleRaise(settings.stunMultiple);
+    ExplainKnockback(record, dice, body, true);
+    ExpectResult(record, IDC_BODY, Unsigned(body));
+    ExpectResult(record, IDC_STUN, Unsigned(multiple * body));
+    ExpectResult(record, IDC_PEN_BODY, Unsigned(penetrating));
+    ExpectResult(record, IDC_PEN_STUN, Unsigned(multiple * penetrating));
+}
+
+void ExplainNormal(const RollRecord& record, DiceTaken& dice) {
+    const RollSettings& settings = record.settings;
+    const int halves = settings.useHitLocation ? ExplainLocation(record, dice).stunFactorHalves : 2;
+    int stun = 0;
+    int body = 0;
+    if (settings.partialDie == PartialHalfDie) {
+        const int half = dice.TakeOne(DicePurpose::HalfDie, DieKind::D3);
+        stun += half;
+        body += BodyOf(half);
+    } else if (settings.partialDie == PartialPlusOne) {
+        stun += 1;
+    }
+    for (const int face : dice.Take(DicePurpose::Damage, DieKind::D6, settings.dice)) {
+        stun += face;
+        body += BodyOf(face);
+    }
+    ExplainKnockback(record, dice, body, false);
+    ExpectResult(record, IDC_BODY, Unsigned(body));
+    ExpectResult(record, IDC_STUN, Unsigned(stun * halves / 2));
+    ExpectResult(record, IDC_PEN_STUN, Unsigned(body * halves / 2));
+}
+
+std::string HexRow(int body, int stun, int hex) {
+    return "Body=" + std::to_string(body) + " Stun=" + std::to_string(stun) +
+           "     Hex=" + std::to_string(hex);
+}
+
+// An explosion's table of dice: the partial die first, then the attack's dice.
+std::vector<int> ExplosionDice(const RollSettings& settings, DiceTaken& dice) {
+    std::vector<int> table;
+    if (settings.partialDie == PartialHalfDie) {
+        table.push_back(dice.TakeOne(DicePurpose::HalfDie, DieKind::D3));
+    } else if (settings.partialDie == PartialPlusOne) {
+        table.push_back(1);
+    }
+    for (const int face : dice.Take(DicePurpose::Damage, DieKind::D6, settings.dice)) {
+        table.push_back(face);
+    }
+    return table;
+}
+
+// The dice in the order they wear away: the highest first, the first drawn among equals.
+std::vector<std::size_t> WearOrder(const std::vector<int>& table) {
+    std::vector<std::size_t> order(table.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::ranges::stable_sort(
+        order, [&table](std::size_t a, std::size_t b) { return table[a] > table[b]; });
+    return order;
+}
+
+void ExplainExplosion(const RollRecord& record, DiceTaken& dice) {
+    const RollSettings& settings = record.settings;
+    std::vector<std::string> rows;
+    int hex = 0;
+    if (settings.damage == DamageType::Killing) {
+        std::vector<int> table = ExplosionDice(settings, dice);
+        // The die of the checked button, less one for "Base", never below 1.
+        int multiple = 0;
+        if (settings.stunMultiple != StunMultiple::None) {
+            multiple = std::max(dice.TakeOne(DicePurpose::StunMultiple, DieKind::D6) - 1 +
+                                    MultipleRaise(settings.stunMultiple),
+                                1);
+        }
+        const auto body = [&table] { return Sum(table); };
+        rows.push_back(HexRow(body(), multiple * body(), hex));
+        // A die of 2 or more: its face less 1, then half of that rounded up, then nothing.
+        for (const std::size_t slot : WearOrder(table)) {
+            if (table[slot] != 1) {
+                table[slot] -= 1;
+                rows.push_back(HexRow(body(), multiple * body(), ++hex));
+                table[slot] = (table[slot] + 1) / 2;
+                rows.push_back(HexRow(body(), multiple * body(), ++hex));
+            }
+            table[slot] = 0;
+            rows.push_back(HexRow(body(), multiple * body(), ++hex));
+        }
+    } else if (settings.damage == DamageType::Normal) {
+        std::vector<int> table = ExplosionDice(settings, dice);
+        const auto body = [&table] {
+            return std::accumulate(table.begin(), table.end(), 0,
+                                   [](int sum, int face) { return sum + BodyOf(face); });
+        };
+        rows.push_back(HexRow(body(), Sum(table), ++hex));
+        // The highest die goes at each hex until one is left.
+        const std::vector<std::size_t> order = WearOrder(table);
+        for (std::size_t pick = 0; pick + 1 < order.size(); ++pick) {
+            table[order[pick]] = 0;
+            rows.push_back(HexRow(body(), Sum(table), ++hex));
+        }
+    }
+    EXPECT_EQ(record.explosionRows.ToVector(), rows);
+}
+
+void ExplainEffect(const RollRecord& record, DiceTaken& dice) {
+    const RollSettings& settings = record.settings;
+    int total = 0;
+    if (settings.countEffect) {
+        if (settings.partialDie == PartialHalfDie) {
+            total = dice.TakeOne(DicePurpose::HalfDie, DieKind::Coin);
+        }
+        for (const int face : dice.Take(DicePurpose::Effect, DieKind::D6, settings.dice)) {
+            total += BodyOf(face);
+        }
+    } else {
+        if (settings.partialDie == PartialHalfDie) {
+            total = dice.TakeOne(DicePurpose::HalfDie, DieKind::D3);
+        } else if (settings.partialDie == PartialPlusOne) {
+            total = 1;
+        }
+        total += Sum(dice.Take(DicePurpose::Effect, DieKind::D6, settings.dice));
+    }
+    ExpectResult(record, IDC_EFFECT_RESULT, Unsigned(total));
+}
+
+void ExplainRoll(const RollRecord& record) {
+    DiceTaken dice(record);
+    switch (record.kind) {
+        case RollKind::Attack:
+            ExplainToHit(record, dice);
+            if (record.settings.damage == DamageType::Killing) {
+                ExplainKilling(record, dice);
+            } else if (record.settings.damage == DamageType::Normal) {
+                ExplainNormal(record, dice);
+            }
+            break;
+        case RollKind::Explosion:
+            ExplainToHit(record, dice);
+            ExplainExplosion(record, dice);
+            break;
+        case RollKind::ThreeD6:
+            ExpectResult(record, IDC_3D6_RESULT,
+                         std::to_string(Sum(dice.Take(DicePurpose::ThreeD6, DieKind::D6, 3))));
+            break;
+        case RollKind::Effect:
+            ExplainEffect(record, dice);
+            break;
+    }
+    dice.ExpectAllTaken();
+}
+
+// A face as the remainder of the source's value makes it.
+int FaceOf(DieKind kind, int value) {
+    switch (kind) {
+        case DieKind::D6:
+            break;
+        case DieKind::D3:
+            return value % 3 + 1;
+        case DieKind::Coin:
+            return value % 2;
+    }
+    return value % 6 + 1;
+}
+
+constexpr int kSessions = 1000;
+constexpr int kSessionCommands = 150;
+
+// Each die of each roll is the next value of the dice source, and with the roll's settings the
+// dice make every result the roll wrote.
+TEST(RecordedSession, TheDiceExplainEveryResult) {
+    std::map<std::string, int> met;
+    for (int session = 0; session < kSessions; ++session) {
+        RawDice source;
+        RandomUser user(static_cast<std::uint32_t>(session) + 100,
+                        static_cast<std::uint32_t>(session) * 2'654'435'761u, &source);
+        for (int command = 0; command < kSessionCommands; ++command) {
+            const std::uint64_t next = user.Log().NextNumber();
+            const std::size_t drawn = source.values.size();
+            user.Step();
+            const std::size_t values = source.values.size() - drawn;
+            if (user.Log().NextNumber() == next) {
+                ASSERT_EQ(values, 0u) << "a command without a record drew dice";
+                continue;
+            }
+            const RollRecord& record = user.Log().Records().back();
+            SCOPED_TRACE("session " + std::to_string(session) + ", roll " +
+                         std::to_string(record.number) + ": " + RollSummary(record) +
+                         " (dice: " + RollDiceText(record.dice) + ")");
+            ASSERT_EQ(record.dice.size(), values);
+            for (std::size_t die = 0; die < values; ++die) {
+                EXPECT_EQ(record.dice[die].Face(),
+                          FaceOf(record.dice[die].Kind(), source.values[drawn + die]));
+            }
+            ExplainRoll(record);
+            if (::testing::Test::HasFailure()) {
+                return;
+            }
+            const RollSettings& settings = record.settings;
+            const RollCommand& roll = RollCommandOf(record.kind);
+            std::string kind(roll.name);
+            if (roll.toHit) {
+                kind += " " + std::string(DamageName(settings.damage));
+                kind +=
+                    settings.useHitLocation && record.kind == RollKind::Attack ? " located" : "";
+            } else if (roll.effect) {
+                kind += settings.countEffect ? " count" : " sum";
+            }
+            kind += roll.sheetDice && settings.partialDie == PartialHalfDie ? " half" : "";
+            ++met[kind];
+        }
+    }
+    // Every kind of roll and of damage, with and without a location and a half die.
+    for (const char* kind : {"attack normal", "attack killing", "attack normal located half",
+                             "attack killing located half", "explosion normal",
+                             "explosion killing half", "3d6", "effect sum", "effect count half"}) {
+        EXPECT_GE(met[kind], 10) << kind;
     }
 }
 
