@@ -9,12 +9,14 @@
 #include "sheet/Resource.h"
 #include "sheet/Text.h"
 #include "shell/qt/FrameWindow.h"
+#include "shell/qt/QtText.h"
 #include "shell/qt/ViewMenu.h"
 #include "shell/qt/sessionlog/SessionLogModel.h"
 #include "shell/qt/sessionlog/SessionLogWindow.h"
 #include "tests/support/CsvReader.h"
 #include "tests/support/RowName.h"
 #include "tests/support/ScratchFilesystem.h"
+#include "view/TarvexView.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -34,6 +36,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QStyleOptionViewItem>
 #include <memory>
 #include <ostream>
 #include <regex>
@@ -743,6 +746,123 @@ TEST(SessionLogReplay, TheSameSeedAndActionsGiveTheSameLogInTheWindowAndTheSheet
 
     app.reset();
     frontEnd.reset();
+}
+
+}  // namespace
+
+namespace {
+
+// Whether the view shows the cell whole: the delegate's width for it within its column's.
+bool ShownWhole(const QTableView& table, const QModelIndex& index) {
+    QStyleOptionViewItem option;
+    option.initFrom(&table);
+    option.font = table.font();
+    option.fontMetrics = table.fontMetrics();
+    return table.itemDelegateForIndex(index)->sizeHint(option, index).width() <=
+           table.columnWidth(index.column());
+}
+
+RollRecord LocatedAttack(const char* location) {
+    RollRecord record;
+    record.kind = RollKind::Attack;
+    RollSettings& settings = record.settings;
+    settings.dice = 12;
+    settings.partialDie = PartialHalfDie;
+    settings.ocv = 10;
+    settings.hitLocation = HitHeadShot;
+    settings.locationPenalty = 4;
+    settings.damage = DamageType::Killing;
+    settings.stunMultiple = StunMultiple::Plus1;
+    settings.useHitLocation = true;
+    record.results = {{IDC_DCV_HIT, "Nat 18"}, {IDC_LOCATION_RESULT, location}};
+    return record;
+}
+
+// "#" as wide as the log's largest number, whatever it has grown to, and the locations and the
+// settings of a wide roll whole, also once the window's font has grown.
+TEST_F(SessionLog, NumbersLocationsAndSettingsAreShownWhole) {
+    SessionLogWindow& log = Open();
+    RollLog& rolls = m_app->Rolls();
+    const QTableView& table = log.Table();
+    const SessionLogModel& model = log.Model();
+    const auto newest = [&model](std::size_t column) {
+        return model.index(model.rowCount() - 1, static_cast<int>(column));
+    };
+    const std::vector<const char*> locations{"Right Hand  BodyX = \xBD", "Left Foot  BodyX = \xBD",
+                                             "Right Shoulder", "Vitals  BodyX = 2"};
+    const auto expectWhole = [&](const std::string& when) {
+        SCOPED_TRACE(when);
+        for (const char* location : locations) {
+            rolls.Add(LocatedAttack(location));
+            EXPECT_TRUE(ShownWhole(table, newest(LogLocation))) << location;
+            EXPECT_TRUE(ShownWhole(table, newest(LogSettings)));
+            EXPECT_TRUE(ShownWhole(table, newest(LogNumber)));
+        }
+    };
+    expectWhole("at the start");
+    RollRecord quick;
+    quick.kind = RollKind::ThreeD6;
+    quick.results = {{IDC_3D6_RESULT, "10"}};
+    while (rolls.NextNumber() < 1'000) {
+        rolls.Add(quick);
+    }
+    expectWhole("from roll 1,000");
+
+    QFont larger = log.font();
+    larger.setPointSizeF(larger.pointSizeF() * 2);
+    log.setFont(larger);
+    QTRY_COMPARE(table.font(), larger);
+    expectWhole("in a font twice the size");
+}
+
+// The numbers gain a digit: "#" widens with them.
+TEST(SessionLogNumbers, TheNumberColumnWidensAsTheNumbersGainADigit) {
+    RollLog rolls;
+    RollRecord quick;
+    quick.kind = RollKind::ThreeD6;
+    quick.results = {{IDC_3D6_RESULT, "10"}};
+    while (rolls.NextNumber() < 999'990) {
+        rolls.Add(quick);
+    }
+    SessionLogWindow log(rolls);
+    log.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&log));
+    const SessionLogModel& model = log.Model();
+    const QModelIndex newest = model.index(model.rowCount() - 1, LogNumber);
+    EXPECT_EQ(newest.data().toString(), QStringLiteral("999989"));
+    EXPECT_TRUE(ShownWhole(log.Table(), newest));
+    const int sixDigits = log.Table().columnWidth(LogNumber);
+    while (rolls.NextNumber() < 1'000'020) {
+        rolls.Add(quick);
+    }
+    const QModelIndex million = model.index(model.rowCount() - 1, LogNumber);
+    EXPECT_EQ(million.data().toString(), QStringLiteral("1000019"));
+    EXPECT_TRUE(ShownWhole(log.Table(), million));
+    EXPECT_GT(log.Table().columnWidth(LogNumber), sixDigits);
+}
+
+// A cell its column cuts short gives its whole text to the tooltip and to screen readers.
+TEST_F(SessionLog, ACellCutShortGivesItsWholeText) {
+    SessionLogWindow& log = Open();
+    RollRecord record = LocatedAttack("Right Hand  BodyX = \xBD");
+    record.settings.knockback = {true, true, true, true, true, true};
+    for (int face = 0; face < 40; ++face) {
+        record.dice.Trail().push_back(DrawnDie::Of(DicePurpose::Damage, DieKind::D6, 6).bits);
+    }
+    m_app->Rolls().Add(record);
+    for (const std::size_t column : {LogSettings, LogDice}) {
+        const QModelIndex cell = log.Model().index(0, static_cast<int>(column));
+        const QString whole = ToQString(LogCell(record, column));
+        SCOPED_TRACE(Utf8(whole));
+        EXPECT_FALSE(ShownWhole(log.Table(), cell));
+        EXPECT_EQ(cell.data(Qt::ToolTipRole).toString(), whole);
+        QAccessibleInterface* table = QAccessible::queryAccessibleInterface(&log.Table());
+        ASSERT_NE(table, nullptr);
+        QAccessibleInterface* accessible =
+            table->tableInterface()->cellAt(0, static_cast<int>(column));
+        ASSERT_NE(accessible, nullptr);
+        EXPECT_EQ(accessible->text(QAccessible::Name), whole);
+    }
 }
 
 }  // namespace

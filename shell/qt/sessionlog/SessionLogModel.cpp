@@ -49,10 +49,13 @@ QVariant SessionLogModel::data(const QModelIndex& index, int role) const {
     if (record == nullptr) {
         return {};
     }
+    const auto column = static_cast<std::size_t>(index.column());
     if (role == Qt::ToolTipRole) {
-        return ToQString(RollSummary(*record));
+        // A cell that may be too long for its column gives its whole text; the others the roll.
+        const bool elided = column == LogSettings || column == LogLocation || column == LogDice;
+        return ToQString(elided ? LogCell(*record, column) : RollSummary(*record));
     }
-    return ToQString(LogCell(*record, static_cast<std::size_t>(index.column())));
+    return ToQString(LogCell(*record, column));
 }
 
 QVariant SessionLogModel::headerData(int section, Qt::Orientation orientation, int role) const {

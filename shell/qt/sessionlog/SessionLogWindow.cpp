@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -169,20 +170,11 @@ SessionLogWindow::SessionLogWindow(RollLog& log, QWidget* parent)
     m_table->verticalHeader()->hide();
     m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
-    // Widths by the header and a typical roll, not by every row: measuring ten thousand rows
-    // at each new roll would make a long session slow.
     QHeaderView& header = *m_table->horizontalHeader();
     header.setStretchLastSection(false);
     header.setSectionResizeMode(QHeaderView::Interactive);
     header.setHighlightSections(false);
-    const QFontMetrics metrics = m_table->fontMetrics();
-    for (std::size_t column = 0; column < kShownLogColumns; ++column) {
-        const int headerWidth = metrics.horizontalAdvance(
-            m_model->headerData(static_cast<int>(column), Qt::Horizontal).toString());
-        const int typical = metrics.horizontalAdvance(ToQString(LogTypicalText(column)));
-        header.resizeSection(static_cast<int>(column),
-                             std::max(headerWidth, typical) + 3 * metrics.averageCharWidth());
-    }
+    SizeColumns();
     m_table->setAccessibleName(QStringLiteral("Session log"));
 
     m_explosion->setModel(m_explosionRows);
@@ -234,6 +226,7 @@ SessionLogWindow::SessionLogWindow(RollLog& log, QWidget* parent)
     connect(m_saveWatch, &QTimer::timeout, this, &SessionLogWindow::SaveFinished);
 
     connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] {
+        WidenNumbers();
         m_table->scrollToBottom();
         RollsChanged();
     });
@@ -254,6 +247,57 @@ QSize SessionLogWindow::sizeHint() const {
 }
 
 SessionLogWindow::~SessionLogWindow() = default;
+
+int SessionLogWindow::CellWidth(const QString& text) const {
+    const QFontMetrics metrics = m_table->fontMetrics();
+    return metrics.horizontalAdvance(text) + 3 * metrics.averageCharWidth();
+}
+
+QString SessionLogWindow::LargestNumber() const {
+    const RollLog* log = m_model->Log();
+    // As wide as the widest number of as many digits.
+    const std::uint64_t largest =
+        log != nullptr && log->NextNumber() > 1 ? log->NextNumber() - 1 : 0;
+    return QString(QString::number(largest).size(), u'0');
+}
+
+void SessionLogWindow::SizeColumns() {
+    // Widths by the header and a typical roll, not by every row: measuring ten thousand rows
+    // at each new roll would make a long session slow. The numbers are as wide as the largest.
+    QHeaderView& header = *m_table->horizontalHeader();
+    for (std::size_t column = 0; column < kShownLogColumns; ++column) {
+        const QString headerText =
+            m_model->headerData(static_cast<int>(column), Qt::Horizontal).toString();
+        int width = std::max(CellWidth(headerText), CellWidth(ToQString(LogTypicalText(column))));
+        if (column == LogNumber) {
+            width = std::max(width, CellWidth(LargestNumber()));
+        }
+        header.resizeSection(static_cast<int>(column), width);
+    }
+    m_numberDigits = LargestNumber().size();
+}
+
+void SessionLogWindow::WidenNumbers() {
+    // Only when the number gains a digit: once in ten times as many rolls.
+    const QString largest = LargestNumber();
+    if (largest.size() <= m_numberDigits) {
+        return;
+    }
+    m_numberDigits = largest.size();
+    const int width = CellWidth(largest);
+    if (m_table->columnWidth(LogNumber) < width) {
+        m_table->horizontalHeader()->resizeSection(LogNumber, width);
+    }
+}
+
+void SessionLogWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // The widths were measured in the font the window had; a window given to the frame, or a
+    // desktop that changes its font, may show it in another.
+    if (event->type() == QEvent::FontChange) {
+        SizeColumns();
+    }
+}
 
 void SessionLogWindow::SetPrompts(SessionLogPrompts* prompts) {
     m_prompts = prompts;

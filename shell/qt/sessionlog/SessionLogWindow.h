@@ -76,8 +76,17 @@ public:
 private:
     struct SaveJob;
 
+    void changeEvent(QEvent* event) override;
+
     SessionLogPrompts& Prompts();
     std::vector<const RollRecord*> SelectedRolls() const;
+    // The columns' widths in the table's font.
+    int CellWidth(const QString& text) const;
+    // Zeros, as many as the largest number of the log has digits.
+    QString LargestNumber() const;
+    void SizeColumns();
+    // "#" widened as the numbers gain a digit.
+    void WidenNumbers();
     void RollsChanged();
     void ShowSaveFailure(const QString& fileName, const QString& reason);
     void SaveFinished();
@@ -99,6 +108,7 @@ private:
     SessionLogPrompts* m_prompts = nullptr;
     std::shared_ptr<SaveJob> m_save;  // shared with its thread, which may outlive the window
     QTimer* m_saveWatch;
+    qsizetype m_numberDigits = 0;  // of the largest number when "#" was last measured
 };
 
 // The View menu's "Session Log": opens the window beside the frame, or raises it.
