@@ -12,15 +12,22 @@
 
 #include <nlohmann/json.hpp>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <numeric>
 #include <optional>
 #include <random>
 #include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -664,6 +671,80 @@ TEST(RecordedSession, TheDiceExplainEveryResult) {
                              "attack killing located half", "explosion normal",
                              "explosion killing half", "3d6", "effect sum", "effect count half"}) {
         EXPECT_GE(met[kind], 10) << kind;
+    }
+}
+
+// The spreadsheet from the system's packages, or nothing.
+std::optional<std::filesystem::path> Spreadsheet() {
+    const char* path = std::getenv("PATH");
+    std::string_view dirs = path != nullptr ? path : "";
+    while (!dirs.empty()) {
+        const std::size_t end = std::min(dirs.find(':'), dirs.size());
+        const std::filesystem::path program =
+            std::filesystem::path(dirs.substr(0, end)) / "soffice";
+        if (::access(program.c_str(), X_OK) == 0) {
+            return program;
+        }
+        dirs.remove_prefix(std::min(end + 1, dirs.size()));
+    }
+    return std::nullopt;
+}
+
+std::string FileText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A session's CSV read by the spreadsheet, as a user opens it (commas, quotes, UTF-8; numbers
+// as numbers, dates as the text they are), saved as its own file and written back as CSV: the
+// same cells, one column per field, an empty cell where the form was blank, the hexes as rows.
+TEST(RecordedSession, ItsCsvComesBackFromTheSpreadsheetCellForCell) {
+    const std::optional<std::filesystem::path> soffice = Spreadsheet();
+    if (!soffice) {
+        GTEST_SKIP() << "no soffice on the PATH (Debian: libreoffice-calc-nogui)";
+    }
+    RandomUser user;
+    for (int command = 0; command < 400; ++command) {
+        user.Step();
+    }
+    const std::string csv = LogCsv(user.Log());
+    const auto written = ReadCsv(csv);
+    ASSERT_TRUE(written.has_value());
+    ASSERT_TRUE(
+        std::ranges::any_of(*written, [](const auto& row) { return !row[LogHex].empty(); }));
+
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("tarvex-spreadsheet-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "ods");
+    {
+        std::ofstream out(dir / "session.csv", std::ios::binary);
+        out << csv;
+    }
+    // A profile of its own, so that a spreadsheet open on the desktop is neither met nor changed.
+    const std::string run = "'" + soffice->string() + "' -env:UserInstallation=file://" +
+                            (dir / "profile").string() + " --headless --norestore ";
+    // Comma, double quote, UTF-8, from line 1, English; quoted fields read like others, and no
+    // dates made of texts.
+    const std::string toOds = run + "'--infilter=CSV:44,34,76,1,,1033,false,false' " +
+                              "--convert-to ods --outdir '" + (dir / "ods").string() + "' '" +
+                              (dir / "session.csv").string() + "' >/dev/null 2>&1";
+    const std::string toCsv = run + "'--convert-to' 'csv:Text - txt - csv (StarCalc):44,34,76,1' " +
+                              "--outdir '" + dir.string() + "/back' '" +
+                              (dir / "ods" / "session.ods").string() + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(toOds.c_str()), 0) << toOds;
+    ASSERT_EQ(std::system(toCsv.c_str()), 0) << toCsv;
+    const auto back = ReadCsv(FileText(dir / "back" / "session.csv"));
+    std::filesystem::remove_all(dir);
+    ASSERT_TRUE(back.has_value());
+    ASSERT_EQ(back->size(), written->size());
+    for (std::size_t row = 0; row < written->size(); ++row) {
+        EXPECT_EQ((*back)[row], (*written)[row]) << "row " << row;
+        ASSERT_EQ((*back)[row].size(), kLogColumns);
+        for (const std::string& cell : (*back)[row]) {
+            EXPECT_TRUE(cell.empty() || cell.find_first_not_of(' ') != std::string::npos)
+                << "row " << row << ": the form's padding";
+        }
     }
 }
 
