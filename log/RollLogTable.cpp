@@ -143,6 +143,8 @@ std::string MarkdownText(std::string_view utf8) {
     return out;
 }
 
+// The dice of a small attack: more are cut short, and their tooltip gives them whole, so that the
+// window is not made wider than most screens for them.
 std::string DiceTypicalText() {
     RollDice dice;
     std::vector<std::uint8_t>& bytes = dice.Trail();
@@ -152,9 +154,8 @@ std::string DiceTypicalText() {
         }
     };
     add(DicePurpose::ToHit, {3, 5, 6});
-    add(DicePurpose::Damage, {6, 1, 3, 4, 2, 6, 5, 1, 3, 4, 2, 6});
-    add(DicePurpose::StunMultiple, {4});
-    add(DicePurpose::Knockback, {2, 5, 1});
+    add(DicePurpose::Damage, {6, 1, 3, 4});
+    add(DicePurpose::Knockback, {2, 5});
     return RollDiceText(dice);
 }
 
