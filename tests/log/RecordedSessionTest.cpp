@@ -276,6 +276,19 @@ TEST(RecordedSession, EveryExportCarriesTheTextsTheFormShowed) {
             expected["IDC_EXPLOSION_LIST"] = rows;
         }
         EXPECT_EQ(json["rolls"][r]["results"], expected);
+        // The dice in runs of one purpose and kind, as drawn.
+        nlohmann::json dice = nlohmann::json::array();
+        for (std::size_t die = 0; die < record.dice.size(); ++die) {
+            const DrawnDie drawn = record.dice[die];
+            const std::string purpose(DicePurposeName(drawn.Purpose()));
+            const std::string kind(DieKindName(drawn.Kind()));
+            if (dice.empty() || dice.back()["for"] != purpose || dice.back()["die"] != kind) {
+                dice.push_back(
+                    {{"for", purpose}, {"die", kind}, {"faces", nlohmann::json::array()}});
+            }
+            dice.back()["faces"].push_back(drawn.Face());
+        }
+        EXPECT_EQ(json["rolls"][r]["dice"], dice);
     }
 }
 
