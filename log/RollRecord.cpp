@@ -454,6 +454,24 @@ std::string_view DieKindName(DieKind kind) {
     return "d6";
 }
 
+std::optional<DicePurpose> DicePurposeOfName(std::string_view name) {
+    for (int purpose = 0; purpose <= static_cast<int>(DicePurpose::ThreeD6); ++purpose) {
+        if (DicePurposeName(static_cast<DicePurpose>(purpose)) == name) {
+            return static_cast<DicePurpose>(purpose);
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<DieKind> DieKindOfName(std::string_view name) {
+    for (const DieKind kind : {DieKind::D6, DieKind::D3, DieKind::Coin}) {
+        if (DieKindName(kind) == name) {
+            return kind;
+        }
+    }
+    return std::nullopt;
+}
+
 std::string DiceRunText(const DiceRun& run) {
     std::string text(DicePurposeName(run.purpose));
     for (const int face : run.faces) {

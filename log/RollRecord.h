@@ -243,6 +243,9 @@ std::vector<DiceRun> DiceRuns(const RollDice& dice);
 std::string_view DicePurposeName(DicePurpose purpose);
 // "d6", "d3", "coin".
 std::string_view DieKindName(DieKind kind);
+// The other way, for a log read back; nullopt for a name that is none of them.
+std::optional<DicePurpose> DicePurposeOfName(std::string_view name);
+std::optional<DieKind> DieKindOfName(std::string_view name);
 
 // A run as text: "to-hit 3 5 6"; the side coin as "right" or "left".
 std::string DiceRunText(const DiceRun& run);

@@ -422,9 +422,14 @@ TEST(DrawnDie, ReadsBackWhatWasDrawn) {
                 EXPECT_EQ(static_cast<int>(die.Purpose()), purpose);
                 EXPECT_EQ(die.Kind(), kind.kind) << purpose << " " << face;
                 EXPECT_EQ(die.Face(), face) << purpose;
+                // and by the names the log's JSON gives them.
+                EXPECT_EQ(DicePurposeOfName(DicePurposeName(die.Purpose())), die.Purpose());
+                EXPECT_EQ(DieKindOfName(DieKindName(die.Kind())), die.Kind());
             }
         }
     }
+    EXPECT_EQ(DicePurposeOfName("to hit"), std::nullopt);
+    EXPECT_EQ(DieKindOfName("d4"), std::nullopt);
 }
 
 // What the rules name is what the dice source keeps with each die; nothing without a trail.
