@@ -56,49 +56,50 @@ RollRecord TypicalAttack() {
     return record;
 }
 
-std::string CsvField(std::string_view utf8) {
+void AppendCsvField(std::string& out, std::string_view utf8) {
     if (utf8.find_first_of(",\"\r\n") == std::string_view::npos) {
-        return std::string(utf8);
+        out += utf8;
+        return;
     }
-    std::string quoted = "\"";
+    out += '"';
     for (char c : utf8) {
         if (c == '"') {
-            quoted += '"';
+            out += '"';
         }
-        quoted += c;
+        out += c;
     }
-    quoted += '"';
-    return quoted;
+    out += '"';
 }
 
-std::string TsvField(std::string_view utf8) {
-    std::string field(utf8);
-    for (char& c : field) {
-        if (c == '\t' || c == '\r' || c == '\n') {
-            c = ' ';
+void AppendTsvField(std::string& out, std::string_view utf8) {
+    const std::size_t from = out.size();
+    out += utf8;
+    for (std::size_t at = from; at < out.size(); ++at) {
+        if (out[at] == '\t' || out[at] == '\r' || out[at] == '\n') {
+            out[at] = ' ';
         }
     }
-    return field;
 }
 
 using Cells = std::array<std::string, kLogColumns>;
+using CellViews = std::array<std::string_view, kLogColumns>;
 
 template <typename Field>
-void AppendLine(std::string& out, const Cells& cells, char separator, std::string_view lineEnd,
+void AppendLine(std::string& out, const CellViews& cells, char separator, std::string_view lineEnd,
                 Field field) {
     for (std::size_t column = 0; column < cells.size(); ++column) {
         if (column != 0) {
             out += separator;
         }
-        out += field(cells[column]);
+        field(out, cells[column]);
     }
     out += lineEnd;
 }
 
-Cells HeaderCells() {
-    Cells cells;
+CellViews HeaderCells() {
+    CellViews cells;
     for (std::size_t column = 0; column < kLogColumns; ++column) {
-        cells[column] = std::string(kColumns[column].header);
+        cells[column] = kColumns[column].header;
     }
     return cells;
 }
@@ -227,7 +228,7 @@ std::string LogCell(const RollRecord& record, std::size_t column) {
     }
 }
 
-std::optional<ExplosionHex> ParseExplosionRow(std::string_view row) {
+std::optional<ExplosionRowHex> ParseExplosionRow(std::string_view row) {
     std::size_t at = 0;
     const auto body = NumberAfter(row, "Body=", at);
     if (!body) {
@@ -244,55 +245,76 @@ std::optional<ExplosionHex> ParseExplosionRow(std::string_view row) {
     if (!hex || at != row.size()) {
         return std::nullopt;
     }
-    return ExplosionHex{std::string(*hex), std::string(*body), std::string(*stun)};
+    return ExplosionRowHex{*hex, *body, *stun};
 }
 
-std::vector<Cells> LogExportRows(const RollRecord& record, std::uint32_t seed) {
-    std::vector<Cells> rows(1);
-    Cells& cells = rows.front();
+namespace {
+
+// Each row of the record's export as views, to `row`: a full log of large explosions is millions
+// of rows, each made without a string of its own.
+template <typename Row>
+void ForEachExportRow(const RollRecord& record, std::uint32_t seed, Row row) {
+    Cells owned;
+    CellViews cells;
     for (std::size_t column = 0; column < kShownLogColumns; ++column) {
         std::string text = LogCell(record, column);
         if (LogColumnControl(column) != 0 && AllBlanks(text)) {
             text.clear();
         }
-        cells[column] = Cp1252ToUtf8(text);
+        owned[column] = Cp1252ToUtf8(text);
+        cells[column] = owned[column];
     }
-    const std::string number = cells[LogNumber];
     const std::string seedText = std::to_string(seed);
     cells[LogSeed] = seedText;
-    for (std::string_view row : record.explosionRows) {
-        Cells& hexCells = rows.emplace_back();
-        hexCells[LogNumber] = number;
+    row(cells);
+    std::string unparsed;
+    for (std::string_view text : record.explosionRows) {
+        CellViews hexCells;
+        hexCells[LogNumber] = cells[LogNumber];
         hexCells[LogSeed] = seedText;
-        if (const std::optional<ExplosionHex> hex = ParseExplosionRow(row)) {
+        if (const std::optional<ExplosionRowHex> hex = ParseExplosionRow(text)) {
             hexCells[LogHex] = hex->hex;
             hexCells[LogBody] = hex->body;
             hexCells[LogStun] = hex->stun;
         } else {
-            hexCells[LogHex] = Cp1252ToUtf8(row);
+            unparsed = Cp1252ToUtf8(text);
+            hexCells[LogHex] = unparsed;
         }
+        row(hexCells);
     }
+}
+
+}  // namespace
+
+std::vector<Cells> LogExportRows(const RollRecord& record, std::uint32_t seed) {
+    std::vector<Cells> rows;
+    ForEachExportRow(record, seed, [&rows](const CellViews& cells) {
+        Cells& copy = rows.emplace_back();
+        for (std::size_t column = 0; column < kLogColumns; ++column) {
+            copy[column] = std::string(cells[column]);
+        }
+    });
     return rows;
 }
 
 std::string LogTsv(std::span<const RollRecord* const> records, std::uint32_t seed) {
     std::string out;
-    AppendLine(out, HeaderCells(), '\t', "\n", TsvField);
+    AppendLine(out, HeaderCells(), '\t', "\n", AppendTsvField);
     for (const RollRecord* record : records) {
-        for (const Cells& cells : LogExportRows(*record, seed)) {
-            AppendLine(out, cells, '\t', "\n", TsvField);
-        }
+        ForEachExportRow(*record, seed, [&out](const CellViews& cells) {
+            AppendLine(out, cells, '\t', "\n", AppendTsvField);
+        });
     }
     return out;
 }
 
 std::string LogCsv(const RollLog& log) {
     std::string out;
-    AppendLine(out, HeaderCells(), ',', "\r\n", CsvField);
+    AppendLine(out, HeaderCells(), ',', "\r\n", AppendCsvField);
     for (const RollRecord& record : log.Records()) {
-        for (const Cells& cells : LogExportRows(record, log.StartSeed())) {
-            AppendLine(out, cells, ',', "\r\n", CsvField);
-        }
+        ForEachExportRow(record, log.StartSeed(), [&out](const CellViews& cells) {
+            AppendLine(out, cells, ',', "\r\n", AppendCsvField);
+        });
     }
     return out;
 }

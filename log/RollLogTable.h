@@ -66,14 +66,14 @@ std::string LogTypicalText(std::size_t column);
 // the columns of the copies alone (LogHex, LogSeed).
 std::string LogCell(const RollRecord& record, std::size_t column);
 
-// One explosion hex as the form's row gives it; nullopt for a row that is not "Body=B Stun=S
-// Hex=H".
-struct ExplosionHex {
-    std::string hex;
-    std::string body;
-    std::string stun;
+// One explosion hex as the form's row gives it, its numbers as the row writes them (views into
+// it); nullopt for a row that is not "Body=B Stun=S Hex=H".
+struct ExplosionRowHex {
+    std::string_view hex;
+    std::string_view body;
+    std::string_view stun;
 };
-std::optional<ExplosionHex> ParseExplosionRow(std::string_view row);
+std::optional<ExplosionRowHex> ParseExplosionRow(std::string_view row);
 
 // The rows of the copies and the file for a record, each a cell per column in UTF-8: the roll's
 // own row, then one row per row of its explosion. A blank result (the form's padding) is an

@@ -485,13 +485,18 @@ std::string DiceRunText(const DiceRun& run) {
     return text;
 }
 
-std::string RollDiceText(const RollDice& dice) {
+std::string RollDiceText(const RollDice& dice, std::size_t most) {
     std::string text;
     for (const DiceRun& run : DiceRuns(dice)) {
         if (!text.empty()) {
             text += "; ";
         }
         text += DiceRunText(run);
+        if (text.size() > most) {
+            text.resize(most);
+            text += '\x85';
+            break;
+        }
     }
     return text;
 }

@@ -250,8 +250,8 @@ std::optional<DieKind> DieKindOfName(std::string_view name);
 // A run as text: "to-hit 3 5 6"; the side coin as "right" or "left".
 std::string DiceRunText(const DiceRun& run);
 // The dice as a line of text, run by run: "to-hit 3 5 6; damage 6 1 4; knockback 2 5". Empty for
-// a roll without dice.
-std::string RollDiceText(const RollDice& dice);
+// a roll without dice. Cut after `most` characters, with "\x85" ("…") after the cut.
+std::string RollDiceText(const RollDice& dice, std::size_t most = std::string::npos);
 
 struct ResultControl {
     int id;

@@ -94,11 +94,14 @@ protected:
         }
         return summaries;
     }
-    // The model's cells of a top-level row, in UTF-8.
+    // The model's cells of a top-level row as a reader gets them (whole, where the cell shows
+    // only the start), in UTF-8.
     std::vector<std::string> RowCells(const SessionLogModel& model, int row) const {
         std::vector<std::string> cells;
         for (int column = 0; column < model.columnCount(); ++column) {
-            cells.push_back(Utf8(model.index(row, column).data().toString()));
+            const QModelIndex cell = model.index(row, column);
+            const QVariant whole = cell.data(Qt::AccessibleTextRole);
+            cells.push_back(Utf8((whole.isValid() ? whole : cell.data()).toString()));
         }
         return cells;
     }
@@ -375,18 +378,31 @@ TEST_F(SessionLog, CopyAsMarkdownGivesALineForOneRollAndATableForSeveral) {
 // run in the order drawn.
 TEST_F(SessionLog, TheDiceOfTheCurrentRollAreListedBelowTheTable) {
     SessionLogWindow& log = Open();
-    const auto* dice = log.findChild<QLabel*>(QStringLiteral("SessionLogDice"));
+    const auto* title = log.findChild<QLabel*>(QStringLiteral("SessionLogDiceTitle"));
+    const auto* dice = log.findChild<QListView*>(QStringLiteral("SessionLogDice"));
+    ASSERT_NE(title, nullptr);
     ASSERT_NE(dice, nullptr);
-    EXPECT_EQ(dice->text(), QStringLiteral("Dice: no roll yet."));
+    const auto runs = [dice] {
+        std::vector<std::string> rows;
+        for (int row = 0; row < dice->model()->rowCount(); ++row) {
+            rows.push_back(Utf8(dice->model()->index(row, 0).data().toString()));
+        }
+        return rows;
+    };
+    EXPECT_EQ(title->text(), QStringLiteral("Dice: no roll yet."));
+    EXPECT_TRUE(runs().empty());
     Digits("4");
     Both(Click(IDC_ROLL));
     Both(Click(IDC_ROLL_3D6));
     const SessionLogModel& model = log.Model();
-    const QStringList newest = dice->text().split(u'\n');
-    ASSERT_EQ(newest.size(), 2) << Utf8(dice->text());
-    EXPECT_EQ(newest[0], QStringLiteral("Dice of roll #2, in the order drawn:"));
+    EXPECT_EQ(title->text(), QStringLiteral("Dice of roll #2, in the order drawn:"));
+    EXPECT_EQ(dice->accessibleName(), title->text());
+    const std::vector<std::string> newest = runs();
+    ASSERT_EQ(newest.size(), 1u);
+    EXPECT_EQ(Utf8(model.index(1, LogDice).data().toString()), newest[0]);
+    EXPECT_EQ(Utf8(model.index(1, LogDice).data(Qt::AccessibleTextRole).toString()), newest[0]);
     // Its three faces make the total the form shows.
-    std::istringstream faces(Utf8(newest[1]));
+    std::istringstream faces(newest[0]);
     std::string word;
     faces >> word;
     EXPECT_EQ(word, "3d6");
@@ -396,16 +412,22 @@ TEST_F(SessionLog, TheDiceOfTheCurrentRollAreListedBelowTheTable) {
     }
     EXPECT_EQ(count, 3);
     EXPECT_EQ(std::to_string(sum), ShownText(IDC_3D6_RESULT));
-    EXPECT_EQ(dice->accessibleName(), dice->text());
-    EXPECT_EQ(Utf8(model.index(1, LogDice).data().toString()), Utf8(newest[1]));
 
     log.Table().setCurrentIndex(model.index(0, LogBody));
-    const QStringList attack = dice->text().split(u'\n');
-    ASSERT_EQ(attack.size(), 4) << Utf8(dice->text());
-    EXPECT_TRUE(attack[1].startsWith(QStringLiteral("to-hit "))) << Utf8(attack[1]);
-    EXPECT_TRUE(attack[2].startsWith(QStringLiteral("damage "))) << Utf8(attack[2]);
-    EXPECT_EQ(attack[2].count(u' '), 4);
-    EXPECT_TRUE(attack[3].startsWith(QStringLiteral("knockback "))) << Utf8(attack[3]);
+    EXPECT_EQ(title->text(), QStringLiteral("Dice of roll #1, in the order drawn:"));
+    const std::vector<std::string> attack = runs();
+    ASSERT_EQ(attack.size(), 3u);
+    EXPECT_TRUE(attack[0].starts_with("to-hit ")) << attack[0];
+    EXPECT_TRUE(attack[1].starts_with("damage ")) << attack[1];
+    EXPECT_EQ(std::ranges::count(attack[1], ' '), 4);
+    EXPECT_TRUE(attack[2].starts_with("knockback ")) << attack[2];
+    // A roll that drew none says so.
+    RollRecord none;
+    none.kind = RollKind::Effect;
+    m_app->Rolls().Add(none);
+    log.Table().setCurrentIndex(model.index(2, LogBody));
+    EXPECT_EQ(title->text(), QStringLiteral("Roll #3 drew no dice."));
+    EXPECT_TRUE(runs().empty());
 }
 
 TEST_F(SessionLog, CopyLastRollPutsTheNewestSummaryOnTheClipboard) {
@@ -850,11 +872,15 @@ TEST_F(SessionLog, ACellCutShortGivesItsWholeText) {
         record.dice.Trail().push_back(DrawnDie::Of(DicePurpose::Damage, DieKind::D6, 6).bits);
     }
     m_app->Rolls().Add(record);
+    // The dice of many are shown from their start, never laid out whole to be cut.
+    const QString shown = log.Model().index(0, LogDice).data().toString();
+    EXPECT_TRUE(shown.endsWith(u'\u2026')) << Utf8(shown);
+    EXPECT_TRUE(ToQString(LogCell(record, LogDice)).startsWith(shown.chopped(1)));
     for (const std::size_t column : {LogSettings, LogDice}) {
         const QModelIndex cell = log.Model().index(0, static_cast<int>(column));
         const QString whole = ToQString(LogCell(record, column));
         SCOPED_TRACE(Utf8(whole));
-        EXPECT_FALSE(ShownWhole(log.Table(), cell));
+        EXPECT_TRUE(column == LogDice || !ShownWhole(log.Table(), cell));
         EXPECT_EQ(cell.data(Qt::ToolTipRole).toString(), whole);
         QAccessibleInterface* table = QAccessible::queryAccessibleInterface(&log.Table());
         ASSERT_NE(table, nullptr);

@@ -143,10 +143,12 @@ class ExplosionRows : public ::testing::TestWithParam<HexCase> {};
 
 TEST_P(ExplosionRows, ReadAsHexBodyAndStun) {
     const HexCase& c = GetParam();
-    const std::optional<ExplosionHex> hex = ParseExplosionRow(c.row);
+    const std::optional<ExplosionRowHex> hex = ParseExplosionRow(c.row);
     ASSERT_EQ(hex.has_value(), c.hex.has_value());
     if (hex) {
-        EXPECT_EQ((std::vector<std::string>{hex->hex, hex->body, hex->stun}), *c.hex);
+        EXPECT_EQ((std::vector<std::string>{std::string(hex->hex), std::string(hex->body),
+                                            std::string(hex->stun)}),
+                  *c.hex);
     }
 }
 

@@ -23,6 +23,7 @@
 #include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -133,7 +134,9 @@ SessionLogWindow::SessionLogWindow(RollLog& log, QWidget* parent)
       m_model(new SessionLogModel(log, this)),
       m_explosionRows(new ExplosionRowsModel(*m_model, this)),
       m_table(new LogTable(this)),
-      m_dice(new QLabel(this)),
+      m_diceTitle(new QLabel(this)),
+      m_diceRuns(new QStandardItemModel(this)),
+      m_dice(new QListView(this)),
       m_explosionTitle(new QLabel(this)),
       m_explosion(new QListView(this)),
       m_seed(new QLabel(this)),
@@ -146,6 +149,7 @@ SessionLogWindow::SessionLogWindow(RollLog& log, QWidget* parent)
     setObjectName(QStringLiteral("SessionLogWindow"));
     setWindowTitle(kTitle);
     m_table->setObjectName(QStringLiteral("SessionLogTable"));
+    m_diceTitle->setObjectName(QStringLiteral("SessionLogDiceTitle"));
     m_dice->setObjectName(QStringLiteral("SessionLogDice"));
     m_explosionTitle->setObjectName(QStringLiteral("SessionLogExplosionTitle"));
     m_explosion->setObjectName(QStringLiteral("SessionLogExplosion"));
@@ -182,9 +186,14 @@ SessionLogWindow::SessionLogWindow(RollLog& log, QWidget* parent)
     m_explosion->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_explosion->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_explosionTitle->setBuddy(m_explosion);
-    m_dice->setWordWrap(true);
-    m_dice->setTextFormat(Qt::PlainText);
-    m_dice->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Runs in a list of a few rows' height, like the explosion's: a new roll's dice change its
+    // rows, never the window's layout, which would paint the whole table again at every roll.
+    m_dice->setModel(m_diceRuns);
+    m_dice->setUniformItemSizes(true);
+    m_dice->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_dice->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_dice->setFixedHeight(m_dice->fontMetrics().height() * 4 + 2 * m_dice->frameWidth() + 8);
+    m_diceTitle->setBuddy(m_dice);
 
     // Selectable text: the seed is what a replay needs.
     m_seed->setText(QStringLiteral("Seed the dice started from: %1").arg(log.StartSeed()));
@@ -200,6 +209,7 @@ SessionLogWindow::SessionLogWindow(RollLog& log, QWidget* parent)
     layout->addWidget(m_seed);
     layout->addWidget(m_dropped);
     layout->addWidget(m_table, 3);
+    layout->addWidget(m_diceTitle);
     layout->addWidget(m_dice);
     layout->addWidget(m_explosionTitle);
     layout->addWidget(m_explosion, 1);
@@ -358,13 +368,22 @@ void SessionLogWindow::ShowExplosion() {
         dice = QStringLiteral("Roll #%1 drew no dice.").arg(roll->number);
     } else {
         dice = QStringLiteral("Dice of roll #%1, in the order drawn:").arg(roll->number);
-        for (const DiceRun& run : DiceRuns(roll->dice)) {
-            dice += u'\n' + ToQString(DiceRunText(run));
-        }
     }
-    if (dice != m_dice->text()) {
-        m_dice->setText(dice);
-        m_dice->setAccessibleName(dice);
+    const std::uint64_t number = roll != nullptr ? roll->number : 0;
+    if (dice == m_diceTitle->text() && number == m_diceRoll) {
+        return;
+    }
+    m_diceRoll = number;
+    m_diceTitle->setText(dice);
+    m_dice->setAccessibleName(dice);
+    m_diceRuns->clear();
+    if (roll != nullptr) {
+        for (const DiceRun& run : DiceRuns(roll->dice)) {
+            auto* item = new QStandardItem(ToQString(DiceRunText(run)));
+            item->setToolTip(item->text());
+            item->setEditable(false);
+            m_diceRuns->appendRow(item);
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -11,6 +12,7 @@ class ExplosionRowsModel;
 class QLabel;
 class QListView;
 class QPushButton;
+class QStandardItemModel;
 class QTableView;
 class QTimer;
 class RollLog;
@@ -96,7 +98,10 @@ private:
     SessionLogModel* m_model;
     ExplosionRowsModel* m_explosionRows;
     QTableView* m_table;
-    QLabel* m_dice;
+    QLabel* m_diceTitle;
+    QStandardItemModel* m_diceRuns;
+    QListView* m_dice;
+    std::uint64_t m_diceRoll = 0;  // whose dice the list shows
     QLabel* m_explosionTitle;
     QListView* m_explosion;
     QLabel* m_seed;
