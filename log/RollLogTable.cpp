@@ -108,7 +108,7 @@ bool AllBlanks(std::string_view text) {
     return text.find_first_not_of(' ') == std::string_view::npos;
 }
 
-// The digits after `key` up to the next blank, or the end.
+// The number written at `at` after `key` (digits, a minus before them); `at` moves past it.
 std::optional<std::string_view> NumberAfter(std::string_view row, std::string_view key,
                                             std::size_t& at) {
     if (row.substr(at, key.size()) != key) {
