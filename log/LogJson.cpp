@@ -83,6 +83,23 @@ void WriteResults(JsonWriter& json, const RollRecord& record) {
     json.EndObject();
 }
 
+// Run by run: {"for": "to-hit", "die": "d6", "faces": [3, 5, 6]}.
+void WriteDice(JsonWriter& json, const RollDice& dice) {
+    json.BeginArray();
+    for (const DiceRun& run : DiceRuns(dice)) {
+        json.BeginObject();
+        json.Key("for").String(DicePurposeName(run.purpose));
+        json.Key("die").String(DieKindName(run.kind));
+        json.Key("faces").BeginArray();
+        for (const int face : run.faces) {
+            json.Int(face);
+        }
+        json.EndArray();
+        json.EndObject();
+    }
+    json.EndArray();
+}
+
 }  // namespace
 
 void WriteRollJson(JsonWriter& json, const RollRecord& record) {
@@ -105,6 +122,8 @@ void WriteRollJson(JsonWriter& json, const RollRecord& record) {
     if (record.group != 0) {
         json.Key("group").UInt(record.group);
     }
+    json.Key("dice");
+    WriteDice(json, record.dice);
     json.EndObject();
 }
 

@@ -1,10 +1,13 @@
 #include "log/RollLogTable.h"
 
+#include "rules/RollTables.h"
 #include "sheet/Resource.h"
 #include "sheet/Text.h"
 #include "view/TarvexView.h"
 
+#include <algorithm>
 #include <array>
+#include <initializer_list>
 
 namespace {
 
@@ -16,7 +19,7 @@ constexpr std::array<LogColumnSpec, kLogColumns> kColumns{{
     LogColumnSpec{"Roll",      0,                   ""},
     LogColumnSpec{"Settings",  0,                   ""},
     LogColumnSpec{"DCV Hit",   IDC_DCV_HIT,         "Nat 18"},
-    LogColumnSpec{"Location",  IDC_LOCATION_RESULT, "Right Shoulder"},
+    LogColumnSpec{"Location",  IDC_LOCATION_RESULT, ""},
     LogColumnSpec{"Body",      IDC_BODY,            "100"},
     LogColumnSpec{"Stun",      IDC_STUN,            "1000"},
     LogColumnSpec{"Pen. Body", IDC_PEN_BODY,        "100"},
@@ -26,7 +29,9 @@ constexpr std::array<LogColumnSpec, kLogColumns> kColumns{{
     LogColumnSpec{"3d6",       IDC_3D6_RESULT,      "18"},
     LogColumnSpec{"Target",    0,                   "-99"},
     LogColumnSpec{"Verdict",   0,                   "Miss"},
-    LogColumnSpec{"Explosion", IDC_EXPLOSION_LIST,  ""},
+    LogColumnSpec{"Dice",      0,                   ""},
+    LogColumnSpec{"Hex",       IDC_EXPLOSION_LIST,  ""},
+    LogColumnSpec{"Seed",      0,                   ""},
     // clang-format on
 }};
 
@@ -53,57 +58,119 @@ RollRecord TypicalAttack() {
     return record;
 }
 
-std::string CsvField(std::string_view utf8) {
+void AppendCsvField(std::string& out, std::string_view utf8) {
     if (utf8.find_first_of(",\"\r\n") == std::string_view::npos) {
-        return std::string(utf8);
+        out += utf8;
+        return;
     }
-    std::string quoted = "\"";
+    out += '"';
     for (char c : utf8) {
         if (c == '"') {
-            quoted += '"';
+            out += '"';
         }
-        quoted += c;
+        out += c;
     }
-    quoted += '"';
-    return quoted;
+    out += '"';
 }
 
-std::string TsvField(std::string_view utf8) {
-    std::string field(utf8);
-    for (char& c : field) {
-        if (c == '\t' || c == '\r' || c == '\n') {
-            c = ' ';
+void AppendTsvField(std::string& out, std::string_view utf8) {
+    const std::size_t from = out.size();
+    out += utf8;
+    for (std::size_t at = from; at < out.size(); ++at) {
+        if (out[at] == '\t' || out[at] == '\r' || out[at] == '\n') {
+            out[at] = ' ';
         }
     }
-    return field;
 }
+
+using Cells = std::array<std::string, kLogColumns>;
+using CellViews = std::array<std::string_view, kLogColumns>;
 
 template <typename Field>
-void AppendLine(std::string& out, const std::array<std::string, kLogColumns>& cells, char separator,
-                std::string_view lineEnd, Field field) {
+void AppendLine(std::string& out, const CellViews& cells, char separator, std::string_view lineEnd,
+                Field field) {
     for (std::size_t column = 0; column < cells.size(); ++column) {
         if (column != 0) {
             out += separator;
         }
-        out += field(cells[column]);
+        field(out, cells[column]);
     }
     out += lineEnd;
 }
 
-std::array<std::string, kLogColumns> HeaderCells() {
-    std::array<std::string, kLogColumns> cells;
+CellViews HeaderCells() {
+    CellViews cells;
     for (std::size_t column = 0; column < kLogColumns; ++column) {
-        cells[column] = std::string(kColumns[column].header);
+        cells[column] = kColumns[column].header;
     }
     return cells;
 }
 
-std::array<std::string, kLogColumns> Utf8Cells(const RollRecord& record) {
-    std::array<std::string, kLogColumns> cells;
-    for (std::size_t column = 0; column < kLogColumns; ++column) {
-        cells[column] = Cp1252ToUtf8(LogCell(record, column));
+bool AllBlanks(std::string_view text) {
+    return text.find_first_not_of(' ') == std::string_view::npos;
+}
+
+// The number written at `at` after `key` (digits, a minus before them); `at` moves past it.
+std::optional<std::string_view> NumberAfter(std::string_view row, std::string_view key,
+                                            std::size_t& at) {
+    if (row.substr(at, key.size()) != key) {
+        return std::nullopt;
     }
-    return cells;
+    at += key.size();
+    const std::size_t first = at;
+    if (at < row.size() && row[at] == '-') {
+        ++at;
+    }
+    while (at < row.size() && row[at] >= '0' && row[at] <= '9') {
+        ++at;
+    }
+    if (at == first || row[at - 1] == '-') {
+        return std::nullopt;
+    }
+    return row.substr(first, at - first);
+}
+
+// "|", "\\", "*", "_", "`", "#", "[", "]", "<", ">" and "~" escaped; line breaks become blanks.
+std::string MarkdownText(std::string_view utf8) {
+    std::string out;
+    for (char c : utf8) {
+        if (c == '\r' || c == '\n' || c == '\t') {
+            out += ' ';
+            continue;
+        }
+        if (std::string_view("|\\*_`#[]<>~").find(c) != std::string_view::npos) {
+            out += '\\';
+        }
+        out += c;
+    }
+    return out;
+}
+
+// The dice of a small attack: more are cut short, and their tooltip gives them whole, so that the
+// window is not made wider than most screens for them.
+std::string DiceTypicalText() {
+    RollDice dice;
+    std::vector<std::uint8_t>& bytes = dice.Trail();
+    const auto add = [&bytes](DicePurpose purpose, std::initializer_list<int> faces) {
+        for (const int face : faces) {
+            bytes.push_back(DrawnDie::Of(purpose, DieKind::D6, face).bits);
+        }
+    };
+    add(DicePurpose::ToHit, {3, 5, 6});
+    add(DicePurpose::Damage, {6, 1, 3, 4});
+    add(DicePurpose::Knockback, {2, 5});
+    return RollDiceText(dice);
+}
+
+// The longest text a rolled location shows, with its side.
+std::string LocationTypicalText() {
+    std::string longest;
+    for (int row = 0; row < LocationRowCount(); ++row) {
+        const LocationRowView location = LocationRowAt(row);
+        const std::string text = (location.sided ? "Right " : "") + std::string(location.text);
+        longest = text.size() > longest.size() ? text : longest;
+    }
+    return longest;
 }
 
 }  // namespace
@@ -131,6 +198,10 @@ std::string LogTypicalText(std::size_t column) {
         }
         case LogSettings:
             return RollSettingsText(TypicalAttack());
+        case LogLocation:
+            return LocationTypicalText();
+        case LogDice:
+            return DiceTypicalText();
         default:
             return column < kColumns.size() ? std::string(kColumns[column].typical) : std::string();
     }
@@ -150,16 +221,11 @@ std::string LogCell(const RollRecord& record, std::size_t column) {
             return record.target ? std::to_string(record.target->dcv) : std::string();
         case LogVerdict:
             return record.target ? std::string(VerdictName(record.target->verdict)) : std::string();
-        case LogExplosion: {
-            std::string rows;
-            for (std::string_view row : record.explosionRows) {
-                if (!rows.empty()) {
-                    rows += "; ";
-                }
-                rows += row;
-            }
-            return rows;
-        }
+        case LogDice:
+            return RollDiceText(record.dice);
+        case LogHex:
+        case LogSeed:
+            return {};
         default: {
             std::string text;
             record.results.AppendText(LogColumnControl(column), text);
@@ -168,20 +234,134 @@ std::string LogCell(const RollRecord& record, std::size_t column) {
     }
 }
 
-std::string LogTsv(std::span<const RollRecord* const> records) {
+std::optional<ExplosionRowHex> ParseExplosionRow(std::string_view row) {
+    std::size_t at = 0;
+    const auto body = NumberAfter(row, "Body=", at);
+    if (!body) {
+        return std::nullopt;
+    }
+    const auto stun = NumberAfter(row, " Stun=", at);
+    if (!stun) {
+        return std::nullopt;
+    }
+    while (at < row.size() && row[at] == ' ') {
+        ++at;
+    }
+    const auto hex = NumberAfter(row, "Hex=", at);
+    if (!hex || at != row.size()) {
+        return std::nullopt;
+    }
+    return ExplosionRowHex{*hex, *body, *stun};
+}
+
+namespace {
+
+// Each row of the record's export as views, to `row`: a full log of large explosions is millions
+// of rows, each made without a string of its own.
+template <typename Row>
+void ForEachExportRow(const RollRecord& record, std::uint32_t seed, Row row) {
+    Cells owned;
+    CellViews cells;
+    for (std::size_t column = 0; column < kShownLogColumns; ++column) {
+        std::string text = LogCell(record, column);
+        if (LogColumnControl(column) != 0 && AllBlanks(text)) {
+            text.clear();
+        }
+        owned[column] = Cp1252ToUtf8(text);
+        cells[column] = owned[column];
+    }
+    const std::string seedText = std::to_string(seed);
+    cells[LogSeed] = seedText;
+    row(cells);
+    std::string unparsed;
+    for (std::string_view text : record.explosionRows) {
+        CellViews hexCells;
+        hexCells[LogNumber] = cells[LogNumber];
+        hexCells[LogSeed] = seedText;
+        if (const std::optional<ExplosionRowHex> hex = ParseExplosionRow(text)) {
+            hexCells[LogHex] = hex->hex;
+            hexCells[LogBody] = hex->body;
+            hexCells[LogStun] = hex->stun;
+        } else {
+            unparsed = Cp1252ToUtf8(text);
+            hexCells[LogHex] = unparsed;
+        }
+        row(hexCells);
+    }
+}
+
+}  // namespace
+
+std::vector<Cells> LogExportRows(const RollRecord& record, std::uint32_t seed) {
+    std::vector<Cells> rows;
+    ForEachExportRow(record, seed, [&rows](const CellViews& cells) {
+        Cells& copy = rows.emplace_back();
+        for (std::size_t column = 0; column < kLogColumns; ++column) {
+            copy[column] = std::string(cells[column]);
+        }
+    });
+    return rows;
+}
+
+std::string LogTsv(std::span<const RollRecord* const> records, std::uint32_t seed) {
     std::string out;
-    AppendLine(out, HeaderCells(), '\t', "\n", TsvField);
+    AppendLine(out, HeaderCells(), '\t', "\n", AppendTsvField);
     for (const RollRecord* record : records) {
-        AppendLine(out, Utf8Cells(*record), '\t', "\n", TsvField);
+        ForEachExportRow(*record, seed, [&out](const CellViews& cells) {
+            AppendLine(out, cells, '\t', "\n", AppendTsvField);
+        });
     }
     return out;
 }
 
 std::string LogCsv(const RollLog& log) {
     std::string out;
-    AppendLine(out, HeaderCells(), ',', "\r\n", CsvField);
+    AppendLine(out, HeaderCells(), ',', "\r\n", AppendCsvField);
     for (const RollRecord& record : log.Records()) {
-        AppendLine(out, Utf8Cells(record), ',', "\r\n", CsvField);
+        ForEachExportRow(record, log.StartSeed(), [&out](const CellViews& cells) {
+            AppendLine(out, cells, ',', "\r\n", AppendCsvField);
+        });
+    }
+    return out;
+}
+
+std::string LogMarkdown(std::span<const RollRecord* const> records, std::uint32_t seed) {
+    if (records.empty()) {
+        return {};
+    }
+    if (records.size() == 1) {
+        const RollRecord& record = *records.front();
+        std::string line = Cp1252ToUtf8(RollChatLine(record));
+        const std::string number = "#" + std::to_string(record.number);
+        return "**" + MarkdownText(number) + "**" + MarkdownText(line.substr(number.size())) + "\n";
+    }
+    std::vector<Cells> rows;
+    for (const RollRecord* record : records) {
+        for (Cells& cells : LogExportRows(*record, seed)) {
+            rows.push_back(std::move(cells));
+        }
+    }
+    std::vector<std::size_t> columns;
+    for (std::size_t column = 0; column < kLogColumns; ++column) {
+        if (std::ranges::any_of(rows,
+                                [column](const Cells& cells) { return !cells[column].empty(); })) {
+            columns.push_back(column);
+        }
+    }
+    const auto line = [&columns](std::string& out, auto cell) {
+        out += '|';
+        for (const std::size_t column : columns) {
+            out += ' ';
+            out += cell(column);
+            out += " |";
+        }
+        out += '\n';
+    };
+    std::string out;
+    line(out, [](std::size_t column) { return MarkdownText(kColumns[column].header); });
+    line(out, [](std::size_t) { return std::string("---"); });
+    for (const Cells& cells : rows) {
+        line(out, [&cells](std::size_t column) { return MarkdownText(cells[column]); });
     }
     return out;
 }

@@ -397,6 +397,110 @@ std::vector<std::string> TextRows::ToVector() const {
     return rows;
 }
 
+RollDice::RollDice(std::initializer_list<DrawnDie> dice) {
+    for (const DrawnDie die : dice) {
+        m_bytes.push_back(die.bits);
+    }
+}
+
+std::vector<DiceRun> DiceRuns(const RollDice& dice) {
+    std::vector<DiceRun> runs;
+    for (std::size_t i = 0; i < dice.size(); ++i) {
+        const DrawnDie die = dice[i];
+        if (runs.empty() || runs.back().purpose != die.Purpose() ||
+            runs.back().kind != die.Kind()) {
+            runs.push_back({die.Purpose(), die.Kind(), {}});
+        }
+        runs.back().faces.push_back(die.Face());
+    }
+    return runs;
+}
+
+std::string_view DicePurposeName(DicePurpose purpose) {
+    switch (purpose) {
+        case DicePurpose::None:
+            break;
+        case DicePurpose::ToHit:
+            return "to-hit";
+        case DicePurpose::Location:
+            return "location";
+        case DicePurpose::Side:
+            return "side";
+        case DicePurpose::HalfDie:
+            return "half die";
+        case DicePurpose::Damage:
+            return "damage";
+        case DicePurpose::StunMultiple:
+            return "stun multiple";
+        case DicePurpose::Knockback:
+            return "knockback";
+        case DicePurpose::Effect:
+            return "effect";
+        case DicePurpose::ThreeD6:
+            return "3d6";
+    }
+    return "dice";
+}
+
+std::string_view DieKindName(DieKind kind) {
+    switch (kind) {
+        case DieKind::D6:
+            break;
+        case DieKind::D3:
+            return "d3";
+        case DieKind::Coin:
+            return "coin";
+    }
+    return "d6";
+}
+
+std::optional<DicePurpose> DicePurposeOfName(std::string_view name) {
+    for (int purpose = 0; purpose <= static_cast<int>(DicePurpose::ThreeD6); ++purpose) {
+        if (DicePurposeName(static_cast<DicePurpose>(purpose)) == name) {
+            return static_cast<DicePurpose>(purpose);
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<DieKind> DieKindOfName(std::string_view name) {
+    for (const DieKind kind : {DieKind::D6, DieKind::D3, DieKind::Coin}) {
+        if (DieKindName(kind) == name) {
+            return kind;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string DiceRunText(const DiceRun& run) {
+    std::string text(DicePurposeName(run.purpose));
+    for (const int face : run.faces) {
+        text += ' ';
+        if (run.purpose == DicePurpose::Side && run.kind == DieKind::Coin) {
+            text += face == 0 ? "right" : "left";
+        } else {
+            text += std::to_string(face);
+        }
+    }
+    return text;
+}
+
+std::string RollDiceText(const RollDice& dice, std::size_t most) {
+    std::string text;
+    for (const DiceRun& run : DiceRuns(dice)) {
+        if (!text.empty()) {
+            text += "; ";
+        }
+        text += DiceRunText(run);
+        if (text.size() > most) {
+            text.resize(most);
+            text += '\x85';
+            break;
+        }
+    }
+    return text;
+}
+
 RollResults::RollResults(std::initializer_list<std::pair<int, std::string_view>> texts) {
     for (const auto& [id, text] : texts) {
         SetText(id, text);
@@ -574,6 +678,16 @@ std::string RollSummary(const RollRecord& record) {
         summary += results;
     }
     return summary;
+}
+
+std::string RollChatLine(const RollRecord& record) {
+    std::string line = RollSummary(record);
+    if (!record.dice.empty()) {
+        line += " (dice: ";
+        line += RollDiceText(record.dice);
+        line += ')';
+    }
+    return line;
 }
 
 RollLog::RollLog(std::size_t capacity) : m_capacity(std::max<std::size_t>(capacity, 1)) {}

@@ -3,6 +3,7 @@
 #include "log/RollCommands.h"
 #include "log/Target.h"
 #include "rules/RollTables.h"
+#include "sheet/DiceSource.h"
 #include "sheet/Resource.h"
 
 #include <algorithm>
@@ -195,6 +196,66 @@ private:
     HeapPart<Storage> m_storage;
 };
 
+// The dice a roll drew, in the order drawn, a byte a die (DrawnDie). A record moved into another
+// leaves it empty with the buffer the other had: the recorder's pending record gets the dropped
+// record's buffer and draws the next roll's dice into it, so that a full log, whose new record
+// takes the oldest one's place, neither allocates nor copies for the dice of rolls like those it
+// held. A copy holds its dice in a buffer of their exact size.
+class RollDice {
+public:
+    RollDice() = default;
+    RollDice(std::initializer_list<DrawnDie> dice);
+    RollDice(const RollDice& other) = default;
+    RollDice& operator=(const RollDice& other) {
+        if (this != &other) {
+            m_bytes.assign(other.m_bytes.begin(), other.m_bytes.end());
+        }
+        return *this;
+    }
+    RollDice(RollDice&& other) noexcept = default;
+    RollDice& operator=(RollDice&& other) noexcept {
+        m_bytes.swap(other.m_bytes);
+        other.m_bytes.clear();
+        return *this;
+    }
+    ~RollDice() = default;
+
+    std::size_t size() const { return m_bytes.size(); }
+    bool empty() const { return m_bytes.empty(); }
+    DrawnDie operator[](std::size_t index) const { return DrawnDie{m_bytes[index]}; }
+    std::span<const std::uint8_t> Bytes() const { return m_bytes; }
+    bool operator==(const RollDice& other) const = default;
+
+    // Where the dice source appends the dice as they are drawn (DiceSource::SetTrail).
+    std::vector<std::uint8_t>& Trail() { return m_bytes; }
+
+private:
+    std::vector<std::uint8_t> m_bytes;
+};
+
+// The dice of one purpose and kind drawn one after another: a roll's dice are runs of them.
+struct DiceRun {
+    DicePurpose purpose;
+    DieKind kind;
+    std::vector<int> faces;
+};
+std::vector<DiceRun> DiceRuns(const RollDice& dice);
+
+// "to-hit", "location", "side", "half die", "damage", "stun multiple", "knockback", "effect",
+// "3d6"; "dice" for None.
+std::string_view DicePurposeName(DicePurpose purpose);
+// "d6", "d3", "coin".
+std::string_view DieKindName(DieKind kind);
+// The other way, for a log read back; nullopt for a name that is none of them.
+std::optional<DicePurpose> DicePurposeOfName(std::string_view name);
+std::optional<DieKind> DieKindOfName(std::string_view name);
+
+// A run as text: "to-hit 3 5 6"; the side coin as "right" or "left".
+std::string DiceRunText(const DiceRun& run);
+// The dice as a line of text, run by run: "to-hit 3 5 6; damage 6 1 4; knockback 2 5". Empty for
+// a roll without dice. Cut after `most` characters, with "\x85" ("…") after the cut.
+std::string RollDiceText(const RollDice& dice, std::size_t most = std::string::npos);
+
 struct ResultControl {
     int id;
     std::string_view name;  // the control's resource name
@@ -360,6 +421,7 @@ struct RollRecord {
     // The group of attackers the roll was one of (RollRecorder::BeginGroup): the number of the
     // group's first record; 0 for a roll on its own.
     std::uint64_t group = 0;
+    RollDice dice;
 
     // The control's text, or nullopt when the roll did not write it.
     std::optional<std::string> Result(int controlId) const { return results.Text(controlId); }
@@ -400,6 +462,10 @@ std::string RollSettingsText(const RollRecord& record);
 // 28 Pen. Stun, KB 3"; an explosion's rows in sight on the form and how many there are. A roll
 // judged against a target says so first: "#7 Hit against DCV 5, 12d6+\xBD normal, ...".
 std::string RollSummary(const RollRecord& record);
+
+// The summary with the roll's dice after it, the line a chat is given:
+// "#3 3d6: 11 (dice: 3d6 2 4 5)". The summary alone where the roll drew none.
+std::string RollChatLine(const RollRecord& record);
 
 // Told of every change of a log.
 class RollLogObserver {

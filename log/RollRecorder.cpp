@@ -64,7 +64,8 @@ RollSettings RollRecorder::CurrentSettings(const CTarvexView& view) const {
     return settings;
 }
 
-void RollRecorder::ReadSettings(const CTarvexView& view, RollSettings& settings) const {
+void RollRecorder::ReadSettings(const CTarvexView& view, RollSettings& settings,
+                                const RollCommand* roll) const {
     settings.dice = view.m_nDice;
     settings.partialDie = view.m_nPartialDie;
     settings.ocv = view.m_nOcv;
@@ -79,7 +80,10 @@ void RollRecorder::ReadSettings(const CTarvexView& view, RollSettings& settings)
     settings.useHitLocation = m_pForm->IsDlgButtonChecked(IDC_USE_HIT_LOCATION) != 0;
     settings.hitLocation = view.m_nHitLocation;
     settings.locationPenalty = view.m_nLocationPenalty;
-    settings.explosion = m_pForm->IsDlgButtonChecked(IDC_EXPLOSION) != 0;
+    // The roll's kind was told by the box already, when it is the one that tells it.
+    settings.explosion = roll != nullptr && roll->checkBox == IDC_EXPLOSION
+                             ? roll->checked
+                             : m_pForm->IsDlgButtonChecked(IDC_EXPLOSION) != 0;
     settings.knockback = {view.m_bInAir != 0,       view.m_bClinging != 0,
                           view.m_bMartialArts != 0, view.m_bRolledWithPunch != 0,
                           view.m_bUnderwater != 0,  view.m_bDoubleKnockback != 0};
@@ -98,7 +102,7 @@ void RollRecorder::BeginCommand(const CTarvexView& view, int id, int code) {
     }
     m_pending.time = m_clock();
     m_pending.kind = roll->kind;
-    ReadSettings(view, m_pending.settings);
+    ReadSettings(view, m_pending.settings, roll);
     m_pending.results.Clear();
     m_pending.wroteExplosionList = false;
     m_pending.explosionRows = TextRows();
@@ -107,6 +111,13 @@ void RollRecorder::BeginCommand(const CTarvexView& view, int id, int code) {
     m_pendingTarget = roll->toHit ? m_target.Dcv() : std::nullopt;
     m_rows.clear();
     m_recording = true;
+    // The buffer came with the record that was dropped last, or is new: room for as many dice
+    // as the roll before drew, in one allocation.
+    std::vector<std::uint8_t>& trail = m_pending.dice.Trail();
+    trail.clear();
+    trail.reserve(m_lastDice);
+    m_dice = &view.Dice();
+    m_dice->SetTrail(&trail);
 }
 
 void RollRecorder::EndCommand() {
@@ -124,6 +135,8 @@ void RollRecorder::EndCommand() {
                                                  VerdictOf(*toHit, *m_pendingTarget)};
             }
         }
+        m_dice->SetTrail(nullptr);
+        m_lastDice = m_pending.dice.size();
         m_log.Add(std::move(m_pending));
     }
     if (m_commandEnded) {

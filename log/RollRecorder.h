@@ -68,8 +68,10 @@ public:
     int RunModal(CDialog& dialog) override { return m_pForm->RunModal(dialog); }
 
 private:
-    // Straight into the pending record, without a copy of the settings to move a roll.
-    void ReadSettings(const CTarvexView& view, RollSettings& settings) const;
+    // Straight into the pending record, without a copy of the settings to move a roll; `roll`
+    // is the kind of the roll that starts, if any.
+    void ReadSettings(const CTarvexView& view, RollSettings& settings,
+                      const RollCommand* roll = nullptr) const;
 
     RollLog& m_log;
     LocalClock m_clock;
@@ -91,6 +93,9 @@ private:
     // The effect roll button's caption and its unit as last written (the template's at first).
     InternedText m_power;
     InternedText m_unit;
+    // The dice source of the roll that runs, and how many dice the roll before drew.
+    DiceSource* m_dice = nullptr;
+    std::size_t m_lastDice = 0;
 };
 
 // The view whose commands pass through a recorder.

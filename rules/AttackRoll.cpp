@@ -44,6 +44,7 @@ void CTarvexView::OnRollAttack() {
     m_bRolled = 1;
 
     // The to-hit dice come before every die of the damage routine.
+    m_dice.SetPurpose(DicePurpose::ToHit);
     int total = m_dice.RandomDie();
     total += m_dice.RandomDie();
     total += m_dice.RandomDie();
@@ -73,6 +74,7 @@ void CTarvexView::OnRollAttack() {
 }
 
 void CTarvexView::OnRoll3d6() {
+    m_dice.SetPurpose(DicePurpose::ThreeD6);
     int total = m_dice.RandomDie();
     total += m_dice.RandomDie();
     total += m_dice.RandomDie();

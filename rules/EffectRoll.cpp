@@ -45,12 +45,14 @@ void CTarvexView::OnEffectRoll() {
 
     // The partial die is drawn before the full dice; "-1" takes no part, and "+1" counts no Body.
     int total = 0;
+    m_dice.SetPurpose(DicePurpose::HalfDie);
     if (m_bSumEffect) {
         if (m_nPartialDie == PartialHalfDie) {
             total = m_dice.RandomHalfDie();
         } else if (m_nPartialDie == PartialPlusOne) {
             total = 1;
         }
+        m_dice.SetPurpose(DicePurpose::Effect);
         for (int i = 0; i < m_nDice; ++i) {
             total += m_dice.RandomDie();
         }
@@ -58,6 +60,7 @@ void CTarvexView::OnEffectRoll() {
         if (m_nPartialDie == PartialHalfDie) {
             total = m_dice.RandomCoin();
         }
+        m_dice.SetPurpose(DicePurpose::Effect);
         for (int i = 0; i < m_nDice; ++i) {
             total += BodyOfFace(m_dice.RandomDie());
         }

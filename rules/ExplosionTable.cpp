@@ -30,6 +30,7 @@ struct DiceTable {
 DiceTable FillDiceTable(DiceSource& dice, int wholeDice, int partialDie) {
     DiceTable table;
     if (partialDie == PartialHalfDie) {
+        dice.SetPurpose(DicePurpose::HalfDie);
         table.entries[table.used++] = dice.RandomHalfDie();
     } else if (partialDie == PartialPlusOne) {
         table.entries[table.used++] = 1;
@@ -37,6 +38,7 @@ DiceTable FillDiceTable(DiceSource& dice, int wholeDice, int partialDie) {
     const std::size_t freeEntries = kTableEntries - table.used;
     const std::size_t toRoll =
         wholeDice <= 0 ? 0 : std::min(static_cast<std::size_t>(wholeDice), freeEntries);
+    dice.SetPurpose(DicePurpose::Damage);
     for (std::size_t i = 0; i < toRoll; ++i) {
         table.entries[table.used++] = dice.RandomDie();
     }
@@ -163,6 +165,7 @@ void CTarvexView::RollExplosion() {
 
         // The buttons are one radio group; should none be checked, no die is drawn and the
         // table shows Stun 0.
+        m_dice.SetPurpose(DicePurpose::StunMultiple);
         const int stunMultiple = ExplosionDrawsStunMultiple(*this)
                                      ? ExplosionStunMultiple(*this, m_dice.RandomDie())
                                      : 0;

@@ -186,6 +186,7 @@ int CTarvexView::RollHitLocation() {
 
     const LocationNumberRule& rule = LocationNumberRuleFor(m_nHitLocation);
     int number = rule.plus;
+    m_dice.SetPurpose(DicePurpose::Location);
     for (int i = 0; i < rule.dice; ++i) {
         number += m_dice.RandomDie();
     }
@@ -194,6 +195,7 @@ int CTarvexView::RollHitLocation() {
     const LocationRow& location = LocationRowFor(number);
     const bool rolled = rule.mode <= HitLegShot;
     if (location.sided && rolled) {
+        m_dice.SetPurpose(DicePurpose::Side);
         const std::string_view side = kSides[static_cast<std::size_t>(m_dice.RandomCoin())];
         length = side.copy(buffer.data(), side.size());
     }

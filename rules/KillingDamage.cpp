@@ -59,6 +59,7 @@ void CTarvexView::RollKillingDamage() {
 
     switch (m_nPartialDie) {
         case PartialHalfDie: {
+            m_dice.SetPurpose(DicePurpose::HalfDie);
             const int halfDie = m_dice.RandomHalfDie();
             body += halfDie;
             if (halfDie >= 2) {
@@ -81,6 +82,7 @@ void CTarvexView::RollKillingDamage() {
             break;
     }
 
+    m_dice.SetPurpose(DicePurpose::Damage);
     for (int i = 0; i < m_nDice; ++i) {
         const int die = m_dice.RandomDie();
         body += die;
@@ -89,8 +91,9 @@ void CTarvexView::RollKillingDamage() {
         }
     }
 
-    // Drawn even when the hit location replaces it.
-    int stunMultiple = m_dice.RandomValue() % 6;
+    // A die less one (0..5), drawn even when the hit location replaces it.
+    m_dice.SetPurpose(DicePurpose::StunMultiple);
+    int stunMultiple = m_dice.RandomDie() - 1;
     if (IsDlgButtonChecked(IDC_USE_HIT_LOCATION)) {
         const int locationClass = RollHitLocation();
         stunMultiple = StunMultipleOfLocation(locationClass);

@@ -59,6 +59,7 @@ void CTarvexView::RollKnockBack(int body) {
     const int dice = KnockbackDice(*this);
 
     int sum = 0;
+    m_dice.SetPurpose(DicePurpose::Knockback);
     for (int i = 0; i < dice; ++i) {
         sum += m_dice.RandomDie();
     }

@@ -39,6 +39,7 @@ void CTarvexView::RollNormalDamage() {
     int penetratingStun = 0;
 
     if (m_nPartialDie == PartialHalfDie) {
+        m_dice.SetPurpose(DicePurpose::HalfDie);
         const int halfDie = m_dice.RandomHalfDie();
         stun += halfDie;
         body += BodyOfFace(halfDie);
@@ -48,6 +49,7 @@ void CTarvexView::RollNormalDamage() {
     }
     // A minus one cannot be chosen with normal damage and changes nothing here.
 
+    m_dice.SetPurpose(DicePurpose::Damage);
     for (int i = 0; i < m_nDice; ++i) {
         const int die = m_dice.RandomDie();
         stun += die;

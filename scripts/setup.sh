@@ -31,6 +31,8 @@ TARVEX_PACKAGES=(
     # and heard through the screen reader Orca, in a desktop of the test's own with a window
     # manager, its speech written to a file by a speech server's module.
     orca speech-dispatcher openbox
+    # The spreadsheet the session log's CSV is checked with, converting it without a window.
+    libreoffice-calc-nogui
 )
 
 tarvex_install_missing() {

@@ -66,7 +66,7 @@ public:
     // The command map OnCmdMsg walks.
     static std::span<const CommandMapEntry<CTarvexView>> MessageMap();
 
-    DiceSource& Dice() { return m_dice; }
+    DiceSource& Dice() const { return m_dice; }
 
     // The ranges the field exchange holds the number of dice and the OCV to.
     static constexpr std::int32_t kMinDice = 0;

@@ -8,7 +8,8 @@ twice and opens the log with F3, then walks its table with the arrow keys throug
 table must be a table with a header for each column, the focus must land on one cell at a time
 (the newest roll's first), Left and Right must move it along the roll and each focused cell must
 have its column's header. A roll made from the log must add a row without moving the focus, so
-that a reader does not read that roll a second time; coming back to the table, the reader must be
+that a reader does not read that roll a second time; Tab must reach the current roll's dice and
+then its explosion, each list named by its title, and coming back to the table, the reader must be
 told the cell it is at. Exits 77 (skipped) without a session.
 """
 
@@ -202,16 +203,31 @@ try:
              if n is not None and n.getState().contains(pyatspi.STATE_FOCUSED)]
     check(len(still) == 1, "the focused cell stays where it was")
 
-    # Away to the explosion below and back: the reader hears the table, then the cell it is at.
+    # Away to the dice and the explosion below and back: the reader hears each list by its title,
+    # then the table, then the cell it is at.
     def focused(seen):
         return [(role, name) for kind, source, role, name, detail in seen
                 if kind == "object:state-changed:focused" and detail == 1]
 
-    events = focus.run(lambda: press("Tarvex Session Log", "Tab"), focused, 5000)
-    got = focused(events)
+    def in_list(title):
+        def seen_it(seen):
+            got = focused(seen)
+            return any(role == pyatspi.ROLE_LIST and name == title for role, name in got)
+        return seen_it
+
     # Row `newest - 1` holds roll number `newest`: the attack, without an explosion.
-    check(got and got[-1] == (pyatspi.ROLE_LIST, f"Roll #{newest} has no explosion."),
+    dice_title = f"Dice of roll #{newest}, in the order drawn:"
+    events = focus.run(lambda: press("Tarvex Session Log", "Tab"), in_list(dice_title), 5000)
+    got = focused(events)
+    check((pyatspi.ROLE_LIST, dice_title) in got,
+          f"Tab: the current roll's dice, named by their title ({got})")
+    explosion_title = f"Roll #{newest} has no explosion."
+    events = focus.run(lambda: press("Tarvex Session Log", "Tab"), in_list(explosion_title),
+                       5000)
+    got = focused(events)
+    check(got and got[-1] == (pyatspi.ROLE_LIST, explosion_title),
           f"Tab: the current roll's explosion, named by its title ({got})")
+    focus.run(lambda: press("Tarvex Session Log", "shift+Tab"), in_list(dice_title), 5000)
     events = focus.run(lambda: press("Tarvex Session Log", "shift+Tab"),
                        lambda seen: focused_cells(seen), 5000)
     got = focused(events)

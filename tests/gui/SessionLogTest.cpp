@@ -9,12 +9,14 @@
 #include "sheet/Resource.h"
 #include "sheet/Text.h"
 #include "shell/qt/FrameWindow.h"
+#include "shell/qt/QtText.h"
 #include "shell/qt/ViewMenu.h"
 #include "shell/qt/sessionlog/SessionLogModel.h"
 #include "shell/qt/sessionlog/SessionLogWindow.h"
 #include "tests/support/CsvReader.h"
 #include "tests/support/RowName.h"
 #include "tests/support/ScratchFilesystem.h"
+#include "view/TarvexView.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -34,6 +36,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QStyleOptionViewItem>
 #include <memory>
 #include <ostream>
 #include <regex>
@@ -91,11 +94,14 @@ protected:
         }
         return summaries;
     }
-    // The model's cells of a top-level row, in UTF-8.
+    // The model's cells of a top-level row as a reader gets them (whole, where the cell shows
+    // only the start), in UTF-8.
     std::vector<std::string> RowCells(const SessionLogModel& model, int row) const {
         std::vector<std::string> cells;
         for (int column = 0; column < model.columnCount(); ++column) {
-            cells.push_back(Utf8(model.index(row, column).data().toString()));
+            const QModelIndex cell = model.index(row, column);
+            const QVariant whole = cell.data(Qt::AccessibleTextRole);
+            cells.push_back(Utf8((whole.isValid() ? whole : cell.data()).toString()));
         }
         return cells;
     }
@@ -318,9 +324,110 @@ TEST_F(SessionLog, CtrlCCopiesTheSelectedRollsAsTabSeparatedTextWithAHeader) {
 
     const std::vector<const RollRecord*> chosen{&Rolls().Records()[0], &Rolls().Records()[2]};
     const QString copied = QApplication::clipboard()->text();
-    EXPECT_EQ(Utf8(copied), LogTsv(chosen));
+    EXPECT_EQ(Utf8(copied), LogTsv(chosen, Rolls().StartSeed()));
     EXPECT_TRUE(copied.startsWith(QStringLiteral("#\tTime\tRoll\tSettings\t")));
     EXPECT_EQ(copied.count(u'\n'), 3);
+    // The form's padding is no cell's text: the attack blanked results it did not fill.
+    ASSERT_TRUE(Rolls().Records()[0].Result(IDC_PEN_BODY).has_value());
+    for (const QString& line : copied.split(u'\n')) {
+        for (const QString& cell : line.split(u'\t')) {
+            EXPECT_TRUE(cell.isEmpty() || !cell.trimmed().isEmpty()) << Utf8(line);
+        }
+    }
+}
+
+// Ctrl+Shift+C: Markdown, a line for one roll (the newest while none is selected), a table for
+// several.
+TEST_F(SessionLog, CopyAsMarkdownGivesALineForOneRollAndATableForSeveral) {
+    SessionLogWindow& log = Open();
+    auto* button = log.findChild<QPushButton*>(QStringLiteral("SessionLogCopyMarkdown"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(button->isEnabled());
+    Digits("3");
+    Both(Click(IDC_ROLL));
+    Both(Click(IDC_ROLL_3D6));
+    EXPECT_TRUE(button->isEnabled());
+    log.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&log));
+    QApplication::clipboard()->clear();
+    QTest::keyClick(&log.Table(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    const QString line = QApplication::clipboard()->text();
+    EXPECT_TRUE(line.startsWith(QStringLiteral("**\\#2** 3d6: "))) << Utf8(line);
+    EXPECT_TRUE(line.endsWith(QStringLiteral(")\n"))) << Utf8(line);
+    EXPECT_EQ(line.count(u'\n'), 1);
+    EXPECT_TRUE(line.contains(QStringLiteral("(dice: 3d6 "))) << Utf8(line);
+    // The form did not change: the key is the log's.
+    ExpectSameAsTwin("after Ctrl+Shift+C in the log");
+
+    QItemSelectionModel& selection = *log.Table().selectionModel();
+    selection.select(log.Model().index(0, 0),
+                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    selection.select(log.Model().index(1, 0),
+                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QApplication::clipboard()->clear();
+    QTest::mouseClick(button, Qt::LeftButton);
+    const QStringList table = QApplication::clipboard()->text().split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(table.size(), 4) << Utf8(QApplication::clipboard()->text());
+    EXPECT_TRUE(table[0].startsWith(QStringLiteral("| \\# | Time | Roll | Settings |")));
+    EXPECT_TRUE(table[1].startsWith(QStringLiteral("| --- |")));
+    EXPECT_TRUE(table[2].startsWith(QStringLiteral("| 1 | ")));
+    EXPECT_TRUE(table[3].startsWith(QStringLiteral("| 2 | ")));
+}
+
+// Below the table, the dice of the current roll (of the newest while none is current), run by
+// run in the order drawn.
+TEST_F(SessionLog, TheDiceOfTheCurrentRollAreListedBelowTheTable) {
+    SessionLogWindow& log = Open();
+    const auto* title = log.findChild<QLabel*>(QStringLiteral("SessionLogDiceTitle"));
+    const auto* dice = log.findChild<QListView*>(QStringLiteral("SessionLogDice"));
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(dice, nullptr);
+    const auto runs = [dice] {
+        std::vector<std::string> rows;
+        for (int row = 0; row < dice->model()->rowCount(); ++row) {
+            rows.push_back(Utf8(dice->model()->index(row, 0).data().toString()));
+        }
+        return rows;
+    };
+    EXPECT_EQ(title->text(), QStringLiteral("Dice: no roll yet."));
+    EXPECT_TRUE(runs().empty());
+    Digits("4");
+    Both(Click(IDC_ROLL));
+    Both(Click(IDC_ROLL_3D6));
+    const SessionLogModel& model = log.Model();
+    EXPECT_EQ(title->text(), QStringLiteral("Dice of roll #2, in the order drawn:"));
+    EXPECT_EQ(dice->accessibleName(), title->text());
+    const std::vector<std::string> newest = runs();
+    ASSERT_EQ(newest.size(), 1u);
+    EXPECT_EQ(Utf8(model.index(1, LogDice).data().toString()), newest[0]);
+    EXPECT_EQ(Utf8(model.index(1, LogDice).data(Qt::AccessibleTextRole).toString()), newest[0]);
+    // Its three faces make the total the form shows.
+    std::istringstream faces(newest[0]);
+    std::string word;
+    faces >> word;
+    EXPECT_EQ(word, "3d6");
+    int sum = 0, count = 0;
+    for (int face = 0; faces >> face; ++count) {
+        sum += face;
+    }
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(std::to_string(sum), ShownText(IDC_3D6_RESULT));
+
+    log.Table().setCurrentIndex(model.index(0, LogBody));
+    EXPECT_EQ(title->text(), QStringLiteral("Dice of roll #1, in the order drawn:"));
+    const std::vector<std::string> attack = runs();
+    ASSERT_EQ(attack.size(), 3u);
+    EXPECT_TRUE(attack[0].starts_with("to-hit ")) << attack[0];
+    EXPECT_TRUE(attack[1].starts_with("damage ")) << attack[1];
+    EXPECT_EQ(std::ranges::count(attack[1], ' '), 4);
+    EXPECT_TRUE(attack[2].starts_with("knockback ")) << attack[2];
+    // A roll that drew none says so.
+    RollRecord none;
+    none.kind = RollKind::Effect;
+    m_app->Rolls().Add(none);
+    log.Table().setCurrentIndex(model.index(2, LogBody));
+    EXPECT_EQ(title->text(), QStringLiteral("Roll #3 drew no dice."));
+    EXPECT_TRUE(runs().empty());
 }
 
 TEST_F(SessionLog, CopyLastRollPutsTheNewestSummaryOnTheClipboard) {
@@ -335,8 +442,11 @@ TEST_F(SessionLog, CopyLastRollPutsTheNewestSummaryOnTheClipboard) {
     ASSERT_TRUE(copyLast->isEnabled());
     QTest::mouseClick(copyLast, Qt::LeftButton);
     const QString copied = QApplication::clipboard()->text();
-    EXPECT_EQ(Utf8(copied), Cp1252ToUtf8(RollSummary(Rolls().Records().back())));
+    const RollRecord& newest = Rolls().Records().back();
+    EXPECT_EQ(Utf8(copied),
+              Cp1252ToUtf8(RollSummary(newest)) + " (dice: " + RollDiceText(newest.dice) + ")");
     EXPECT_TRUE(copied.startsWith(QStringLiteral("#2 4d6+\u00BD normal, OCV 0: "))) << Utf8(copied);
+    EXPECT_TRUE(copied.contains(QStringLiteral(" (dice: to-hit "))) << Utf8(copied);
 }
 
 TEST_F(SessionLog, SaveAsWritesTheWholeLogAsCsvThatReadsBack) {
@@ -371,19 +481,35 @@ TEST_F(SessionLog, SaveAsWritesTheWholeLogAsCsvThatReadsBack) {
     const auto rows =
         ReadCsv(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     ASSERT_TRUE(rows.has_value());
-    ASSERT_EQ(rows->size(), 4u);
+    const std::size_t hexes = Rolls().Records()[1].explosionRows.size();
+    ASSERT_GT(hexes, 1u);
+    ASSERT_EQ(rows->size(), 4u + hexes);
     EXPECT_EQ((*rows)[0],
               std::vector<std::string>(LogColumnNames().begin(), LogColumnNames().end()));
+    // Each roll's row has the window's cells, blanks as empty cells, then its hexes' rows.
     const SessionLogModel& model = log.Model();
+    const std::vector<std::size_t> rollRows{1, 2, 3 + hexes};
     for (int row = 0; row < model.rowCount(); ++row) {
         SCOPED_TRACE("row " + std::to_string(row));
         std::vector<std::string> expected = RowCells(model, row);
-        expected.push_back(
-            Cp1252ToUtf8(LogCell(Rolls().Records()[static_cast<std::size_t>(row)], LogExplosion)));
-        EXPECT_EQ((*rows)[static_cast<std::size_t>(row) + 1], expected);
+        for (std::string& cell : expected) {
+            cell = cell.find_first_not_of(' ') == std::string::npos ? "" : cell;
+        }
+        expected.push_back("");
+        expected.push_back(std::to_string(kSeed));
+        EXPECT_EQ((*rows)[rollRows[static_cast<std::size_t>(row)]], expected);
     }
     EXPECT_EQ((*rows)[1][LogSettings], "12d6+\xC2\xBD normal, OCV 0");
-    EXPECT_EQ((*rows)[2][LogExplosion].find("Body="), 0u);
+    for (std::size_t hex = 0; hex < hexes; ++hex) {
+        const std::vector<std::string>& cells = (*rows)[3 + hex];
+        const std::string row(Rolls().Records()[1].explosionRows[hex]);
+        EXPECT_EQ(cells[LogNumber], "2");
+        EXPECT_EQ(cells[LogHex], std::to_string(hex + 1)) << row;  // a normal table from Hex 1
+        EXPECT_TRUE(row.starts_with("Body=" + cells[LogBody] + " Stun=" + cells[LogStun] + " "))
+            << row;
+        EXPECT_TRUE(row.ends_with(" Hex=" + cells[LogHex])) << row;
+        EXPECT_EQ(cells[LogSeed], std::to_string(kSeed));
+    }
     // Only the file: no temporary one is left beside it.
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files),
               QStringList{QStringLiteral("session.csv")});
@@ -642,6 +768,127 @@ TEST(SessionLogReplay, TheSameSeedAndActionsGiveTheSameLogInTheWindowAndTheSheet
 
     app.reset();
     frontEnd.reset();
+}
+
+}  // namespace
+
+namespace {
+
+// Whether the view shows the cell whole: the delegate's width for it within its column's.
+bool ShownWhole(const QTableView& table, const QModelIndex& index) {
+    QStyleOptionViewItem option;
+    option.initFrom(&table);
+    option.font = table.font();
+    option.fontMetrics = table.fontMetrics();
+    return table.itemDelegateForIndex(index)->sizeHint(option, index).width() <=
+           table.columnWidth(index.column());
+}
+
+RollRecord LocatedAttack(const char* location) {
+    RollRecord record;
+    record.kind = RollKind::Attack;
+    RollSettings& settings = record.settings;
+    settings.dice = 12;
+    settings.partialDie = PartialHalfDie;
+    settings.ocv = 10;
+    settings.hitLocation = HitHeadShot;
+    settings.locationPenalty = 4;
+    settings.damage = DamageType::Killing;
+    settings.stunMultiple = StunMultiple::Plus1;
+    settings.useHitLocation = true;
+    record.results = {{IDC_DCV_HIT, "Nat 18"}, {IDC_LOCATION_RESULT, location}};
+    return record;
+}
+
+// "#" as wide as the log's largest number, whatever it has grown to, and the locations and the
+// settings of a wide roll whole, also once the window's font has grown.
+TEST_F(SessionLog, NumbersLocationsAndSettingsAreShownWhole) {
+    SessionLogWindow& log = Open();
+    RollLog& rolls = m_app->Rolls();
+    const QTableView& table = log.Table();
+    const SessionLogModel& model = log.Model();
+    const auto newest = [&model](std::size_t column) {
+        return model.index(model.rowCount() - 1, static_cast<int>(column));
+    };
+    const std::vector<const char*> locations{"Right Hand  BodyX = \xBD", "Left Foot  BodyX = \xBD",
+                                             "Right Shoulder", "Vitals  BodyX = 2"};
+    const auto expectWhole = [&](const std::string& when) {
+        SCOPED_TRACE(when);
+        for (const char* location : locations) {
+            rolls.Add(LocatedAttack(location));
+            EXPECT_TRUE(ShownWhole(table, newest(LogLocation))) << location;
+            EXPECT_TRUE(ShownWhole(table, newest(LogSettings)));
+            EXPECT_TRUE(ShownWhole(table, newest(LogNumber)));
+        }
+    };
+    expectWhole("at the start");
+    RollRecord quick;
+    quick.kind = RollKind::ThreeD6;
+    quick.results = {{IDC_3D6_RESULT, "10"}};
+    while (rolls.NextNumber() < 1'000) {
+        rolls.Add(quick);
+    }
+    expectWhole("from roll 1,000");
+
+    QFont larger = log.font();
+    larger.setPointSizeF(larger.pointSizeF() * 2);
+    log.setFont(larger);
+    QTRY_COMPARE(table.font(), larger);
+    expectWhole("in a font twice the size");
+}
+
+// The numbers gain a digit: "#" widens with them.
+TEST(SessionLogNumbers, TheNumberColumnWidensAsTheNumbersGainADigit) {
+    RollLog rolls;
+    RollRecord quick;
+    quick.kind = RollKind::ThreeD6;
+    quick.results = {{IDC_3D6_RESULT, "10"}};
+    while (rolls.NextNumber() < 999'990) {
+        rolls.Add(quick);
+    }
+    SessionLogWindow log(rolls);
+    log.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&log));
+    const SessionLogModel& model = log.Model();
+    const QModelIndex newest = model.index(model.rowCount() - 1, LogNumber);
+    EXPECT_EQ(newest.data().toString(), QStringLiteral("999989"));
+    EXPECT_TRUE(ShownWhole(log.Table(), newest));
+    const int sixDigits = log.Table().columnWidth(LogNumber);
+    while (rolls.NextNumber() < 1'000'020) {
+        rolls.Add(quick);
+    }
+    const QModelIndex million = model.index(model.rowCount() - 1, LogNumber);
+    EXPECT_EQ(million.data().toString(), QStringLiteral("1000019"));
+    EXPECT_TRUE(ShownWhole(log.Table(), million));
+    EXPECT_GT(log.Table().columnWidth(LogNumber), sixDigits);
+}
+
+// A cell its column cuts short gives its whole text to the tooltip and to screen readers.
+TEST_F(SessionLog, ACellCutShortGivesItsWholeText) {
+    SessionLogWindow& log = Open();
+    RollRecord record = LocatedAttack("Right Hand  BodyX = \xBD");
+    record.settings.knockback = {true, true, true, true, true, true};
+    for (int face = 0; face < 40; ++face) {
+        record.dice.Trail().push_back(DrawnDie::Of(DicePurpose::Damage, DieKind::D6, 6).bits);
+    }
+    m_app->Rolls().Add(record);
+    // The dice of many are shown from their start, never laid out whole to be cut.
+    const QString shown = log.Model().index(0, LogDice).data().toString();
+    EXPECT_TRUE(shown.endsWith(u'\u2026')) << Utf8(shown);
+    EXPECT_TRUE(ToQString(LogCell(record, LogDice)).startsWith(shown.chopped(1)));
+    for (const std::size_t column : {LogSettings, LogDice}) {
+        const QModelIndex cell = log.Model().index(0, static_cast<int>(column));
+        const QString whole = ToQString(LogCell(record, column));
+        SCOPED_TRACE(Utf8(whole));
+        EXPECT_TRUE(column == LogDice || !ShownWhole(log.Table(), cell));
+        EXPECT_EQ(cell.data(Qt::ToolTipRole).toString(), whole);
+        QAccessibleInterface* table = QAccessible::queryAccessibleInterface(&log.Table());
+        ASSERT_NE(table, nullptr);
+        QAccessibleInterface* accessible =
+            table->tableInterface()->cellAt(0, static_cast<int>(column));
+        ASSERT_NE(accessible, nullptr);
+        EXPECT_EQ(accessible->text(QAccessible::Name), whole);
+    }
 }
 
 }  // namespace

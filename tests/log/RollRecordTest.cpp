@@ -1,7 +1,9 @@
 #include "log/RollRecord.h"
+#include "sheet/DiceSource.h"
 #include "tests/support/SheetFixture.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -402,6 +404,121 @@ TEST(ResultControls, EachIdFindsItsPlaceAndOtherControlsNone) {
     for (int id : others) {
         EXPECT_EQ(ResultControlIndex(id), -1) << id;
     }
+}
+
+// Every purpose, every kind and every face it can show read back from the one byte.
+TEST(DrawnDie, ReadsBackWhatWasDrawn) {
+    struct Kind {
+        DieKind kind;
+        int lowest;
+        int highest;
+    };
+    constexpr Kind kKinds[]{{DieKind::D6, 1, 6}, {DieKind::D3, 1, 3}, {DieKind::Coin, 0, 1}};
+    for (int purpose = 0; purpose <= static_cast<int>(DicePurpose::ThreeD6); ++purpose) {
+        for (const Kind& kind : kKinds) {
+            for (int face = kind.lowest; face <= kind.highest; ++face) {
+                const DrawnDie die =
+                    DrawnDie::Of(static_cast<DicePurpose>(purpose), kind.kind, face);
+                EXPECT_EQ(static_cast<int>(die.Purpose()), purpose);
+                EXPECT_EQ(die.Kind(), kind.kind) << purpose << " " << face;
+                EXPECT_EQ(die.Face(), face) << purpose;
+                // and by the names the log's JSON gives them.
+                EXPECT_EQ(DicePurposeOfName(DicePurposeName(die.Purpose())), die.Purpose());
+                EXPECT_EQ(DieKindOfName(DieKindName(die.Kind())), die.Kind());
+            }
+        }
+    }
+    EXPECT_EQ(DicePurposeOfName("to hit"), std::nullopt);
+    EXPECT_EQ(DieKindOfName("d4"), std::nullopt);
+}
+
+// What the rules name is what the dice source keeps with each die; nothing without a trail.
+TEST(DiceSource, KeepsEachDieWithItsPurposeOnlyWhileATrailIsSet) {
+    DiceSource dice;
+    DiceSource same;
+    std::vector<std::uint8_t> trail;
+    dice.RandomDie();
+    same.RandomDie();
+    dice.SetTrail(&trail);
+    const int before = dice.RandomDie();
+    dice.SetPurpose(DicePurpose::Damage);
+    const int half = dice.RandomHalfDie();
+    dice.SetPurpose(DicePurpose::Side);
+    const int coin = dice.RandomCoin();
+    dice.SetTrail(nullptr);
+    dice.RandomDie();
+    const std::vector<std::uint8_t> expected{
+        DrawnDie::Of(DicePurpose::None, DieKind::D6, before).bits,
+        DrawnDie::Of(DicePurpose::Damage, DieKind::D3, half).bits,
+        DrawnDie::Of(DicePurpose::Side, DieKind::Coin, coin).bits};
+    EXPECT_EQ(trail, expected);
+    // The same values as a source that keeps nothing.
+    EXPECT_EQ(same.RandomDie(), before);
+    EXPECT_EQ(same.RandomHalfDie(), half);
+    EXPECT_EQ(same.RandomCoin(), coin);
+}
+
+std::vector<std::uint8_t> Faces(DicePurpose purpose, int count) {
+    std::vector<std::uint8_t> bytes;
+    for (int i = 0; i < count; ++i) {
+        bytes.push_back(DrawnDie::Of(purpose, DieKind::D6, i % 6 + 1).bits);
+    }
+    return bytes;
+}
+
+// A record moved into the log leaves the one moved from its place's buffer to draw into; a copy
+// holds only as much as its dice.
+TEST(RollDice, AMoveHandsTheOldBufferBackAndACopyIsExact) {
+    RollDice pending;
+    pending.Trail() = Faces(DicePurpose::Damage, 20);
+    RollDice place;
+    place.Trail() = Faces(DicePurpose::Effect, 300);
+    const std::uint8_t* placeBuffer = place.Bytes().data();
+
+    place = std::move(pending);
+    EXPECT_EQ(std::vector<std::uint8_t>(place.Bytes().begin(), place.Bytes().end()),
+              Faces(DicePurpose::Damage, 20));
+    EXPECT_TRUE(pending.empty());
+    EXPECT_EQ(pending.Trail().data(), placeBuffer);
+    EXPECT_GE(pending.Trail().capacity(), 300u);
+
+    pending.Trail() = Faces(DicePurpose::ToHit, 3);
+    const RollDice copy = place;
+    EXPECT_EQ(copy, place);
+    EXPECT_EQ(const_cast<RollDice&>(copy).Trail().capacity(), copy.size());
+}
+
+TEST(RollDice, RunsAreDiceOfOnePurposeAndKindInARow) {
+    const RollDice dice{DrawnDie::Of(DicePurpose::ToHit, DieKind::D6, 3),
+                        DrawnDie::Of(DicePurpose::ToHit, DieKind::D6, 5),
+                        DrawnDie::Of(DicePurpose::ToHit, DieKind::D6, 6),
+                        DrawnDie::Of(DicePurpose::Location, DieKind::D6, 4),
+                        DrawnDie::Of(DicePurpose::Side, DieKind::Coin, 0),
+                        DrawnDie::Of(DicePurpose::HalfDie, DieKind::D3, 2),
+                        DrawnDie::Of(DicePurpose::HalfDie, DieKind::Coin, 1),
+                        DrawnDie::Of(DicePurpose::StunMultiple, DieKind::D6, 1),
+                        DrawnDie::Of(DicePurpose::ToHit, DieKind::D6, 2)};
+    const std::vector<DiceRun> runs = DiceRuns(dice);
+    ASSERT_EQ(runs.size(), 7u);
+    EXPECT_EQ(runs[0].faces, (std::vector<int>{3, 5, 6}));
+    EXPECT_EQ(runs[4].kind, DieKind::Coin);
+    EXPECT_EQ(runs[6].faces, (std::vector<int>{2}));
+    EXPECT_EQ(RollDiceText(dice),
+              "to-hit 3 5 6; location 4; side right; half die 2; half die 1; stun multiple 1; "
+              "to-hit 2");
+    EXPECT_EQ(RollDiceText(RollDice{}), "");
+}
+
+TEST(RollChatLine, IsTheSummaryWithTheDiceAfterIt) {
+    RollRecord record;
+    record.number = 3;
+    record.kind = RollKind::ThreeD6;
+    record.results = {{IDC_3D6_RESULT, "11"}};
+    EXPECT_EQ(RollChatLine(record), RollSummary(record));
+    record.dice = {DrawnDie::Of(DicePurpose::ThreeD6, DieKind::D6, 2),
+                   DrawnDie::Of(DicePurpose::ThreeD6, DieKind::D6, 4),
+                   DrawnDie::Of(DicePurpose::ThreeD6, DieKind::D6, 5)};
+    EXPECT_EQ(RollChatLine(record), "#3 3d6: 11 (dice: 3d6 2 4 5)");
 }
 
 TEST(RollRecordTime, IsWrittenWithTheDateAndTheSecond) {

@@ -5,6 +5,14 @@
 
 #include <algorithm>
 
+namespace {
+
+// The characters of the dice a cell shows: about what the column shows at the start. Each
+// character is shaped anew at every paint, and a roll repaints every row in view.
+constexpr std::size_t kDiceShown = 40;
+
+}  // namespace
+
 SessionLogModel::SessionLogModel(RollLog& log, QObject* parent)
     : QAbstractTableModel(parent), m_log(&log), m_rows(static_cast<int>(log.Size())) {
     m_log->AddObserver(this);
@@ -49,17 +57,30 @@ int SessionLogModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant SessionLogModel::data(const QModelIndex& index, int role) const {
-    if (role != Qt::DisplayRole && role != Qt::ToolTipRole) {
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole && role != Qt::AccessibleTextRole) {
         return {};
     }
     const RollRecord* record = RecordAt(index);
     if (record == nullptr) {
         return {};
     }
-    if (role == Qt::ToolTipRole) {
-        return ToQString(RollSummary(*record));
+    const auto column = static_cast<std::size_t>(index.column());
+    if (column == LogDice) {
+        // A roll of many dice is a line of hundreds of characters, which painting would lay out
+        // whole at every roll to cut it to the column: the cell shows the start of it, and gives
+        // the whole to the tooltip and to screen readers.
+        return ToQString(role == Qt::DisplayRole ? RollDiceText(record->dice, kDiceShown)
+                                                 : RollDiceText(record->dice));
     }
-    return ToQString(LogCell(*record, static_cast<std::size_t>(index.column())));
+    if (role == Qt::AccessibleTextRole) {
+        return {};  // the cell's text
+    }
+    if (role == Qt::ToolTipRole) {
+        // A cell that may be too long for its column gives its whole text; the others the roll.
+        const bool elided = column == LogSettings || column == LogLocation;
+        return ToQString(elided ? LogCell(*record, column) : RollSummary(*record));
+    }
+    return ToQString(LogCell(*record, column));
 }
 
 QVariant SessionLogModel::headerData(int section, Qt::Orientation orientation, int role) const {

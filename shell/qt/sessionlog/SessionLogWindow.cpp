@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -25,6 +26,7 @@
 #include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -44,6 +46,8 @@ namespace {
 const QString kTitle = QStringLiteral("Tarvex Session Log");
 const QString kSaveTitle = QStringLiteral("Save Session Log");
 const QString kOpenTitle = QStringLiteral("Open Session");
+// Ctrl+C's neighbour; the frame's keyboard table has no Ctrl+Shift+C to take it first.
+const QKeySequence kCopyMarkdownKey(Qt::CTRL | Qt::SHIFT | Qt::Key_C);
 
 class DesktopPrompts final : public SessionLogPrompts {
 public:
@@ -144,11 +148,15 @@ SessionLogWindow::SessionLogWindow(RollLog& log, QWidget* parent)
       m_model(new SessionLogModel(log, this)),
       m_explosionRows(new ExplosionRowsModel(*m_model, this)),
       m_table(new LogTable(this)),
+      m_diceTitle(new QLabel(this)),
+      m_diceRuns(new QStandardItemModel(this)),
+      m_dice(new QListView(this)),
       m_explosionTitle(new QLabel(this)),
       m_explosion(new QListView(this)),
       m_seed(new QLabel(this)),
       m_dropped(new QLabel(this)),
       m_copyLast(new QPushButton(QStringLiteral("Copy Last Roll"), this)),
+      m_copyMarkdown(new QPushButton(QStringLiteral("Copy as Markdown"), this)),
       m_saveAs(new QPushButton(QStringLiteral("Save As\u2026"), this)),
       m_clear(new QPushButton(QStringLiteral("Clear"), this)),
       m_openSession(new QPushButton(QStringLiteral("Open Session\u2026"), this)),
@@ -157,11 +165,14 @@ SessionLogWindow::SessionLogWindow(RollLog& log, QWidget* parent)
     setObjectName(QStringLiteral("SessionLogWindow"));
     setWindowTitle(kTitle);
     m_table->setObjectName(QStringLiteral("SessionLogTable"));
+    m_diceTitle->setObjectName(QStringLiteral("SessionLogDiceTitle"));
+    m_dice->setObjectName(QStringLiteral("SessionLogDice"));
     m_explosionTitle->setObjectName(QStringLiteral("SessionLogExplosionTitle"));
     m_explosion->setObjectName(QStringLiteral("SessionLogExplosion"));
     m_seed->setObjectName(QStringLiteral("SessionLogSeed"));
     m_dropped->setObjectName(QStringLiteral("SessionLogDropped"));
     m_copyLast->setObjectName(QStringLiteral("SessionLogCopyLast"));
+    m_copyMarkdown->setObjectName(QStringLiteral("SessionLogCopyMarkdown"));
     m_saveAs->setObjectName(QStringLiteral("SessionLogSaveAs"));
     m_clear->setObjectName(QStringLiteral("SessionLogClear"));
     m_openSession->setObjectName(QStringLiteral("SessionLogOpenSession"));
@@ -180,20 +191,11 @@ SessionLogWindow::SessionLogWindow(RollLog& log, QWidget* parent)
     m_table->verticalHeader()->hide();
     m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
-    // Widths by the header and a typical roll, not by every row: measuring ten thousand rows
-    // at each new roll would make a long session slow.
     QHeaderView& header = *m_table->horizontalHeader();
     header.setStretchLastSection(false);
     header.setSectionResizeMode(QHeaderView::Interactive);
     header.setHighlightSections(false);
-    const QFontMetrics metrics = m_table->fontMetrics();
-    for (std::size_t column = 0; column < kShownLogColumns; ++column) {
-        const int headerWidth = metrics.horizontalAdvance(
-            m_model->headerData(static_cast<int>(column), Qt::Horizontal).toString());
-        const int typical = metrics.horizontalAdvance(ToQString(LogTypicalText(column)));
-        header.resizeSection(static_cast<int>(column),
-                             std::max(headerWidth, typical) + 3 * metrics.averageCharWidth());
-    }
+    SizeColumns();
     m_table->setAccessibleName(QStringLiteral("Session log"));
 
     m_explosion->setModel(m_explosionRows);
@@ -201,6 +203,14 @@ SessionLogWindow::SessionLogWindow(RollLog& log, QWidget* parent)
     m_explosion->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_explosion->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_explosionTitle->setBuddy(m_explosion);
+    // Runs in a list of a few rows' height, like the explosion's: a new roll's dice change its
+    // rows, never the window's layout, which would paint the whole table again at every roll.
+    m_dice->setModel(m_diceRuns);
+    m_dice->setUniformItemSizes(true);
+    m_dice->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_dice->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_dice->setFixedHeight(m_dice->fontMetrics().height() * 4 + 2 * m_dice->frameWidth() + 8);
+    m_diceTitle->setBuddy(m_dice);
 
     // Selectable text: the seed is what a replay needs.
     m_seed->setText(QStringLiteral("Seed the dice started from: %1").arg(log.StartSeed()));
@@ -208,6 +218,7 @@ SessionLogWindow::SessionLogWindow(RollLog& log, QWidget* parent)
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_copyLast);
+    buttons->addWidget(m_copyMarkdown);
     buttons->addWidget(m_saveAs);
     buttons->addWidget(m_openSession);
     buttons->addStretch();
@@ -216,6 +227,8 @@ SessionLogWindow::SessionLogWindow(RollLog& log, QWidget* parent)
     layout->addWidget(m_seed);
     layout->addWidget(m_dropped);
     layout->addWidget(m_table, 3);
+    layout->addWidget(m_diceTitle);
+    layout->addWidget(m_dice);
     layout->addWidget(m_explosionTitle);
     layout->addWidget(m_explosion, 1);
     layout->addLayout(buttons);
@@ -225,6 +238,14 @@ SessionLogWindow::SessionLogWindow(RollLog& log, QWidget* parent)
     copy->setShortcutContext(Qt::WindowShortcut);
     addAction(copy);
     connect(copy, &QAction::triggered, this, &SessionLogWindow::CopySelection);
+    auto* markdown = new QAction(m_copyMarkdown->text(), this);
+    markdown->setShortcut(kCopyMarkdownKey);
+    markdown->setShortcutContext(Qt::WindowShortcut);
+    addAction(markdown);
+    connect(markdown, &QAction::triggered, this, &SessionLogWindow::CopyMarkdown);
+    connect(m_copyMarkdown, &QPushButton::clicked, this, &SessionLogWindow::CopyMarkdown);
+    m_copyMarkdown->setToolTip(QStringLiteral("Copy as Markdown (%1)")
+                                   .arg(kCopyMarkdownKey.toString(QKeySequence::NativeText)));
     connect(m_copyLast, &QPushButton::clicked, this, &SessionLogWindow::CopyLastRoll);
     connect(m_saveAs, &QPushButton::clicked, this, &SessionLogWindow::SaveAs);
     connect(m_clear, &QPushButton::clicked, this, &SessionLogWindow::ClearAfterAsking);
@@ -236,6 +257,7 @@ SessionLogWindow::SessionLogWindow(RollLog& log, QWidget* parent)
     connect(m_openWatch, &QTimer::timeout, this, &SessionLogWindow::OpenFinished);
 
     connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] {
+        WidenNumbers();
         m_table->scrollToBottom();
         RollsChanged();
     });
@@ -275,6 +297,57 @@ SessionLogWindow::SessionLogWindow(std::unique_ptr<RollLog> earlier, const QStri
 
 SessionLogWindow::~SessionLogWindow() = default;
 
+int SessionLogWindow::CellWidth(const QString& text) const {
+    const QFontMetrics metrics = m_table->fontMetrics();
+    return metrics.horizontalAdvance(text) + 3 * metrics.averageCharWidth();
+}
+
+QString SessionLogWindow::LargestNumber() const {
+    const RollLog* log = m_model->Log();
+    // As wide as the widest number of as many digits.
+    const std::uint64_t largest =
+        log != nullptr && log->NextNumber() > 1 ? log->NextNumber() - 1 : 0;
+    return QString(QString::number(largest).size(), u'0');
+}
+
+void SessionLogWindow::SizeColumns() {
+    // Widths by the header and a typical roll, not by every row: measuring ten thousand rows
+    // at each new roll would make a long session slow. The numbers are as wide as the largest.
+    QHeaderView& header = *m_table->horizontalHeader();
+    for (std::size_t column = 0; column < kShownLogColumns; ++column) {
+        const QString headerText =
+            m_model->headerData(static_cast<int>(column), Qt::Horizontal).toString();
+        int width = std::max(CellWidth(headerText), CellWidth(ToQString(LogTypicalText(column))));
+        if (column == LogNumber) {
+            width = std::max(width, CellWidth(LargestNumber()));
+        }
+        header.resizeSection(static_cast<int>(column), width);
+    }
+    m_numberDigits = LargestNumber().size();
+}
+
+void SessionLogWindow::WidenNumbers() {
+    // Only when the number gains a digit: once in ten times as many rolls.
+    const QString largest = LargestNumber();
+    if (largest.size() <= m_numberDigits) {
+        return;
+    }
+    m_numberDigits = largest.size();
+    const int width = CellWidth(largest);
+    if (m_table->columnWidth(LogNumber) < width) {
+        m_table->horizontalHeader()->resizeSection(LogNumber, width);
+    }
+}
+
+void SessionLogWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // The widths were measured in the font the window had; a window given to the frame, or a
+    // desktop that changes its font, may show it in another.
+    if (event->type() == QEvent::FontChange) {
+        SizeColumns();
+    }
+}
+
 void SessionLogWindow::SetPrompts(SessionLogPrompts* prompts) {
     m_prompts = prompts;
 }
@@ -288,6 +361,7 @@ void SessionLogWindow::RollsChanged() {
     const RollLog* log = m_model->Log();
     const bool any = log != nullptr && !log->Empty();
     m_copyLast->setEnabled(any);
+    m_copyMarkdown->setEnabled(any);
     m_saveAs->setEnabled(any && !Saving());
     m_clear->setEnabled(any && !ReadOnly());
     m_openSession->setEnabled(!OpeningSession());
@@ -327,28 +401,60 @@ void SessionLogWindow::ShowExplosion() {
         m_explosionTitle->setText(title);
         m_explosion->setAccessibleName(title);
     }
+    QString dice;
+    if (roll == nullptr) {
+        dice = QStringLiteral("Dice: no roll yet.");
+    } else if (roll->dice.empty()) {
+        dice = QStringLiteral("Roll #%1 drew no dice.").arg(roll->number);
+    } else {
+        dice = QStringLiteral("Dice of roll #%1, in the order drawn:").arg(roll->number);
+    }
+    const std::uint64_t number = roll != nullptr ? roll->number : 0;
+    if (dice == m_diceTitle->text() && number == m_diceRoll) {
+        return;
+    }
+    m_diceRoll = number;
+    m_diceTitle->setText(dice);
+    m_dice->setAccessibleName(dice);
+    m_diceRuns->clear();
+    if (roll != nullptr) {
+        for (const DiceRun& run : DiceRuns(roll->dice)) {
+            auto* item = new QStandardItem(ToQString(DiceRunText(run)));
+            item->setToolTip(item->text());
+            item->setEditable(false);
+            m_diceRuns->appendRow(item);
+        }
+    }
 }
 
-void SessionLogWindow::CopySelection() {
-    // Each selected roll once, in the order of the log, also when only its explosion rows are
-    // selected.
+std::vector<const RollRecord*> SessionLogWindow::SelectedRolls() const {
+    // Each selected roll once, in the order of the log.
     std::set<std::uint64_t> numbers;
     for (const QModelIndex& index : m_table->selectionModel()->selectedIndexes()) {
         if (const RollRecord* record = m_model->RecordAt(index)) {
             numbers.insert(record->number);
         }
     }
+    std::vector<const RollRecord*> records;
     const RollLog* log = m_model->Log();
     if (numbers.empty() || log == nullptr) {
-        return;
+        return records;
     }
-    std::vector<const RollRecord*> records;
     for (const RollRecord& record : log->Records()) {
         if (numbers.contains(record.number)) {
             records.push_back(&record);
         }
     }
-    QApplication::clipboard()->setText(QString::fromStdString(LogTsv(records)));
+    return records;
+}
+
+void SessionLogWindow::CopySelection() {
+    const std::vector<const RollRecord*> records = SelectedRolls();
+    if (records.empty()) {
+        return;
+    }
+    QApplication::clipboard()->setText(
+        QString::fromStdString(LogTsv(records, m_model->Log()->StartSeed())));
 }
 
 void SessionLogWindow::CopyLastRoll() {
@@ -356,7 +462,20 @@ void SessionLogWindow::CopyLastRoll() {
     if (log == nullptr || log->Empty()) {
         return;
     }
-    QApplication::clipboard()->setText(ToQString(RollSummary(log->Records().back())));
+    QApplication::clipboard()->setText(ToQString(RollChatLine(log->Records().back())));
+}
+
+void SessionLogWindow::CopyMarkdown() {
+    const RollLog* log = m_model->Log();
+    if (log == nullptr || log->Empty()) {
+        return;
+    }
+    std::vector<const RollRecord*> records = SelectedRolls();
+    if (records.empty()) {
+        records.push_back(&log->Records().back());
+    }
+    QApplication::clipboard()->setText(
+        QString::fromStdString(LogMarkdown(records, log->StartSeed())));
 }
 
 struct SessionLogWindow::SaveJob {

@@ -5,15 +5,19 @@
 #include <QWidget>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 class ExplosionRowsModel;
 class QLabel;
 class QListView;
 class QPushButton;
+class QStandardItemModel;
 class QTableView;
 class QTimer;
 class RollLog;
+struct RollRecord;
 class SessionLogModel;
 class ViewMenu;
 
@@ -42,6 +46,8 @@ public:
 // As..." writes the whole log as CSV, "Clear" empties it after asking. A new roll moves neither
 // the current cell nor the focus: its summary is spoken as it is made, never again by the log.
 // "Open Session..." shows a session kept earlier (SessionJournal.h) in a window of its own.
+// Below the table the current roll's dice (of the newest while no roll is current), run by run;
+// "Copy as Markdown" (Ctrl+Shift+C) copies the selected rolls, or else the newest, as Markdown.
 class SessionLogWindow final : public QWidget {
 public:
     explicit SessionLogWindow(RollLog& log, QWidget* parent = nullptr);
@@ -62,7 +68,11 @@ public:
     ExplosionRowsModel& ExplosionModel() const { return *m_explosionRows; }
 
     void CopySelection();
+    // The newest roll's chat line: its summary and its dice.
     void CopyLastRoll();
+    // The selected rolls as a Markdown table, one roll (or the newest while none is selected) as
+    // a line.
+    void CopyMarkdown();
     // Asks for a file, then saves to it. What is no file (a folder, a named pipe, a device, a
     // socket) is refused before the question whether to replace it, and the dialog asks again.
     void SaveAs();
@@ -89,7 +99,17 @@ private:
     struct SaveJob;
     struct OpenJob;
 
+    void changeEvent(QEvent* event) override;
+
     SessionLogPrompts& Prompts();
+    std::vector<const RollRecord*> SelectedRolls() const;
+    // The columns' widths in the table's font.
+    int CellWidth(const QString& text) const;
+    // Zeros, as many as the largest number of the log has digits.
+    QString LargestNumber() const;
+    void SizeColumns();
+    // "#" widened as the numbers gain a digit.
+    void WidenNumbers();
     void RollsChanged();
     void ShowSaveFailure(const QString& fileName, const QString& reason);
     void SaveFinished();
@@ -100,11 +120,16 @@ private:
     SessionLogModel* m_model;
     ExplosionRowsModel* m_explosionRows;
     QTableView* m_table;
+    QLabel* m_diceTitle;
+    QStandardItemModel* m_diceRuns;
+    QListView* m_dice;
+    std::uint64_t m_diceRoll = 0;  // whose dice the list shows
     QLabel* m_explosionTitle;
     QListView* m_explosion;
     QLabel* m_seed;
     QLabel* m_dropped;
     QPushButton* m_copyLast;
+    QPushButton* m_copyMarkdown;
     QPushButton* m_saveAs;
     QPushButton* m_clear;
     QPushButton* m_openSession;
@@ -116,6 +141,7 @@ private:
     QPointer<SessionLogWindow> m_opened;
     // An earlier session's own log; gone before the model, which forgets it.
     std::unique_ptr<RollLog> m_earlier;
+    qsizetype m_numberDigits = 0;  // of the largest number when "#" was last measured
 };
 
 // The View menu's "Session Log": opens the window beside the frame, or raises it.
