@@ -282,7 +282,7 @@ TEST(TargetVerdict, TheExportsCarryItOnlyForTheRollsJudged) {
         EXPECT_EQ((*csv)[r + 1][LogTarget], cells[r][0]) << r;
         EXPECT_EQ((*csv)[r + 1][LogVerdict], cells[r][1]) << r;
     }
-    const std::string tsv = LogTsv(all);
+    const std::string tsv = LogTsv(all, log.StartSeed());
     EXPECT_NE(tsv.find("\t2\tMiss\t"), std::string::npos) << tsv;
     EXPECT_NE(tsv.find("\t-2\tHit\t"), std::string::npos) << tsv;
 
