@@ -15,8 +15,8 @@
 #include "shell/qt/ScreenReader.h"
 #include "shell/qt/Settings.h"
 #include "shell/qt/ViewMenu.h"
-#include "shell/qt/sessionlog/SessionKeeper.h"
 #include "shell/qt/attacks/QtHand.h"
+#include "shell/qt/sessionlog/SessionKeeper.h"
 #include "shell/qt/sound/SoundPlayer.h"
 #include "shell/qt/speech/SpeechBackend.h"
 #include "shell/qt/speech/SpokenResults.h"
@@ -143,6 +143,9 @@ CForm& QtFrontEnd::CreateFrameWindow(CMainFrame& frame, const CREATESTRUCT& cs, 
     RollLog& rolls = frame.App().Rolls();
     m_speech = std::make_unique<SpokenResults>(
         m_speechLoader ? m_speechLoader : SpokenResults::ModuleLoader(), m_speechBounds);
+    if (!m_settingsFile.isEmpty()) {
+        m_settings = std::make_unique<Settings>(m_settingsFile);
+    }
     // The session's journal, kept while "Keep Session Logs" is on. A disk that takes nothing is
     // told once, beside the frame, and never stops the session.
     m_sessions = std::make_unique<SessionKeeper>(rolls, [this](const QString& text) {
@@ -157,9 +160,9 @@ CForm& QtFrontEnd::CreateFrameWindow(CMainFrame& frame, const CREATESTRUCT& cs, 
         box->show();
     });
     m_hand = std::make_unique<QtHand>(*m_form, frame);
-    m_viewMenu =
-        std::make_unique<ViewMenu>(ViewSheet{*window, view, *m_form, window->SheetChanged(), &rolls,
-                                             &recorder, m_speech.get(), &recorder.Target(), m_settings.get(), m_sessions.get(), m_hand.get(), &recorder});
+    m_viewMenu = std::make_unique<ViewMenu>(
+        ViewSheet{*window, view, *m_form, window->SheetChanged(), &rolls, &recorder, m_speech.get(),
+                  &recorder.Target(), m_settings.get(), m_sessions.get(), m_hand.get(), &recorder});
     m_window->FitForm(m_form->PixelSize());
     m_notes = std::make_unique<ScreenReaderNotes>(*window, m_form->Widget(IDC_KB_OPTIONS));
     m_notes->Update(view);
