@@ -20,13 +20,11 @@
 #include <QSpinBox>
 #include <QTest>
 
-#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <system_error>
 
 namespace {
 
@@ -84,25 +82,10 @@ std::string ReadAll(const fs::path& path) {
 
 class AttacksWindowTest : public WindowFixture {
 protected:
-    AttacksWindowTest() {
-        const char* tmp = std::getenv("TMPDIR");
-        m_home = fs::path(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") /
-                 ("tarvex-attacks-window-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_home);
+    // The attacks file lies beside the settings file, in the configuration home the fixture
+    // gives each test; a test may write it before SetUp.
+    AttacksWindowTest() : m_home(m_config.path().toStdString()) {
         fs::create_directories(m_home / "tarvex");
-        const char* before = std::getenv("XDG_CONFIG_HOME");
-        m_before = before != nullptr ? std::optional<std::string>(before) : std::nullopt;
-        ::setenv("XDG_CONFIG_HOME", m_home.c_str(), 1);
-    }
-    ~AttacksWindowTest() override {
-        if (m_before) {
-            ::setenv("XDG_CONFIG_HOME", m_before->c_str(), 1);
-        } else {
-            ::unsetenv("XDG_CONFIG_HOME");
-        }
-        std::error_code ignored;
-        fs::remove_all(m_home, ignored);
     }
 
     fs::path File() const { return m_home / "tarvex" / "attacks.json"; }
@@ -137,7 +120,6 @@ protected:
 
     ScriptedPrompts prompts;
     fs::path m_home;
-    std::optional<std::string> m_before;
 };
 
 Attack Knife() {
