@@ -64,9 +64,7 @@ struct DcvChance {
     std::string Text() const;
     // Whether this to-hit roll hits a target of DCV `target`: a natural 3 always, a natural 18
     // never, else a DCV hit at least the target's.
-    bool Hits(std::int32_t target) const {
-        return VerdictOf({kind, dcv}, target) == Verdict::Hit;
-    }
+    bool Hits(std::int32_t target) const { return VerdictOf({kind, dcv}, target) == Verdict::Hit; }
 };
 
 // One hex of the explosion table: the Body and Stun left there on average, an attack whose table

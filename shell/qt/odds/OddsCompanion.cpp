@@ -86,12 +86,11 @@ public:
         window.installEventFilter(this);
         // The box is the program's target: it shows it, and the user's DCV there sets it.
         if (sheet.target != nullptr) {
-            m_target = std::make_unique<TargetListener>(
-                *sheet.target,
-                [this](std::optional<std::int32_t> dcv) {
-                    m_window.ShowTarget(dcv);
-                    Later();
-                });
+            m_target = std::make_unique<TargetListener>(*sheet.target,
+                                                        [this](std::optional<std::int32_t> dcv) {
+                                                            m_window.ShowTarget(dcv);
+                                                            Later();
+                                                        });
             window.ShowTarget(sheet.target->Dcv());
             window.OnTargetChosen([this](int dcv) {
                 if (TargetSetting* setting = m_target->Setting()) {
