@@ -1,6 +1,7 @@
 // The Odds window after a few commands: its charts and their tables say what the engine says.
 #include "tests/gui/WindowFixture.h"
 
+#include "log/Target.h"
 #include "rules/Odds.h"
 #include "sheet/Resource.h"
 #include "shell/qt/FrameWindow.h"
@@ -57,6 +58,16 @@ protected:
         QWidget* odds = m_frontEnd->GetViewMenu()->Companion("odds");
         ASSERT_NE(odds, nullptr);
         EXPECT_TRUE(QTest::qWaitFor([odds] { return !odds->property(kRefreshPending).toBool(); }));
+    }
+
+    // The program's target, set as the View menu's dialog sets it: the box shows it, and the
+    // page is made against it.
+    void SetTarget(QWidget& odds, int dcv) {
+        TargetSetting* target = m_frontEnd->GetViewMenu()->Sheet().target;
+        ASSERT_NE(target, nullptr);
+        ASSERT_TRUE(target->Set(dcv));
+        Settle();
+        EXPECT_EQ(Part<QSpinBox>(odds, QStringLiteral("odds_dcv"))->value(), dcv);
     }
 
     template <class T>
@@ -300,6 +311,7 @@ TEST_F(OddsWindowFixture, EffectRollAndExplosion) {
     EXPECT_EQ(Part<QGroupBox>(*odds, QStringLiteral("odds_effect"))->title(),
               QStringLiteral("Entangle"));
 
+    SetTarget(*odds, 3);
     Both(Click(IDC_EXPLOSION));
     Settle();
     for (const char* name : {"odds_body", "odds_stun", "odds_pen_stun", "odds_knockback"}) {
@@ -316,7 +328,7 @@ TEST_F(OddsWindowFixture, EffectRollAndExplosion) {
 }
 
 // The new odds of a few named sheets, in the window as the engine gives them against the
-// target's DCV of the box: the per-attack distributions (a miss counted as 0) beside those on a
+// program's target: the per-attack distributions (a miss counted as 0) beside those on a
 // hit, an explosion's hexes, and the locations a hit-location option can give.
 struct NamedSheet {
     const char* name;
@@ -428,8 +440,7 @@ TEST_P(OddsOfNamedSheets, TheWindowShowsTheEnginesOdds) {
     }
     QWidget* odds = OpenOdds();
     ASSERT_NE(odds, nullptr);
-    Part<QSpinBox>(*odds, QStringLiteral("odds_dcv"))->setValue(c.target);
-    Settle();
+    SetTarget(*odds, c.target);
     if (c.roll) {
         Both(Key(Qt::Key_R, Qt::ControlModifier, 'R', keymod::Control));
         Settle();
@@ -1035,6 +1046,7 @@ TEST_F(OddsWindowFixture, ReadingAndTabOrderFollowThePage) {
     Both(Click(IDC_DIGIT_3));
     QWidget* odds = OpenOdds();
     ASSERT_NE(odds, nullptr);
+    SetTarget(*odds, 3);
     Both(Click(IDC_EXPLOSION));
     Settle();
     auto* hexes = Part<QGroupBox>(*odds, QStringLiteral("odds_hexes"));
