@@ -148,17 +148,18 @@ CForm& QtFrontEnd::CreateFrameWindow(CMainFrame& frame, const CREATESTRUCT& cs, 
     }
     // The session's journal, kept while "Keep Session Logs" is on. A disk that takes nothing is
     // told once, beside the frame, and never stops the session.
-    m_sessions = std::make_unique<SessionKeeper>(rolls, [this](const QString& text) {
-        if (m_notes) {
-            m_notes->Announce(text);
-        }
-        auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Tarvex"), text,
-                                    QMessageBox::Ok, m_window.get());
-        box->setObjectName(QStringLiteral("SessionJournalOff"));
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->setWindowModality(Qt::NonModal);
-        box->show();
-    });
+    m_sessions =
+        std::make_unique<SessionKeeper>(rolls, m_settings.get(), [this](const QString& text) {
+            if (m_notes) {
+                m_notes->Announce(text);
+            }
+            auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Tarvex"), text,
+                                        QMessageBox::Ok, m_window.get());
+            box->setObjectName(QStringLiteral("SessionJournalOff"));
+            box->setAttribute(Qt::WA_DeleteOnClose);
+            box->setWindowModality(Qt::NonModal);
+            box->show();
+        });
     m_hand = std::make_unique<QtHand>(*m_form, frame);
     m_viewMenu = std::make_unique<ViewMenu>(
         ViewSheet{*window, view, *m_form, window->SheetChanged(), &rolls, &recorder, m_speech.get(),

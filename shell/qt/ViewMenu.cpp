@@ -49,7 +49,14 @@ constexpr std::array kRows{
                 },
                 [](ViewMenu& menu, QAction& item) {
                     if (SessionKeeper* sessions = menu.Sheet().sessions) {
-                        sessions->Bind(menu.Menu(), item);
+                        sessions->LoadWith(menu.Menu());
+                    }
+                    Settings* settings = menu.Sheet().settings;
+                    item.setChecked(settings != nullptr
+                                        ? settings->Get(remembered::kKeepSessionLogs)
+                                        : remembered::kKeepSessionLogs.fallback);
+                    if (settings != nullptr) {
+                        settings->Bind(remembered::kKeepSessionLogs, item);
                     }
                 }},
     ViewMenuRow{"ID_VIEW_ATTACKS", "Attacks", Qt::Key_F5, false, &OpenAttacksWindow, &BindAttacks},
