@@ -20,6 +20,7 @@
 #include "shell/qt/sound/SoundPlayer.h"
 #include "shell/qt/speech/SpeechBackend.h"
 #include "shell/qt/speech/SpokenResults.h"
+#include "shell/qt/target/TargetDialog.h"
 #include "shell/qt/target/TargetLine.h"
 #include "view/TarvexView.h"
 
@@ -171,6 +172,9 @@ CForm& QtFrontEnd::CreateFrameWindow(CMainFrame& frame, const CREATESTRUCT& cs, 
                                   [notes = m_notes.get(), &view] { notes->Update(view); });
     m_announcer = std::make_unique<RollAnnouncer>(rolls, *m_notes, *m_speech);
     m_targetLine = std::make_unique<TargetLine>(*window, recorder.Target(), rolls);
+    if (m_settings) {
+        RememberTarget(*m_settings, recorder.Target(), *window);
+    }
     m_speech->OnGivenUp([notes = m_notes.get()](const QString& why) {
         notes->Announce(QStringLiteral("Speak Results is off: ") + why);
     });
