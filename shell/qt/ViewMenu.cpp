@@ -59,7 +59,8 @@ constexpr std::array kRows{
                         settings->Bind(remembered::kKeepSessionLogs, item);
                     }
                 }},
-    ViewMenuRow{"ID_VIEW_ATTACKS", "Attacks", Qt::Key_F5, false, &OpenAttacksWindow, &BindAttacks},
+    ViewMenuRow{"ID_VIEW_ATTACKS", "Attacks", Qt::Key_F5, false, &OpenAttacksWindow, &BindAttacks,
+                "attacks"},
 };
 
 // Runs `seen` on each event of one object, before the object has it.

@@ -8,6 +8,7 @@
 #include "attacks/MemoryHand.h"
 #include "sheet/Resource.h"
 #include "shell/qt/FrameWindow.h"
+#include "shell/qt/Settings.h"
 #include "shell/qt/ViewMenu.h"
 #include "shell/qt/attacks/AttacksWindow.h"
 #include "view/TarvexView.h"
@@ -183,6 +184,33 @@ TEST_F(AttacksWindowTest, CtrlDigitsApplyTheChosenCharactersAttacksAndNeverReach
     ExpectSameAsTwin("after Ctrl+1");
     QTest::keyClick(Window().windowHandle(), Qt::Key_9, Qt::ControlModifier);  // none there
     ExpectSameAsTwin("after Ctrl+9");
+}
+
+// The chosen character and the window, open at the end of a run, are there in the next one:
+// Ctrl+1 applies the remembered character's first attack, whose name is kept, not its place.
+TEST_F(AttacksWindowTest, TheChosenCharacterAndTheOpenWindowAreRemembered) {
+    Attack punch;
+    punch.name = "Punch";
+    punch.dice = 7;
+    WriteFile(
+        AttacksFileText(std::vector<Character>{{"Thug", "", {punch}}, {"Boss", "", {Knife()}}}));
+    AttacksWindow& window = Open();
+    window.Characters().setCurrentRow(1);
+    ASSERT_EQ(Keeper().Chosen(), 1u);
+    // The characters change places in the file meanwhile.
+    WriteFile(
+        AttacksFileText(std::vector<Character>{{"Boss", "", {Knife()}}, {"Thug", "", {punch}}}));
+    QTRY_VERIFY(!m_frontEnd->GetSettings()->Busy());
+    Restart();
+    QTRY_VERIFY(m_frontEnd->GetSettings()->Loaded());
+    QTRY_VERIFY(m_frontEnd->GetViewMenu()->Companion("attacks") != nullptr);
+    QTRY_VERIFY(Keeper().Read());
+    EXPECT_EQ(Keeper().Chosen(), 0u);
+    Window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
+    QTest::keyClick(Window().windowHandle(), Qt::Key_1, Qt::ControlModifier);
+    ApplyOnTwin(Knife());
+    ExpectSameAsTwin("after Ctrl+1 in the next run");
 }
 
 TEST_F(AttacksWindowTest, EditsTheListsAndDeletesOnlyAfterAsking) {
