@@ -131,6 +131,9 @@ struct SheetOdds {
     std::vector<LocationChance> locations;
     // With a target given to OddsOf.
     std::optional<TargetOdds> target;
+    // With a target and a group of attackers (AddGroupHits): the chance of each number of hits.
+    int groupAttackers = 0;
+    std::optional<Distribution> groupHits;
 
     // "Nat 3" always hits and "Nat 18" always misses; otherwise a hit when the DCV hit is at
     // least `dcv`.
@@ -153,3 +156,7 @@ Distribution PerAttack(const Distribution& onHit, double hitWays, double toHitTo
 // distribution, its ways counted over toHitTotal^attackers (whole numbers while below 2^53: six
 // attackers against 216 sequences each).
 Distribution GroupHits(double hitWays, double toHitTotal, int attackers);
+
+// The group's hits of `attackers` rolls of the sheet against the odds' target, into `odds`;
+// nothing without a target or with no attackers.
+void AddGroupHits(SheetOdds& odds, int attackers);

@@ -162,9 +162,11 @@ CForm& QtFrontEnd::CreateFrameWindow(CMainFrame& frame, const CREATESTRUCT& cs, 
             box->show();
         });
     m_hand = std::make_unique<QtHand>(*m_form, frame);
+    m_groupSize = std::make_unique<GroupSize>();
     m_viewMenu = std::make_unique<ViewMenu>(
         ViewSheet{*window, view, *m_form, window->SheetChanged(), &rolls, &recorder, m_speech.get(),
-                  &recorder.Target(), m_settings.get(), m_sessions.get(), m_hand.get(), &recorder});
+                  &recorder.Target(), m_settings.get(), m_sessions.get(), m_hand.get(), &recorder,
+                  m_groupSize.get()});
     m_window->FitForm(m_form->PixelSize());
     m_notes = std::make_unique<ScreenReaderNotes>(*window, m_form->Widget(IDC_KB_OPTIONS));
     m_notes->Update(view);

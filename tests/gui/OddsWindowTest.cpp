@@ -557,6 +557,73 @@ INSTANTIATE_TEST_SUITE_P(
     RowName<NamedSheet>);
 // clang-format on
 
+// A group of attackers, its size from the Attacks window's box, against the program's target:
+// the chance of each number of hits as the engine gives it, and none without a target.
+struct GroupCase {
+    const char* name;
+    const char* digits;
+    bool explosion;
+    int target;
+    int attackers;
+};
+
+class GroupHitsOfSheets : public OddsWindowFixture,
+                          public ::testing::WithParamInterface<GroupCase> {};
+
+TEST_P(GroupHitsOfSheets, AreTheEnginesForTheAttackersBox) {
+    const GroupCase& c = GetParam();
+    PressDigits(c.digits, [this](int button) { Both(Click(button)); });
+    if (c.explosion) {
+        Both(Click(IDC_EXPLOSION));
+    }
+    QWidget* odds = OpenOdds();
+    ASSERT_NE(odds, nullptr);
+    const auto absent = [odds] {
+        auto* box = odds->findChild<QGroupBox*>(QStringLiteral("odds_group_hits"));
+        return box == nullptr || !box->isVisibleTo(odds);
+    };
+    QTest::keyClick(Window().windowHandle(), Qt::Key_F5);
+    QWidget* attacks = m_frontEnd->GetViewMenu()->Companion("attacks");
+    ASSERT_NE(attacks, nullptr);
+    auto* box = attacks->findChild<QSpinBox*>(QStringLiteral("AttackersBox"));
+    ASSERT_NE(box, nullptr);
+    box->setValue(c.attackers);
+    Settle();
+    EXPECT_TRUE(absent()) << "no target";
+
+    SetTarget(*odds, c.target);
+    const SheetOdds engine = OddsOf(View(), c.target);
+    ASSERT_TRUE(engine.target);
+    const Distribution hits = GroupHits(engine.target->hitWays, 216.0, c.attackers);
+    // Each attacker hits on its own: as many hits to expect as attackers times the chance.
+    EXPECT_NEAR(hits.Mean(), c.attackers * engine.target->hit, 1e-9);
+    ExpectSection(*odds, QStringLiteral("odds_group_hits"), hits, std::nullopt);
+    EXPECT_TRUE(Part<QLabel>(*odds, QStringLiteral("odds_group_hits_about"))
+                    ->text()
+                    .startsWith(QStringLiteral("A group of %1 attackers against DCV %2, each %3 % "
+                                               "to hit")
+                                    .arg(c.attackers)
+                                    .arg(c.target)
+                                    .arg(PercentText(engine.target->hit))));
+
+    // The target gone, the group's hits go too.
+    ASSERT_TRUE(m_frontEnd->GetViewMenu()->Sheet().target->Set(std::nullopt));
+    Settle();
+    EXPECT_TRUE(absent()) << "target cleared";
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Groups, GroupHitsOfSheets,
+    ::testing::Values(
+        GroupCase{.name = "SixThugsAgainstFive",   .digits = "4",  .explosion = false, .target = 5,   .attackers = 6},
+        GroupCase{.name = "OneAttacker",           .digits = "2",  .explosion = false, .target = 3,   .attackers = 1},
+        GroupCase{.name = "AnExplosionsGroup",     .digits = "10", .explosion = true,  .target = 7,   .attackers = 12},
+        GroupCase{.name = "NinetyNineOutOfReach",  .digits = "3",  .explosion = false, .target = 99,  .attackers = 99},
+        GroupCase{.name = "TenAgainstTheLowest",   .digits = "5",  .explosion = false, .target = -99, .attackers = 10}),
+    RowName<GroupCase>);
+// clang-format on
+
 // Without a target the page has no per-attack odds, and says what they need; with one, it has
 // them and says nothing of the kind.
 TEST_F(OddsWindowFixture, PerAttackOddsNeedATarget) {

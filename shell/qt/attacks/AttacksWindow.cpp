@@ -418,6 +418,12 @@ AttacksWindow::AttacksWindow(AttacksKeeper& keeper, QWidget* parent)
             m_onCharacters = now == m_characters;
         }
     });
+    // The box is the group's size for the Odds window while the window is there.
+    if (GroupSize* size = m_keeper.Menu().Sheet().groupSize) {
+        size->Set(m_attackers->value());
+        connect(m_attackers, &QSpinBox::valueChanged, this,
+                [size](int attackers) { size->Set(attackers); });
+    }
     m_keeper.SetChanged([this] { Refresh(); });
     m_status->setText(QStringLiteral("Reading the attacks..."));
     m_keeper.WhenRead({});
