@@ -7,6 +7,43 @@
 
 #include <vector>
 
+#include <algorithm>
+#include <utility>
+
+GroupSize::~GroupSize() {
+    for (auto& [id, listener] : std::exchange(m_listeners, {})) {
+        if (listener.gone) {
+            listener.gone();
+        }
+    }
+}
+
+bool GroupSize::Set(int attackers) {
+    if (attackers < kMinGroupAttackers || attackers > kMaxGroupAttackers) {
+        return false;
+    }
+    if (m_attackers != attackers) {
+        m_attackers = attackers;
+        // A copy: a listener may forget itself while told.
+        const auto listeners = m_listeners;
+        for (const auto& [id, listener] : listeners) {
+            if (listener.changed) {
+                listener.changed();
+            }
+        }
+    }
+    return true;
+}
+
+int GroupSize::Listen(Listener listener) {
+    m_listeners.emplace_back(m_next, std::move(listener));
+    return m_next++;
+}
+
+void GroupSize::Forget(int listener) {
+    std::erase_if(m_listeners, [listener](const auto& entry) { return entry.first == listener; });
+}
+
 GroupSummary RollGroup(int attackers, SheetHand& hand, RollRecorder& recorder, const RollLog& log) {
     if (attackers < kMinGroupAttackers || attackers > kMaxGroupAttackers) {
         return {};

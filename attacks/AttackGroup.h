@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 class RollLog;
 class RollRecorder;
@@ -12,6 +14,34 @@ class SheetHand;
 
 inline constexpr int kMinGroupAttackers = 1;
 inline constexpr int kMaxGroupAttackers = 99;
+
+// How many attackers the next group has, for whoever shows the group's odds: none until one is
+// chosen (the window's Attacks box). Tells its listeners of each change.
+class GroupSize {
+public:
+    GroupSize() = default;
+    GroupSize(const GroupSize&) = delete;
+    GroupSize& operator=(const GroupSize&) = delete;
+    ~GroupSize();
+
+    std::optional<int> Attackers() const { return m_attackers; }
+    // Refused outside kMinGroupAttackers..kMaxGroupAttackers: false, and nothing changes.
+    bool Set(int attackers);
+
+    // Told of every change until removed, or `gone` as the size goes first.
+    struct Listener {
+        std::function<void()> changed;
+        std::function<void()> gone;
+    };
+    // A number to remove the listener by.
+    int Listen(Listener listener);
+    void Forget(int listener);
+
+private:
+    std::optional<int> m_attackers;
+    std::vector<std::pair<int, Listener>> m_listeners;
+    int m_next = 1;
+};
 
 struct GroupSummary {
     std::uint64_t first = 0;  // the number of the group's first record; 0: no group

@@ -118,7 +118,7 @@ public:
         m_folder = folder;
         std::filesystem::create_directory(m_folder / "tarvex");
         std::ofstream(m_folder / "tarvex" / "tarvex.conf")
-            << "[companions]\nodds\\open=false\nsession-log\\open=false\n"
+            << "[companions]\nodds\\open=false\nsession-log\\open=false\nattacks\\open=false\n"
                "[speech]\nspeakResults=false\n";
         setenv("XDG_CONFIG_HOME", m_folder.c_str(), 1);
     }

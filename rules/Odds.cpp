@@ -513,3 +513,12 @@ SheetOdds OddsOf(const CTarvexView& view, std::optional<std::int32_t> target) {
     }
     return odds;
 }
+
+void AddGroupHits(SheetOdds& odds, int attackers) {
+    if (!odds.target || attackers <= 0) {
+        return;
+    }
+    constexpr double kToHitSequences = 216.0;
+    odds.groupAttackers = attackers;
+    odds.groupHits = GroupHits(odds.target->hitWays, kToHitSequences, attackers);
+}

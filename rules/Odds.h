@@ -64,9 +64,7 @@ struct DcvChance {
     std::string Text() const;
     // Whether this to-hit roll hits a target of DCV `target`: a natural 3 always, a natural 18
     // never, else a DCV hit at least the target's.
-    bool Hits(std::int32_t target) const {
-        return VerdictOf({kind, dcv}, target) == Verdict::Hit;
-    }
+    bool Hits(std::int32_t target) const { return VerdictOf({kind, dcv}, target) == Verdict::Hit; }
 };
 
 // One hex of the explosion table: the Body and Stun left there on average, an attack whose table
@@ -133,6 +131,9 @@ struct SheetOdds {
     std::vector<LocationChance> locations;
     // With a target given to OddsOf.
     std::optional<TargetOdds> target;
+    // With a target and a group of attackers (AddGroupHits): the chance of each number of hits.
+    int groupAttackers = 0;
+    std::optional<Distribution> groupHits;
 
     // "Nat 3" always hits and "Nat 18" always misses; otherwise a hit when the DCV hit is at
     // least `dcv`.
@@ -155,3 +156,7 @@ Distribution PerAttack(const Distribution& onHit, double hitWays, double toHitTo
 // distribution, its ways counted over toHitTotal^attackers (whole numbers while below 2^53: six
 // attackers against 216 sequences each).
 Distribution GroupHits(double hitWays, double toHitTotal, int attackers);
+
+// The group's hits of `attackers` rolls of the sheet against the odds' target, into `odds`;
+// nothing without a target or with no attackers.
+void AddGroupHits(SheetOdds& odds, int attackers);

@@ -8,7 +8,8 @@ set -u
 
 dir="${TMPDIR:-/tmp}/tarvex-a11y"
 env_file="$dir/session.env"
-display_number=94
+# The first display number tried; TARVEX_TEST_DISPLAY, as the Orca test takes it, picks another.
+display_number="${TARVEX_TEST_DISPLAY:-94}"
 
 say() { echo "a11y-session: $*"; }
 

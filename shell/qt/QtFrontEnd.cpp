@@ -15,11 +15,12 @@
 #include "shell/qt/ScreenReader.h"
 #include "shell/qt/Settings.h"
 #include "shell/qt/ViewMenu.h"
-#include "shell/qt/sessionlog/SessionKeeper.h"
 #include "shell/qt/attacks/QtHand.h"
+#include "shell/qt/sessionlog/SessionKeeper.h"
 #include "shell/qt/sound/SoundPlayer.h"
 #include "shell/qt/speech/SpeechBackend.h"
 #include "shell/qt/speech/SpokenResults.h"
+#include "shell/qt/target/TargetDialog.h"
 #include "shell/qt/target/TargetLine.h"
 #include "view/TarvexView.h"
 
@@ -143,23 +144,29 @@ CForm& QtFrontEnd::CreateFrameWindow(CMainFrame& frame, const CREATESTRUCT& cs, 
     RollLog& rolls = frame.App().Rolls();
     m_speech = std::make_unique<SpokenResults>(
         m_speechLoader ? m_speechLoader : SpokenResults::ModuleLoader(), m_speechBounds);
+    if (!m_settingsFile.isEmpty()) {
+        m_settings = std::make_unique<Settings>(m_settingsFile);
+    }
     // The session's journal, kept while "Keep Session Logs" is on. A disk that takes nothing is
     // told once, beside the frame, and never stops the session.
-    m_sessions = std::make_unique<SessionKeeper>(rolls, [this](const QString& text) {
-        if (m_notes) {
-            m_notes->Announce(text);
-        }
-        auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Tarvex"), text,
-                                    QMessageBox::Ok, m_window.get());
-        box->setObjectName(QStringLiteral("SessionJournalOff"));
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->setWindowModality(Qt::NonModal);
-        box->show();
-    });
+    m_sessions =
+        std::make_unique<SessionKeeper>(rolls, m_settings.get(), [this](const QString& text) {
+            if (m_notes) {
+                m_notes->Announce(text);
+            }
+            auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Tarvex"), text,
+                                        QMessageBox::Ok, m_window.get());
+            box->setObjectName(QStringLiteral("SessionJournalOff"));
+            box->setAttribute(Qt::WA_DeleteOnClose);
+            box->setWindowModality(Qt::NonModal);
+            box->show();
+        });
     m_hand = std::make_unique<QtHand>(*m_form, frame);
-    m_viewMenu =
-        std::make_unique<ViewMenu>(ViewSheet{*window, view, *m_form, window->SheetChanged(), &rolls,
-                                             &recorder, m_speech.get(), &recorder.Target(), m_settings.get(), m_sessions.get(), m_hand.get(), &recorder});
+    m_groupSize = std::make_unique<GroupSize>();
+    m_viewMenu = std::make_unique<ViewMenu>(
+        ViewSheet{*window, view, *m_form, window->SheetChanged(), &rolls, &recorder, m_speech.get(),
+                  &recorder.Target(), m_settings.get(), m_sessions.get(), m_hand.get(), &recorder,
+                  m_groupSize.get()});
     m_window->FitForm(m_form->PixelSize());
     m_notes = std::make_unique<ScreenReaderNotes>(*window, m_form->Widget(IDC_KB_OPTIONS));
     m_notes->Update(view);
@@ -167,6 +174,9 @@ CForm& QtFrontEnd::CreateFrameWindow(CMainFrame& frame, const CREATESTRUCT& cs, 
                                   [notes = m_notes.get(), &view] { notes->Update(view); });
     m_announcer = std::make_unique<RollAnnouncer>(rolls, *m_notes, *m_speech);
     m_targetLine = std::make_unique<TargetLine>(*window, recorder.Target(), rolls);
+    if (m_settings) {
+        RememberTarget(*m_settings, recorder.Target(), *window);
+    }
     m_speech->OnGivenUp([notes = m_notes.get()](const QString& why) {
         notes->Announce(QStringLiteral("Speak Results is off: ") + why);
     });

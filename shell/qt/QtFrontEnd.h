@@ -12,6 +12,7 @@
 class FrameWindow;
 class KeyboardTableFilter;
 class MessageBoxes;
+class GroupSize;
 class QtHand;
 class ScreenReaderNotes;
 class Settings;
@@ -73,6 +74,7 @@ private:
     std::unique_ptr<Settings> m_settings;
     std::unique_ptr<SoundPlayer> m_sounds;
     std::unique_ptr<QtHand> m_hand;
+    std::unique_ptr<GroupSize> m_groupSize;
     FormOutputs m_outputs;
     std::unique_ptr<FrameWindow> m_window;
     std::unique_ptr<QtForm> m_form;

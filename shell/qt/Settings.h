@@ -56,6 +56,12 @@ namespace remembered {
 // The user's own choice: when the engine gives up in a run, the item goes off but the choice
 // stays, so that the next run tries again.
 inline const Setting<bool> kSpeakResults{QStringLiteral("speech/speakResults"), false};
+// Whether each session's rolls go to a journal of its own.
+inline const Setting<bool> kKeepSessionLogs{QStringLiteral("session-log/keep"), true};
+// The target's DCV as a number, empty for no target.
+inline const Setting<QString> kTargetDcv{QStringLiteral("target/dcv"), QString()};
+// The Attacks window's chosen character, by name.
+inline const Setting<QString> kChosenCharacter{QStringLiteral("attacks/character"), QString()};
 // A companion window, by the name the View menu keeps it under: whether it was open when the
 // run ended, and where it was when it was last closed: its outer geometry (title bar and border
 // included, `frameGeometry`) and its inner one (`geometry`), which tell its size without the

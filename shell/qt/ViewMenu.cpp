@@ -49,10 +49,18 @@ constexpr std::array kRows{
                 },
                 [](ViewMenu& menu, QAction& item) {
                     if (SessionKeeper* sessions = menu.Sheet().sessions) {
-                        sessions->Bind(menu.Menu(), item);
+                        sessions->LoadWith(menu.Menu());
+                    }
+                    Settings* settings = menu.Sheet().settings;
+                    item.setChecked(settings != nullptr
+                                        ? settings->Get(remembered::kKeepSessionLogs)
+                                        : remembered::kKeepSessionLogs.fallback);
+                    if (settings != nullptr) {
+                        settings->Bind(remembered::kKeepSessionLogs, item);
                     }
                 }},
-    ViewMenuRow{"ID_VIEW_ATTACKS", "Attacks", Qt::Key_F5, false, &OpenAttacksWindow, &BindAttacks},
+    ViewMenuRow{"ID_VIEW_ATTACKS", "Attacks", Qt::Key_F5, false, &OpenAttacksWindow, &BindAttacks,
+                "attacks"},
 };
 
 // Runs `seen` on each event of one object, before the object has it.

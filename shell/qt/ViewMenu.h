@@ -22,6 +22,7 @@ class SessionKeeper;
 class SheetChangedHook;
 class SheetHand;
 class SpokenResults;
+class GroupSize;
 class TargetSetting;
 class ViewMenu;
 
@@ -49,6 +50,8 @@ struct ViewSheet {
     // marks a group of attackers' rolls.
     SheetHand* hand = nullptr;
     RollRecorder* groups = nullptr;
+    // The attackers of the next group, as the Attacks window's box has them; for the Odds window.
+    GroupSize* groupSize = nullptr;
 };
 
 // One item of the View menu. The menu is the window's own, beside the frame's menu table: the

@@ -8,6 +8,7 @@
 #include "attacks/MemoryHand.h"
 #include "sheet/Resource.h"
 #include "shell/qt/FrameWindow.h"
+#include "shell/qt/Settings.h"
 #include "shell/qt/ViewMenu.h"
 #include "shell/qt/attacks/AttacksWindow.h"
 #include "view/TarvexView.h"
@@ -20,13 +21,11 @@
 #include <QSpinBox>
 #include <QTest>
 
-#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <system_error>
 
 namespace {
 
@@ -84,25 +83,10 @@ std::string ReadAll(const fs::path& path) {
 
 class AttacksWindowTest : public WindowFixture {
 protected:
-    AttacksWindowTest() {
-        const char* tmp = std::getenv("TMPDIR");
-        m_home = fs::path(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") /
-                 ("tarvex-attacks-window-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_home);
+    // The attacks file lies beside the settings file, in the configuration home the fixture
+    // gives each test; a test may write it before SetUp.
+    AttacksWindowTest() : m_home(m_config.path().toStdString()) {
         fs::create_directories(m_home / "tarvex");
-        const char* before = std::getenv("XDG_CONFIG_HOME");
-        m_before = before != nullptr ? std::optional<std::string>(before) : std::nullopt;
-        ::setenv("XDG_CONFIG_HOME", m_home.c_str(), 1);
-    }
-    ~AttacksWindowTest() override {
-        if (m_before) {
-            ::setenv("XDG_CONFIG_HOME", m_before->c_str(), 1);
-        } else {
-            ::unsetenv("XDG_CONFIG_HOME");
-        }
-        std::error_code ignored;
-        fs::remove_all(m_home, ignored);
     }
 
     fs::path File() const { return m_home / "tarvex" / "attacks.json"; }
@@ -137,7 +121,6 @@ protected:
 
     ScriptedPrompts prompts;
     fs::path m_home;
-    std::optional<std::string> m_before;
 };
 
 Attack Knife() {
@@ -201,6 +184,33 @@ TEST_F(AttacksWindowTest, CtrlDigitsApplyTheChosenCharactersAttacksAndNeverReach
     ExpectSameAsTwin("after Ctrl+1");
     QTest::keyClick(Window().windowHandle(), Qt::Key_9, Qt::ControlModifier);  // none there
     ExpectSameAsTwin("after Ctrl+9");
+}
+
+// The chosen character and the window, open at the end of a run, are there in the next one:
+// Ctrl+1 applies the remembered character's first attack, whose name is kept, not its place.
+TEST_F(AttacksWindowTest, TheChosenCharacterAndTheOpenWindowAreRemembered) {
+    Attack punch;
+    punch.name = "Punch";
+    punch.dice = 7;
+    WriteFile(
+        AttacksFileText(std::vector<Character>{{"Thug", "", {punch}}, {"Boss", "", {Knife()}}}));
+    AttacksWindow& window = Open();
+    window.Characters().setCurrentRow(1);
+    ASSERT_EQ(Keeper().Chosen(), 1u);
+    // The characters change places in the file meanwhile.
+    WriteFile(
+        AttacksFileText(std::vector<Character>{{"Boss", "", {Knife()}}, {"Thug", "", {punch}}}));
+    QTRY_VERIFY(!m_frontEnd->GetSettings()->Busy());
+    Restart();
+    QTRY_VERIFY(m_frontEnd->GetSettings()->Loaded());
+    QTRY_VERIFY(m_frontEnd->GetViewMenu()->Companion("attacks") != nullptr);
+    QTRY_VERIFY(Keeper().Read());
+    EXPECT_EQ(Keeper().Chosen(), 0u);
+    Window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
+    QTest::keyClick(Window().windowHandle(), Qt::Key_1, Qt::ControlModifier);
+    ApplyOnTwin(Knife());
+    ExpectSameAsTwin("after Ctrl+1 in the next run");
 }
 
 TEST_F(AttacksWindowTest, EditsTheListsAndDeletesOnlyAfterAsking) {

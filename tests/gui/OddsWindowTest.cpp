@@ -1,6 +1,7 @@
 // The Odds window after a few commands: its charts and their tables say what the engine says.
 #include "tests/gui/WindowFixture.h"
 
+#include "log/Target.h"
 #include "rules/Odds.h"
 #include "sheet/Resource.h"
 #include "shell/qt/FrameWindow.h"
@@ -57,6 +58,16 @@ protected:
         QWidget* odds = m_frontEnd->GetViewMenu()->Companion("odds");
         ASSERT_NE(odds, nullptr);
         EXPECT_TRUE(QTest::qWaitFor([odds] { return !odds->property(kRefreshPending).toBool(); }));
+    }
+
+    // The program's target, set as the View menu's dialog sets it: the box shows it, and the
+    // page is made against it.
+    void SetTarget(QWidget& odds, int dcv) {
+        TargetSetting* target = m_frontEnd->GetViewMenu()->Sheet().target;
+        ASSERT_NE(target, nullptr);
+        ASSERT_TRUE(target->Set(dcv));
+        Settle();
+        EXPECT_EQ(Part<QSpinBox>(odds, QStringLiteral("odds_dcv"))->value(), dcv);
     }
 
     template <class T>
@@ -300,6 +311,7 @@ TEST_F(OddsWindowFixture, EffectRollAndExplosion) {
     EXPECT_EQ(Part<QGroupBox>(*odds, QStringLiteral("odds_effect"))->title(),
               QStringLiteral("Entangle"));
 
+    SetTarget(*odds, 3);
     Both(Click(IDC_EXPLOSION));
     Settle();
     for (const char* name : {"odds_body", "odds_stun", "odds_pen_stun", "odds_knockback"}) {
@@ -316,7 +328,7 @@ TEST_F(OddsWindowFixture, EffectRollAndExplosion) {
 }
 
 // The new odds of a few named sheets, in the window as the engine gives them against the
-// target's DCV of the box: the per-attack distributions (a miss counted as 0) beside those on a
+// program's target: the per-attack distributions (a miss counted as 0) beside those on a
 // hit, an explosion's hexes, and the locations a hit-location option can give.
 struct NamedSheet {
     const char* name;
@@ -428,8 +440,7 @@ TEST_P(OddsOfNamedSheets, TheWindowShowsTheEnginesOdds) {
     }
     QWidget* odds = OpenOdds();
     ASSERT_NE(odds, nullptr);
-    Part<QSpinBox>(*odds, QStringLiteral("odds_dcv"))->setValue(c.target);
-    Settle();
+    SetTarget(*odds, c.target);
     if (c.roll) {
         Both(Key(Qt::Key_R, Qt::ControlModifier, 'R', keymod::Control));
         Settle();
@@ -544,6 +555,73 @@ INSTANTIATE_TEST_SUITE_P(
         NamedSheet{.name = "NormalWithTarget",         .killing = false, .digits = "12", .explosion = false, .location = 0,                     .target = 1,  .roll = true},
         NamedSheet{.name = "NormalOutOfReach",         .killing = false, .digits = "3",  .explosion = false, .location = 0,                     .target = 99, .roll = true}),
     RowName<NamedSheet>);
+// clang-format on
+
+// A group of attackers, its size from the Attacks window's box, against the program's target:
+// the chance of each number of hits as the engine gives it, and none without a target.
+struct GroupCase {
+    const char* name;
+    const char* digits;
+    bool explosion;
+    int target;
+    int attackers;
+};
+
+class GroupHitsOfSheets : public OddsWindowFixture,
+                          public ::testing::WithParamInterface<GroupCase> {};
+
+TEST_P(GroupHitsOfSheets, AreTheEnginesForTheAttackersBox) {
+    const GroupCase& c = GetParam();
+    PressDigits(c.digits, [this](int button) { Both(Click(button)); });
+    if (c.explosion) {
+        Both(Click(IDC_EXPLOSION));
+    }
+    QWidget* odds = OpenOdds();
+    ASSERT_NE(odds, nullptr);
+    const auto absent = [odds] {
+        auto* box = odds->findChild<QGroupBox*>(QStringLiteral("odds_group_hits"));
+        return box == nullptr || !box->isVisibleTo(odds);
+    };
+    QTest::keyClick(Window().windowHandle(), Qt::Key_F5);
+    QWidget* attacks = m_frontEnd->GetViewMenu()->Companion("attacks");
+    ASSERT_NE(attacks, nullptr);
+    auto* box = attacks->findChild<QSpinBox*>(QStringLiteral("AttackersBox"));
+    ASSERT_NE(box, nullptr);
+    box->setValue(c.attackers);
+    Settle();
+    EXPECT_TRUE(absent()) << "no target";
+
+    SetTarget(*odds, c.target);
+    const SheetOdds engine = OddsOf(View(), c.target);
+    ASSERT_TRUE(engine.target);
+    const Distribution hits = GroupHits(engine.target->hitWays, 216.0, c.attackers);
+    // Each attacker hits on its own: as many hits to expect as attackers times the chance.
+    EXPECT_NEAR(hits.Mean(), c.attackers * engine.target->hit, 1e-9);
+    ExpectSection(*odds, QStringLiteral("odds_group_hits"), hits, std::nullopt);
+    EXPECT_TRUE(Part<QLabel>(*odds, QStringLiteral("odds_group_hits_about"))
+                    ->text()
+                    .startsWith(QStringLiteral("A group of %1 attackers against DCV %2, each %3 % "
+                                               "to hit")
+                                    .arg(c.attackers)
+                                    .arg(c.target)
+                                    .arg(PercentText(engine.target->hit))));
+
+    // The target gone, the group's hits go too.
+    ASSERT_TRUE(m_frontEnd->GetViewMenu()->Sheet().target->Set(std::nullopt));
+    Settle();
+    EXPECT_TRUE(absent()) << "target cleared";
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Groups, GroupHitsOfSheets,
+    ::testing::Values(
+        GroupCase{.name = "SixThugsAgainstFive",   .digits = "4",  .explosion = false, .target = 5,   .attackers = 6},
+        GroupCase{.name = "OneAttacker",           .digits = "2",  .explosion = false, .target = 3,   .attackers = 1},
+        GroupCase{.name = "AnExplosionsGroup",     .digits = "10", .explosion = true,  .target = 7,   .attackers = 12},
+        GroupCase{.name = "NinetyNineOutOfReach",  .digits = "3",  .explosion = false, .target = 99,  .attackers = 99},
+        GroupCase{.name = "TenAgainstTheLowest",   .digits = "5",  .explosion = false, .target = -99, .attackers = 10}),
+    RowName<GroupCase>);
 // clang-format on
 
 // Without a target the page has no per-attack odds, and says what they need; with one, it has
@@ -1035,6 +1113,7 @@ TEST_F(OddsWindowFixture, ReadingAndTabOrderFollowThePage) {
     Both(Click(IDC_DIGIT_3));
     QWidget* odds = OpenOdds();
     ASSERT_NE(odds, nullptr);
+    SetTarget(*odds, 3);
     Both(Click(IDC_EXPLOSION));
     Settle();
     auto* hexes = Part<QGroupBox>(*odds, QStringLiteral("odds_hexes"));

@@ -8,6 +8,7 @@
 #include "log/SessionJournal.h"
 #include "sheet/Resource.h"
 #include "shell/qt/FrameWindow.h"
+#include "shell/qt/Settings.h"
 #include "shell/qt/ViewMenu.h"
 #include "shell/qt/sessionlog/SessionKeeper.h"
 #include "shell/qt/sessionlog/SessionLogModel.h"
@@ -143,15 +144,15 @@ TEST_F(KeepSessionLogs, OffJournalsNothingAndIsRemembered) {
     ASSERT_EQ(Keeper().Journal()->Finish(), "");
     const std::string path = QFile::encodeName(Keeper().CurrentFile()).toStdString();
     EXPECT_EQ(ReadSessionFile(path).records.size(), 2U);
-    const auto remembered = [] {
-        return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("tarvex"),
-                         QStringLiteral("tarvex"))
-            .value(SessionKeeper::SettingKey(), true)
+    // In the one settings file of the window.
+    const auto remembered = [this] {
+        return QSettings(SettingsFile(), QSettings::IniFormat)
+            .value(remembered::kKeepSessionLogs.key, true)
             .toBool();
     };
     ASSERT_TRUE(QTest::qWaitFor([&] { return !remembered(); }, 10'000));
-    EXPECT_TRUE(QFile::exists(QFile::decodeName(qgetenv("XDG_CONFIG_HOME")) +
-                              QStringLiteral("/tarvex/tarvex.conf")));
+    EXPECT_EQ(SettingsFile(), QFile::decodeName(qgetenv("XDG_CONFIG_HOME")) +
+                                  QStringLiteral("/tarvex/tarvex.conf"));
 
     // The next run starts with it off, as the View menu shows once it opens, and makes no file
     // until it is on again.
@@ -279,7 +280,7 @@ TEST(SessionKeeperAtTheFirstRoll, PrunesTheFolderToTheNewest200) {
     const QByteArray before = qgetenv("XDG_STATE_HOME");
     qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
     RollLog log;
-    SessionKeeper keeper(log, {});
+    SessionKeeper keeper(log, nullptr, {});
     qputenv("XDG_STATE_HOME", before);
     QCoreApplication::processEvents();
     EXPECT_EQ(sessions().size(), 205);
@@ -306,7 +307,7 @@ TEST(SessionKeeperOnADisk, ThatTakesNothingTellsOnceAndTheLogGoesOn) {
         RollLog log;
         QStringList told;
         {
-            SessionKeeper keeper(log, [&told](const QString& text) { told << text; });
+            SessionKeeper keeper(log, nullptr, [&told](const QString& text) { told << text; });
             qputenv("XDG_STATE_HOME", state);
             for (int roll = 0; roll < 50; ++roll) {
                 RollRecord record;

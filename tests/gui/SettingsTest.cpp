@@ -3,6 +3,7 @@
 // and a disk that does not answer never holding the window.
 #include "tests/gui/WindowFixture.h"
 
+#include "log/Target.h"
 #include "shell/qt/FrameWindow.h"
 #include "shell/qt/Settings.h"
 #include "shell/qt/ViewMenu.h"
@@ -24,6 +25,7 @@
 #include <algorithm>
 #include <atomic>
 #include <future>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -183,6 +185,50 @@ INSTANTIATE_TEST_SUITE_P(Runs, SpeakResultsRemembered, ::testing::Values(
     SpeechCase{"TurnedOnAndOffAgain", 2, false, false},
     SpeechCase{"TurnedOnWhileTheEngineGaveUp", 1, true, true}),
     RowName<SpeechCase>);
+// clang-format on
+
+// The target's DCV as the user left it, or as the file holds it; a value the file holds that is
+// no target's DCV leaves none.
+struct TargetCase {
+    const char* name;
+    const char* file;  // written before the next run, nullptr for the program's own
+    std::optional<int> set;
+    bool thenNone;  // the user clears the target again
+    std::optional<int> next;
+};
+
+class TargetRemembered : public Remembered, public ::testing::WithParamInterface<TargetCase> {};
+
+TEST_P(TargetRemembered, InTheNextRun) {
+    const TargetCase& c = GetParam();
+    const auto target = [this] { return m_frontEnd->GetViewMenu()->Sheet().target; };
+    QTRY_VERIFY(Store().Loaded());
+    EXPECT_EQ(target()->Dcv(), std::nullopt);
+    if (c.set) {
+        ASSERT_TRUE(target()->Set(*c.set));
+    }
+    if (c.thenNone) {
+        ASSERT_TRUE(target()->Set(std::nullopt));
+    }
+    QTRY_VERIFY(!Store().Busy());
+    if (c.file != nullptr) {
+        WriteSettings(c.file);
+    }
+    Restart();
+    QTRY_VERIFY(Store().Loaded());
+    QTRY_COMPARE(target()->Dcv(), c.next);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Runs, TargetRemembered, ::testing::Values(
+    TargetCase{.name = "NeverSet",           .file = nullptr,                 .set = std::nullopt, .thenNone = false, .next = std::nullopt},
+    TargetCase{.name = "Set",                .file = nullptr,                 .set = 7,            .thenNone = false, .next = 7},
+    TargetCase{.name = "SetBelowZero",       .file = nullptr,                 .set = -4,           .thenNone = false, .next = -4},
+    TargetCase{.name = "SetThenNone",        .file = nullptr,                 .set = 5,            .thenNone = true,  .next = std::nullopt},
+    TargetCase{.name = "FromTheFile",        .file = "[target]\ndcv=12\n",   .set = std::nullopt, .thenNone = false, .next = 12},
+    TargetCase{.name = "OutOfRangeInTheFile", .file = "[target]\ndcv=500\n", .set = std::nullopt, .thenNone = false, .next = std::nullopt},
+    TargetCase{.name = "NoNumberInTheFile",  .file = "[target]\ndcv=high\n", .set = std::nullopt, .thenNone = false, .next = std::nullopt}),
+    RowName<TargetCase>);
 // clang-format on
 
 struct DamagedCase {

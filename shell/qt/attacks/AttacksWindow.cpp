@@ -5,6 +5,7 @@
 #include "log/RollRecorder.h"
 #include "log/Target.h"
 #include "shell/qt/FrameWindow.h"
+#include "shell/qt/Settings.h"
 #include "shell/qt/ViewMenu.h"
 #include "view/TarvexView.h"
 
@@ -209,6 +210,7 @@ void AttacksKeeper::Poll() {
         m_book = AttackBook(std::move(job->opened.characters));
         m_message = FromUtf8(job->opened.message);
         m_read = true;
+        ChooseRemembered();
         for (const std::function<void()>& then : std::exchange(m_waiting, {})) {
             then();
         }
@@ -231,6 +233,33 @@ void AttacksKeeper::Poll() {
     if (m_open == nullptr && m_save == nullptr) {
         m_watch->stop();
     }
+}
+
+void AttacksKeeper::Choose(std::size_t character) {
+    m_chosen = character;
+    const std::vector<Character>& characters = m_book.Characters();
+    Settings* settings = m_menu.Sheet().settings;
+    if (settings != nullptr && m_read && character < characters.size()) {
+        settings->Set(remembered::kChosenCharacter, FromUtf8(characters[character].name));
+    }
+}
+
+void AttacksKeeper::ChooseRemembered() {
+    Settings* settings = m_menu.Sheet().settings;
+    if (settings == nullptr) {
+        return;
+    }
+    settings->WhenLoaded(*this, [this, settings] {
+        const std::string name = settings->Get(remembered::kChosenCharacter).toStdString();
+        const std::vector<Character>& characters = m_book.Characters();
+        for (std::size_t at = 0; at < characters.size(); ++at) {
+            if (characters[at].name == name) {
+                m_chosen = at;
+                Tell();
+                return;
+            }
+        }
+    });
 }
 
 void AttacksKeeper::Tell() {
@@ -389,6 +418,12 @@ AttacksWindow::AttacksWindow(AttacksKeeper& keeper, QWidget* parent)
             m_onCharacters = now == m_characters;
         }
     });
+    // The box is the group's size for the Odds window while the window is there.
+    if (GroupSize* size = m_keeper.Menu().Sheet().groupSize) {
+        size->Set(m_attackers->value());
+        connect(m_attackers, &QSpinBox::valueChanged, this,
+                [size](int attackers) { size->Set(attackers); });
+    }
     m_keeper.SetChanged([this] { Refresh(); });
     m_status->setText(QStringLiteral("Reading the attacks..."));
     m_keeper.WhenRead({});

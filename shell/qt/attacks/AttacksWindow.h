@@ -60,9 +60,10 @@ public:
     void SetChanged(std::function<void()> changed) { m_changed = std::move(changed); }
     bool Saving() const { return m_save != nullptr; }
 
-    // The character the keys Ctrl+1 ... Ctrl+9 apply the attacks of.
+    // The character the keys Ctrl+1 ... Ctrl+9 apply the attacks of, remembered by name between
+    // runs (`remembered::kChosenCharacter`).
     std::size_t Chosen() const { return m_chosen; }
-    void Choose(std::size_t character) { m_chosen = character; }
+    void Choose(std::size_t character);
 
     // Sets the sheet to the attack by the user's hand, and the target to its target if it has
     // one. False when the sheet refused a field on the way.
@@ -75,6 +76,8 @@ private:
     void StartSave();
     void Poll();
     void Tell();
+    // The remembered character chosen again, once the book and the settings are read.
+    void ChooseRemembered();
 
     ViewMenu& m_menu;
     AttackStore m_store;

@@ -1,5 +1,6 @@
 #include "shell/qt/odds/OddsCompanion.h"
 
+#include "attacks/AttackGroup.h"
 #include "log/RollRecorder.h"
 #include "log/Target.h"
 #include "rules/Odds.h"
@@ -81,23 +82,32 @@ std::unique_ptr<QWidget> MissingModuleWindow(const QString& why) {
 class OddsFeeder final : public QObject {
 public:
     OddsFeeder(OddsWindow& window, const ViewSheet& sheet)
-        : QObject(&window), m_window(window), m_sheet(sheet) {
+        : QObject(&window), m_window(window), m_sheet(sheet), m_groupSize(sheet.groupSize) {
         sheet.sheetChanged.Listen(*this, [this] { Later(); });
+        if (m_groupSize != nullptr) {
+            m_groupListener = m_groupSize->Listen(
+                {.changed = [this] { Later(); }, .gone = [this] { m_groupSize = nullptr; }});
+        }
         window.installEventFilter(this);
         // The box is the program's target: it shows it, and the user's DCV there sets it.
         if (sheet.target != nullptr) {
-            m_target = std::make_unique<TargetListener>(
-                *sheet.target,
-                [this](std::optional<std::int32_t> dcv) {
-                    m_window.ShowTarget(dcv);
-                    Later();
-                });
+            m_target = std::make_unique<TargetListener>(*sheet.target,
+                                                        [this](std::optional<std::int32_t> dcv) {
+                                                            m_window.ShowTarget(dcv);
+                                                            Later();
+                                                        });
             window.ShowTarget(sheet.target->Dcv());
             window.OnTargetChosen([this](int dcv) {
                 if (TargetSetting* setting = m_target->Setting()) {
                     setting->Set(dcv);
                 }
             });
+        }
+    }
+
+    ~OddsFeeder() override {
+        if (m_groupSize != nullptr) {
+            m_groupSize->Forget(m_groupListener);
         }
     }
 
@@ -108,8 +118,11 @@ public:
         if (m_sheet.recorder != nullptr) {
             current = m_sheet.recorder->CurrentSettings(m_sheet.view);
         }
-        m_window.ShowPage(MakeOddsPage(OddsOf(m_sheet.view, Target()),
-                                       current ? &*current : nullptr, m_sheet.rolls,
+        SheetOdds odds = OddsOf(m_sheet.view, Target());
+        if (m_groupSize != nullptr) {
+            AddGroupHits(odds, m_groupSize->Attackers().value_or(0));
+        }
+        m_window.ShowPage(MakeOddsPage(odds, current ? &*current : nullptr, m_sheet.rolls,
                                        QString::fromStdString(Cp1252ToUtf8(caption))));
     }
 
@@ -144,6 +157,8 @@ private:
     OddsWindow& m_window;
     const ViewSheet& m_sheet;
     std::unique_ptr<TargetListener> m_target;
+    GroupSize* m_groupSize;  // nullptr once it went
+    int m_groupListener = 0;
     bool m_pending = false;
 };
 

@@ -310,7 +310,19 @@ struct SectionRow {
     int control;  // the result the last roll shows
     // Per attack against the target: `of` counts a miss as 0, and so does the last roll.
     const char* perAttackOf = nullptr;  // what a mean of it is the expected amount of
+    // What the section says above its chart, when it says something of its own.
+    QString (*about)(const SheetOdds&) = nullptr;
 };
+
+// "A group of 6 attackers against DCV 5, each 62.5 % to hit: the mean, 3.75, is the hits to
+// expect."
+QString GroupAbout(const SheetOdds& o) {
+    return QStringLiteral(
+               "A group of %1 attackers against DCV %2, each %3 % to hit: the mean, %4, "
+               "is the hits to expect.")
+        .arg(QString::number(o.groupAttackers), QString::number(o.target->dcv),
+             PercentText(o.target->hit), QString::number(o.groupHits->Mean(), 'f', 2));
+}
 
 // clang-format off
 const SectionRow kSections[] = {
@@ -324,6 +336,7 @@ const SectionRow kSections[] = {
     {"odds_target_pen_stun",  "Penetrating Stun per attack", [](const SheetOdds& o) { return PerAttackOf(o, &TargetOdds::penStun); },   false, IDC_PEN_STUN,      "penetrating Stun"},
     {"odds_knockback",        "Knockback",                   [](const SheetOdds& o) { return Present(o.knockback); },                   false, IDC_KNOCKBACK},
     {"odds_target_knockback", "Knockback per attack",        [](const SheetOdds& o) { return PerAttackOf(o, &TargetOdds::knockback); }, false, IDC_KNOCKBACK,     "knockback"},
+    {"odds_group_hits",       "Hits of the group",           [](const SheetOdds& o) { return Present(o.groupHits); },                   false, 0,                 nullptr, &GroupAbout},
     {"odds_effect",           "",                            [](const SheetOdds& o) { return &o.effect; },                              true,  IDC_EFFECT_RESULT},
 };
 // clang-format on
@@ -523,6 +536,9 @@ OddsPage MakeOddsPage(const SheetOdds& odds, const RollSettings* current, const 
                               "of one attack.")
                               .arg(QString::number(row.of(odds)->Mean(), 'f', 2),
                                    QString::fromLatin1(row.perAttackOf));
+        }
+        if (row.about != nullptr && chart.present) {
+            chart.about = row.about(odds);
         }
         page.sections.push_back(std::move(chart));
         page.order.push_back(page.sections.back().id);

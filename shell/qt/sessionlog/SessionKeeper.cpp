@@ -1,12 +1,11 @@
 #include "shell/qt/sessionlog/SessionKeeper.h"
 
 #include "log/SessionJournal.h"
+#include "shell/qt/Settings.h"
 
-#include <QAction>
 #include <QFile>
 #include <QMenu>
 #include <QMetaObject>
-#include <QSettings>
 
 #include <unistd.h>
 
@@ -15,23 +14,11 @@
 #include <system_error>
 #include <thread>
 
-namespace {
-
-QSettings Settings() {
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("tarvex"),
-                     QStringLiteral("tarvex"));
-}
-
-}  // namespace
-
 // What the keeper's threads reach it by: nothing once the keeper is gone. A call posted before
 // that is dropped with the keeper, as Qt drops what is posted to an object it deletes.
 struct SessionKeeper::Shared {
     std::mutex mutex;
     SessionKeeper* keeper = nullptr;
-    // The settings are written one at a time, each time the newest choice.
-    std::mutex settingsMutex;
-    bool choice = true;
 
     // `call` with the keeper, on the window's thread.
     template <typename Call>
@@ -44,10 +31,11 @@ struct SessionKeeper::Shared {
     }
 };
 
-SessionKeeper::SessionKeeper(RollLog& log, std::function<void(const QString&)> tell,
-                             QObject* parent)
+SessionKeeper::SessionKeeper(RollLog& log, Settings* settings,
+                             std::function<void(const QString&)> tell, QObject* parent)
     : QObject(parent),
       m_log(&log),
+      m_settings(settings),
       m_tell(std::move(tell)),
       m_started(SystemLocalTime()),
       m_folder(QFile::decodeName(SessionsFolder().c_str())),
@@ -65,21 +53,20 @@ void SessionKeeper::Load() {
     m_loading = true;
     const std::string folder = QFile::encodeName(m_folder).toStdString();
     const std::string current = m_fileName.toStdString();
-    try {
-        std::thread([shared = m_shared, folder, current] {
-            bool keep = true;
-            {
-                const std::scoped_lock lock(shared->settingsMutex);
-                keep = Settings().value(SettingKey(), true).toBool();
-            }
-            shared->Post([keep](SessionKeeper& keeper) { keeper.Loaded(keep); });
-            if (!folder.empty()) {
-                PruneSessions(folder, current);
-            }
-        }).detach();
-    } catch (const std::system_error&) {
-        Loaded(true);
+    if (!folder.empty()) {
+        try {
+            std::thread([folder, current] { PruneSessions(folder, current); }).detach();
+        } catch (const std::system_error&) {
+            // Pruned in a later run.
+        }
     }
+    if (m_settings == nullptr) {
+        Loaded();
+        return;
+    }
+    // Read after the first frame anyway; a need before that reads it now.
+    m_settings->Load();
+    m_settings->WhenLoaded(*this, [this] { Loaded(); });
 }
 
 void SessionKeeper::RollAdded(const RollRecord& /*record*/) {
@@ -102,57 +89,28 @@ SessionKeeper::~SessionKeeper() {
     m_journal.reset();
 }
 
-QString SessionKeeper::SettingKey() {
-    return QStringLiteral("SessionLog/KeepSessionLogs");
-}
-
 QString SessionKeeper::CurrentFile() const {
     return m_folder.isEmpty() ? QString() : m_folder + QLatin1Char('/') + m_fileName;
 }
 
-void SessionKeeper::Bind(QMenu& menu, QAction& item) {
-    m_item = &item;
-    item.setChecked(m_keep);
-    // The item shows the remembered choice, read as the menu first opens.
+void SessionKeeper::LoadWith(QMenu& menu) {
     connect(&menu, &QMenu::aboutToShow, this, &SessionKeeper::Load);
 }
 
 void SessionKeeper::SetKeeping(bool keep) {
     Load();
-    m_chosen = true;
     m_keep = keep;
-    if (m_item != nullptr && m_item->isChecked() != keep) {
-        m_item->setChecked(keep);
-    }
-    {
-        const std::scoped_lock lock(m_shared->mutex);
-        m_shared->choice = keep;
-    }
-    try {
-        std::thread([shared = m_shared] {
-            const std::scoped_lock lock(shared->settingsMutex);
-            bool newest = true;
-            {
-                const std::scoped_lock choice(shared->mutex);
-                newest = shared->choice;
-            }
-            QSettings settings = Settings();
-            settings.setValue(SettingKey(), newest);
-            settings.sync();
-        }).detach();
-    } catch (const std::system_error&) {
-        // Not remembered; this run keeps the choice all the same.
+    if (m_settings != nullptr) {
+        m_settings->Set(remembered::kKeepSessionLogs, keep);
     }
     Apply();
 }
 
-void SessionKeeper::Loaded(bool keep) {
+void SessionKeeper::Loaded() {
     m_ready = true;
-    if (!m_chosen) {
-        m_keep = keep;
-        if (m_item != nullptr) {
-            m_item->setChecked(keep);
-        }
+    // A choice made before the file came outranks the file's.
+    if (m_settings != nullptr) {
+        m_keep = m_settings->Get(remembered::kKeepSessionLogs);
     }
     Apply();
 }

@@ -1,6 +1,7 @@
 #include "shell/qt/target/TargetDialog.h"
 
 #include "shell/qt/FrameWindow.h"
+#include "shell/qt/Settings.h"
 #include "shell/qt/ViewMenu.h"
 
 #include <QCheckBox>
@@ -10,6 +11,50 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+QString TargetText(std::optional<std::int32_t> dcv) {
+    return dcv ? QString::number(*dcv) : QString();
+}
+
+// A DCV of the file's text; none for an empty, unreadable or out-of-range one.
+std::optional<std::int32_t> TargetOfText(const QString& text) {
+    bool number = false;
+    const int dcv = text.toInt(&number);
+    if (!number || dcv < kLowestTargetDcv || dcv > kHighestTargetDcv) {
+        return std::nullopt;
+    }
+    return dcv;
+}
+
+// Lives as long as its context and holds the listener that stores each change.
+class TargetKeeper final : public QObject {
+public:
+    TargetKeeper(Settings& settings, TargetSetting& target, QObject& context)
+        : QObject(&context), m_listener(target, [&settings](std::optional<std::int32_t> dcv) {
+              settings.Set(remembered::kTargetDcv, TargetText(dcv));
+          }) {
+        // A target set before the file came outranks the file's, as Settings keeps it.
+        settings.Watch<QString>(remembered::kTargetDcv, *this, [this](const QString& text) {
+            if (TargetSetting* setting = m_listener.Setting()) {
+                setting->Set(TargetOfText(text));
+            }
+        });
+    }
+
+private:
+    TargetListener m_listener;
+};
+
+}  // namespace
+
+void RememberTarget(Settings& settings, TargetSetting& target, QObject& context) {
+    new TargetKeeper(settings, target, context);
+}
 
 TargetDialog::TargetDialog(TargetSetting& setting, QWidget* owner)
     : QDialog(owner),

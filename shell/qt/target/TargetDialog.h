@@ -5,8 +5,14 @@
 #include <QDialog>
 
 class QCheckBox;
+class QObject;
 class QSpinBox;
+class Settings;
 class ViewMenu;
+
+// The target is remembered between runs (`remembered::kTargetDcv`): each change stored, and the
+// file's target taken once it is read, while `context` lives.
+void RememberTarget(Settings& settings, TargetSetting& target, QObject& context);
 
 // The View menu's "Target DCV…" (F4): opens the dialog over the frame, modal to the program.
 void OpenTargetDialog(ViewMenu& menu, bool checked);
