@@ -172,9 +172,9 @@ TEST(LogCommand, TheRollsToHitCarryTheTargetTheyWereJudgedAgainst) {
     EXPECT_NE(log.find(R"("summary":"#2 Miss against DCV 5, 2d6 normal, OCV 0: DCV -6, )"),
               std::string::npos)
         << log;
-    EXPECT_NE(log.find(R"(},"target":{"dcv":5,"verdict":"miss"}},{"n":3,)"), std::string::npos)
+    EXPECT_NE(log.find(R"(},"target":{"dcv":5,"verdict":"miss"},"dice":[)"), std::string::npos)
         << log;
-    EXPECT_NE(log.find(R"(,"target":{"dcv":-99,"verdict":"miss"}}],"dropped":0})"),
+    EXPECT_NE(log.find(R"(,"target":{"dcv":-99,"verdict":"miss"},"dice":[)"),
               std::string::npos)
         << log;
     std::size_t targets = 0;

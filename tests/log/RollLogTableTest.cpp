@@ -92,8 +92,8 @@ TEST(RollLogCsv, ReadsBackCellForCell) {
     EXPECT_EQ((*rows)[2][LogSettings], "2d6 Say \"Boo\", then run (Pts.\r\nmore)");
     EXPECT_EQ((*rows)[3][LogBody], "");  // not written by the roll
     EXPECT_EQ((*rows)[3][LogHex], "");
-    const std::vector<std::string> firstHex{"3", "", "", "", "", "", "4", "8",
-                                            "",  "", "", "", "", "", "0", "4242"};
+    const std::vector<std::string> firstHex{"3", "", "", "", "", "", "4", "8", "",
+                                            "",  "", "", "", "", "", "", "0", "4242"};
     EXPECT_EQ((*rows)[4], firstHex);
     EXPECT_EQ((*rows)[5][LogHex], "1");
     EXPECT_EQ((*rows)[5][LogStun], "0");
@@ -128,8 +128,8 @@ TEST(RollLogTsv, IsAHeaderAndOneLinePerRowWithoutTabsOrBreaksInCells) {
     EXPECT_TRUE(lines[1].starts_with("2\t")) << lines[1];
     EXPECT_NE(lines[1].find("\t2d6 Say \"Boo\", then run (Pts.  more)\t"), std::string::npos);
     EXPECT_TRUE(lines[2].starts_with("3\t")) << lines[2];
-    EXPECT_EQ(lines[3], "3\t\t\t\t\t\t4\t8\t\t\t\t\t\t\t0\t77");
-    EXPECT_EQ(lines[4], "3\t\t\t\t\t\t0\t0\t\t\t\t\t\t\t1\t77");
+    EXPECT_EQ(lines[3], "3\t\t\t\t\t\t4\t8\t\t\t\t\t\t\t\t\t0\t77");
+    EXPECT_EQ(lines[4], "3\t\t\t\t\t\t0\t0\t\t\t\t\t\t\t\t\t1\t77");
 }
 
 // What the form's explosion list holds reads as a hex; anything else is kept whole.
