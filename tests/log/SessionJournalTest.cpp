@@ -21,6 +21,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -277,6 +279,9 @@ INSTANTIATE_TEST_SUITE_P(SessionJournal, JournalDamage, ::testing::Values(
     DamageCase{"RollOutOfOrder", [](const auto& l) { auto c = l; std::swap(c[2], c[3]); return Joined(c); }, {4}, 4, true, "1 line was skipped (line 4): not whole rolls of the journal."},
     DamageCase{"FieldOfTheWrongType", [](const auto& l) { auto c = l; c[1].replace(c[1].find("\"kind\":\"3d6\""), 12, "\"kind\":3"); return Joined(c); }, {2}, 4, true, "1 line was skipped (line 2): not whole rolls of the journal."},
     DamageCase{"UnknownFieldsPassedOver", [](const auto& l) { auto c = l; c[1].insert(1, "\"later\":{\"a\":[1,2]},"); return Joined(c); }, {}, 5, true, ""},
+    DamageCase{"MemberNamedTwice", [](const auto& l) { auto c = l; c[2].insert(1, "\"n\":9,"); return Joined(c); }, {3}, 4, true, "1 line was skipped (line 3): not whole rolls of the journal."},
+    DamageCase{"UnknownFieldNestedPastTheReadersBound", [](const auto& l) { auto c = l; c[1].insert(1, "\"later\":" + std::string(70, '[') + std::string(70, ']') + ","); return Joined(c); }, {2}, 4, true, "1 line was skipped (line 2): not whole rolls of the journal."},
+    DamageCase{"ByteOrderMarkBeforeTheFirstLine", [](const auto& l) { return "\xEF\xBB\xBF" + Joined(l); }, {}, 5, true, ""},
     DamageCase{"FirstLineLost", [](const auto& l) { return Joined(l, 1); }, {}, 5, false, ""},
     DamageCase{"FirstLineDamaged", [](const auto& l) { auto c = l; c[0] = c[0].substr(0, 20); return Joined(c); }, {1}, 5, false, "1 line was skipped (line 1): not whole rolls of the journal."},
     DamageCase{"EmptyLines", [](const auto& l) { return Joined(l) + "\n\n"; }, {7, 8}, 5, true, "2 lines were skipped (lines 7 and 8): not whole rolls of the journal."},
@@ -292,6 +297,23 @@ TEST(SessionJournal, ANoteNamesTheFirstTenPlacesAndCountsTheRest) {
     EXPECT_EQ(ReadSessionText(text).SkipNote(),
               "14 lines were skipped (lines 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 and 4 more): not whole "
               "rolls of the journal.");
+}
+
+TEST(SessionJournal, ReadsARollNumberPastTheSignedRangeAndRefusesOnePastItsOwn) {
+    RollRecord record;
+    record.kind = RollKind::ThreeD6;
+    record.number = std::numeric_limits<std::uint64_t>::max();
+    record.results = RollResults{{IDC_3D6_RESULT, "11"}};
+    const std::string line = RollJson(record);
+    const std::optional<RollRecord> back = ReadRollJson(line);
+    ASSERT_TRUE(back) << line;
+    EXPECT_EQ(back->number, record.number);
+    std::string past = line;
+    past.replace(past.find("18446744073709551615"), 20, "18446744073709551616");
+    EXPECT_FALSE(ReadRollJson(past)) << past;
+    std::string negative = line;
+    negative.replace(negative.find("18446744073709551615"), 20, "-1");
+    EXPECT_FALSE(ReadRollJson(negative)) << negative;
 }
 
 TEST(SessionJournal, AFileThatCannotBeReadSaysWhy) {
