@@ -289,9 +289,30 @@ bool ReadResults(const JsonValue& value, RollRecord& record) {
     return true;
 }
 
+// A roll to hit judged against a target: {"dcv":5,"verdict":"hit"}, the DCV one a target takes.
+bool ReadTarget(const JsonValue& value, RollRecord& record) {
+    const JsonValue* dcv = value.Find("dcv");
+    const JsonValue* verdict = value.Find("verdict");
+    TargetVerdict target;
+    if (dcv == nullptr || verdict == nullptr || !IntegerInto(*dcv, target.dcv) ||
+        target.dcv < kLowestTargetDcv || target.dcv > kHighestTargetDcv) {
+        return false;
+    }
+    if (IsString(*verdict, "hit")) {
+        target.verdict = Verdict::Hit;
+    } else if (IsString(*verdict, "miss")) {
+        target.verdict = Verdict::Miss;
+    } else {
+        return false;
+    }
+    record.target = target;
+    return true;
+}
+
 // The roll object. "summary" and the settings' "text" are made from the rest, so they are passed
-// over; a field added to RollJson is read by a row of its own here.
-constexpr std::array<Field, 5> kRollFields{{
+// over; a field added to RollJson is read by a row of its own here, in the order RollJson writes
+// them.
+constexpr std::array<Field, 7> kRollFields{{
     {"n",
      [](const JsonValue& v, RollRecord& r) { return IntegerInto(v, r.number) && r.number != 0; },
      true},
@@ -316,6 +337,10 @@ constexpr std::array<Field, 5> kRollFields{{
     {"settings",
      [](const JsonValue& v, RollRecord& r) { return ReadFields(v, kSettingsFields, r); }, true},
     {"results", &ReadResults, true},
+    // Written only for a roll judged against a target, and for one of a group of attackers.
+    {"target", &ReadTarget, false},
+    {"group", [](const JsonValue& v, RollRecord& r) { return IntegerInto(v, r.group); }, false},
+    // The dice drawn for the roll ("dice") go here, once the record holds them.
 }};
 
 // ---- The journal's own line ----
