@@ -1,6 +1,6 @@
 #include "attacks/AttackJson.h"
 
-#include "attacks/JsonReader.h"
+#include "sheet/JsonReader.h"
 #include "sheet/JsonWriter.h"
 
 #include <array>

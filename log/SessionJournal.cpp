@@ -2,6 +2,7 @@
 
 #include "log/LogJson.h"
 #include "log/RollCommands.h"
+#include "sheet/JsonReader.h"
 #include "sheet/JsonWriter.h"
 #include "sheet/Resource.h"
 #include "sheet/Text.h"
@@ -10,12 +11,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -29,8 +29,6 @@
 #include <utility>
 
 namespace {
-
-using Json = nlohmann::json;
 
 // How long the end of a journal waits for its last lines: a working disk takes a few
 // milliseconds; a stuck one must not keep the program from ending.
@@ -47,31 +45,43 @@ std::string SystemReason(int error) {
 
 // ---- Reading a roll back: one row a field of RollJson, each of which reads its value ----
 
-// The program's own text from a JSON string.
-std::optional<std::string> Cp1252Of(const Json& value) {
-    if (!value.is_string()) {
-        return std::nullopt;
+// A line as JSON; a byte order mark before it, as an editor may save one, is passed over.
+std::optional<JsonValue> ParseLine(std::string_view line) {
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (line.starts_with(kByteOrderMark)) {
+        line.remove_prefix(kByteOrderMark.size());
     }
-    return Utf8ToCp1252(value.get_ref<const std::string&>());
+    return ParseJson(line).value;
 }
 
+// The program's own text from a JSON string.
+std::optional<std::string> Cp1252Of(const JsonValue& value) {
+    if (value.kind != JsonValue::Kind::String) {
+        return std::nullopt;
+    }
+    return Utf8ToCp1252(value.text);
+}
+
+// A whole number written without fraction or exponent, of any 64 bits signed or unsigned, that
+// `T` holds.
 template <typename T>
-bool IntegerInto(const Json& value, T& out) {
-    if (!value.is_number_integer()) {
+bool IntegerInto(const JsonValue& value, T& out) {
+    if (value.kind != JsonValue::Kind::Number) {
         return false;
     }
-    if (value.is_number_unsigned()) {
-        const auto number = value.get<std::uint64_t>();
-        if (number > static_cast<std::uint64_t>(std::numeric_limits<T>::max())) {
+    if (value.text.starts_with('-')) {
+        const std::optional<std::int64_t> number = value.Integer();
+        if (!number || *number < static_cast<std::int64_t>(std::numeric_limits<T>::min())) {
             return false;
         }
-        out = static_cast<T>(number);
+        out = static_cast<T>(*number);
         return true;
     }
-    const auto number = value.get<std::int64_t>();
-    if (number < static_cast<std::int64_t>(std::numeric_limits<T>::min()) ||
-        (number > 0 && static_cast<std::uint64_t>(number) >
-                           static_cast<std::uint64_t>(std::numeric_limits<T>::max()))) {
+    std::uint64_t number = 0;
+    const char* const end = value.text.data() + value.text.size();
+    const auto [stop, error] = std::from_chars(value.text.data(), end, number);
+    if (error != std::errc{} || stop != end ||
+        number > static_cast<std::uint64_t>(std::numeric_limits<T>::max())) {
         return false;
     }
     out = static_cast<T>(number);
@@ -80,7 +90,7 @@ bool IntegerInto(const Json& value, T& out) {
 
 // The place of `name` among the names `nameOf` gives 0..count-1.
 template <typename NameOf>
-std::optional<int> IndexOfName(const Json& value, int count, NameOf nameOf) {
+std::optional<int> IndexOfName(const JsonValue& value, int count, NameOf nameOf) {
     const std::optional<std::string> name = Cp1252Of(value);
     if (!name) {
         return std::nullopt;
@@ -124,27 +134,52 @@ std::optional<LocalTime> ParseLocalTime(std::string_view text) {
                      static_cast<std::uint8_t>(minute), static_cast<std::uint8_t>(second)};
 }
 
-using FieldReader = bool (*)(const Json& value, RollRecord& record);
+using FieldReader = bool (*)(const JsonValue& value, RollRecord& record);
 struct Field {
     std::string_view key;
     FieldReader read;
     bool required;  // a line without it is no roll
 };
 
+bool Is(const JsonValue& value, JsonValue::Kind kind) {
+    return value.kind == kind;
+}
+bool IsString(const JsonValue& value, std::string_view text) {
+    return value.kind == JsonValue::Kind::String && value.text == text;
+}
+
+// Each row's member of `object` read when there; false when one is refused, or a required one is
+// not there.
+template <std::size_t N>
+bool ReadFields(const JsonValue& object, const std::array<Field, N>& fields, RollRecord& record) {
+    if (!Is(object, JsonValue::Kind::Object)) {
+        return false;
+    }
+    for (const Field& field : fields) {
+        const JsonValue* value = object.Find(field.key);
+        if (value == nullptr ? field.required : !field.read(*value, record)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // The settings object: only those the kind has are written; each is read when there.
 constexpr std::array<Field, 11> kSettingsFields{{
-    {"dice", [](const Json& v, RollRecord& r) { return IntegerInto(v, r.settings.dice); }, false},
+    {"dice", [](const JsonValue& v, RollRecord& r) { return IntegerInto(v, r.settings.dice); },
+     false},
     {"partial_die",
-     [](const Json& v, RollRecord& r) {
+     [](const JsonValue& v, RollRecord& r) {
          const auto index = IndexOfName(v, 4, [](int i) { return PartialDieName(i); });
          r.settings.partialDie = index.value_or(0);
          return index.has_value();
      },
      false},
-    {"ocv", [](const Json& v, RollRecord& r) { return IntegerInto(v, r.settings.ocv); }, false},
+    {"ocv", [](const JsonValue& v, RollRecord& r) { return IntegerInto(v, r.settings.ocv); },
+     false},
     {"damage",
-     [](const Json& v, RollRecord& r) {
-         if (v.is_null()) {
+     [](const JsonValue& v, RollRecord& r) {
+         if (Is(v, JsonValue::Kind::Null)) {
              r.settings.damage = DamageType::None;
              return true;
          }
@@ -155,8 +190,8 @@ constexpr std::array<Field, 11> kSettingsFields{{
      },
      false},
     {"stun_multiple",
-     [](const Json& v, RollRecord& r) {
-         if (v.is_null()) {
+     [](const JsonValue& v, RollRecord& r) {
+         if (Is(v, JsonValue::Kind::Null)) {
              r.settings.stunMultiple = StunMultiple::None;
              return true;
          }
@@ -167,77 +202,76 @@ constexpr std::array<Field, 11> kSettingsFields{{
      },
      false},
     {"hit_location",
-     [](const Json& v, RollRecord& r) {
-         r.settings.useHitLocation = !v.is_null();
-         if (v.is_null()) {
+     [](const JsonValue& v, RollRecord& r) {
+         r.settings.useHitLocation = !Is(v, JsonValue::Kind::Null);
+         if (!r.settings.useHitLocation) {
              return true;
          }
-         if (!v.is_object() || !v.contains("option") || !v.contains("ocv_penalty")) {
+         const JsonValue* option = v.Find("option");
+         const JsonValue* penalty = v.Find("ocv_penalty");
+         if (option == nullptr || penalty == nullptr) {
              return false;
          }
-         const auto index = IndexOfName(v["option"], 16, HitLocationOptionName);
+         const auto index = IndexOfName(*option, 16, HitLocationOptionName);
          r.settings.hitLocation = index.value_or(0);
-         return index.has_value() && IntegerInto(v["ocv_penalty"], r.settings.locationPenalty);
+         return index.has_value() && IntegerInto(*penalty, r.settings.locationPenalty);
      },
      false},
     {"explosion",
-     [](const Json& v, RollRecord& r) {
-         r.settings.explosion = v.is_boolean() && v.get<bool>();
-         return v.is_boolean();
+     [](const JsonValue& v, RollRecord& r) {
+         r.settings.explosion = Is(v, JsonValue::Kind::Bool) && v.boolean;
+         return Is(v, JsonValue::Kind::Bool);
      },
      false},
     {"knockback",
-     [](const Json& v, RollRecord& r) {
-         if (!v.is_object()) {
-             return false;
-         }
+     [](const JsonValue& v, RollRecord& r) {
          for (const KnockbackOptionName& option : KnockbackOptionNames()) {
-             const auto found = v.find(std::string(option.key));
-             if (found == v.end() || !found->is_boolean()) {
+             const JsonValue* ticked = v.Find(option.key);
+             if (ticked == nullptr || !Is(*ticked, JsonValue::Kind::Bool)) {
                  return false;
              }
-             r.settings.knockback.*option.option = found->get<bool>();
+             r.settings.knockback.*option.option = ticked->boolean;
          }
          return true;
      },
      false},
     {"power",
-     [](const Json& v, RollRecord& r) {
+     [](const JsonValue& v, RollRecord& r) {
          const auto text = Cp1252Of(v);
          r.settings.power = InternedText(text.value_or(""));
          return text.has_value();
      },
      false},
     {"unit",
-     [](const Json& v, RollRecord& r) {
+     [](const JsonValue& v, RollRecord& r) {
          const auto text = Cp1252Of(v);
          r.settings.unit = InternedText(text.value_or(""));
          return text.has_value();
      },
      false},
     {"effect_mode",
-     [](const Json& v, RollRecord& r) {
-         r.settings.countEffect = v == "count";
-         return v == "count" || v == "sum";
+     [](const JsonValue& v, RollRecord& r) {
+         r.settings.countEffect = IsString(v, "count");
+         return IsString(v, "count") || IsString(v, "sum");
      },
      false},
 }};
 
-bool ReadResults(const Json& value, RollRecord& record) {
-    if (!value.is_object()) {
+bool ReadResults(const JsonValue& value, RollRecord& record) {
+    if (!Is(value, JsonValue::Kind::Object)) {
         return false;
     }
     for (const ResultControl& control : ResultControls()) {
-        const auto found = value.find(std::string(control.name));
-        if (found == value.end()) {
+        const JsonValue* found = value.Find(control.name);
+        if (found == nullptr) {
             continue;
         }
         if (control.id == IDC_EXPLOSION_LIST) {
-            if (!found->is_array()) {
+            if (!Is(*found, JsonValue::Kind::Array)) {
                 return false;
             }
             record.wroteExplosionList = true;
-            for (const Json& row : *found) {
+            for (const JsonValue& row : found->items) {
                 const auto text = Cp1252Of(row);
                 if (!text) {
                     return false;
@@ -255,23 +289,44 @@ bool ReadResults(const Json& value, RollRecord& record) {
     return true;
 }
 
+// A roll to hit judged against a target: {"dcv":5,"verdict":"hit"}, the DCV one a target takes.
+bool ReadTarget(const JsonValue& value, RollRecord& record) {
+    const JsonValue* dcv = value.Find("dcv");
+    const JsonValue* verdict = value.Find("verdict");
+    TargetVerdict target;
+    if (dcv == nullptr || verdict == nullptr || !IntegerInto(*dcv, target.dcv) ||
+        target.dcv < kLowestTargetDcv || target.dcv > kHighestTargetDcv) {
+        return false;
+    }
+    if (IsString(*verdict, "hit")) {
+        target.verdict = Verdict::Hit;
+    } else if (IsString(*verdict, "miss")) {
+        target.verdict = Verdict::Miss;
+    } else {
+        return false;
+    }
+    record.target = target;
+    return true;
+}
+
 // The roll object. "summary" and the settings' "text" are made from the rest, so they are passed
-// over; a field added to RollJson is read by a row of its own here.
-constexpr std::array<Field, 5> kRollFields{{
-    {"n", [](const Json& v, RollRecord& r) { return IntegerInto(v, r.number) && r.number != 0; },
+// over; a field added to RollJson is read by a row of its own here, in the order RollJson writes
+// them.
+constexpr std::array<Field, 7> kRollFields{{
+    {"n",
+     [](const JsonValue& v, RollRecord& r) { return IntegerInto(v, r.number) && r.number != 0; },
      true},
     {"time",
-     [](const Json& v, RollRecord& r) {
-         const auto time =
-             v.is_string() ? ParseLocalTime(v.get_ref<const std::string&>()) : std::nullopt;
+     [](const JsonValue& v, RollRecord& r) {
+         const auto time = Is(v, JsonValue::Kind::String) ? ParseLocalTime(v.text) : std::nullopt;
          r.time = time.value_or(LocalTime{});
          return time.has_value();
      },
      true},
     {"kind",
-     [](const Json& v, RollRecord& r) {
+     [](const JsonValue& v, RollRecord& r) {
          for (const RollCommand& roll : RollCommands()) {
-             if (v.is_string() && v.get_ref<const std::string&>() == roll.name) {
+             if (IsString(v, roll.name)) {
                  r.kind = roll.kind;
                  return true;
              }
@@ -280,20 +335,12 @@ constexpr std::array<Field, 5> kRollFields{{
      },
      true},
     {"settings",
-     [](const Json& v, RollRecord& r) {
-         if (!v.is_object()) {
-             return false;
-         }
-         for (const Field& field : kSettingsFields) {
-             const auto found = v.find(std::string(field.key));
-             if (found != v.end() && !field.read(*found, r)) {
-                 return false;
-             }
-         }
-         return true;
-     },
-     true},
+     [](const JsonValue& v, RollRecord& r) { return ReadFields(v, kSettingsFields, r); }, true},
     {"results", &ReadResults, true},
+    // Written only for a roll judged against a target, and for one of a group of attackers.
+    {"target", &ReadTarget, false},
+    {"group", [](const JsonValue& v, RollRecord& r) { return IntegerInto(v, r.group); }, false},
+    // The dice drawn for the roll ("dice") go here, once the record holds them.
 }};
 
 // ---- The journal's own line ----
@@ -303,15 +350,30 @@ struct Header {
     LocalTime started;
 };
 
+// The number 1 however written ("1", "1.0", "1e0").
+bool IsOne(const JsonValue* value) {
+    if (value == nullptr || !Is(*value, JsonValue::Kind::Number)) {
+        return false;
+    }
+    double number = 0;
+    const char* const end = value->text.data() + value->text.size();
+    const auto [stop, error] = std::from_chars(value->text.data(), end, number);
+    return error == std::errc{} && stop == end && number == 1.0;
+}
+
 std::optional<Header> ReadHeader(std::string_view line) {
-    const Json json = Json::parse(line, nullptr, false);
-    if (!json.is_object() || json.value("session", Json()) != 1 || !json.contains("seed") ||
-        !json.contains("started") || !json["started"].is_string()) {
+    const std::optional<JsonValue> json = ParseLine(line);
+    if (!json || !Is(*json, JsonValue::Kind::Object) || !IsOne(json->Find("session"))) {
+        return std::nullopt;
+    }
+    const JsonValue* seed = json->Find("seed");
+    const JsonValue* startedText = json->Find("started");
+    if (seed == nullptr || startedText == nullptr || !Is(*startedText, JsonValue::Kind::String)) {
         return std::nullopt;
     }
     Header header;
-    const auto started = ParseLocalTime(json["started"].get_ref<const std::string&>());
-    if (!started || !IntegerInto(json["seed"], header.seed)) {
+    const auto started = ParseLocalTime(startedText->text);
+    if (!started || !IntegerInto(*seed, header.seed)) {
         return std::nullopt;
     }
     header.started = *started;
@@ -682,19 +744,9 @@ std::string SessionJournal::Failure() const {
 }
 
 std::optional<RollRecord> ReadRollJson(std::string_view line) {
-    const Json json = Json::parse(line, nullptr, false);
-    if (!json.is_object()) {
-        return std::nullopt;
-    }
+    const std::optional<JsonValue> json = ParseLine(line);
     RollRecord record;
-    try {
-        for (const Field& field : kRollFields) {
-            const auto found = json.find(std::string(field.key));
-            if (found == json.end() ? field.required : !field.read(*found, record)) {
-                return std::nullopt;
-            }
-        }
-    } catch (const Json::exception&) {
+    if (!json || !ReadFields(*json, kRollFields, record)) {
         return std::nullopt;
     }
     return record;

@@ -6,7 +6,7 @@ TARVEX_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 TARVEX_PACKAGES=(
     cmake ninja-build g++ pkg-config
     libgtest-dev libgmock-dev libbenchmark-dev
-    # the tests' independent reader of JSON, the judge of the program's own writer
+    # the tests' independent reader of JSON, the judge of the program's own writer and reader
     nlohmann-json3-dev
     qt6-base-dev qt6-base-dev-tools libgl-dev qt6-qpa-plugins
     # the sound module's client of the sound server

@@ -81,6 +81,10 @@ void JsonWriter::Put(char c) {
 }
 
 void JsonWriter::Put(std::string_view text) {
+    // An empty view may have no bytes at all, which memcpy must not be given.
+    if (text.empty()) {
+        return;
+    }
     if (text.size() > static_cast<std::size_t>(m_end - m_at)) {
         Flush();
         if (text.size() > kBufferSize) {

@@ -2,7 +2,7 @@
 // can hold, written again as the same characters; whatever it refuses, it says why and keeps
 // nothing.
 #include "attacks/AttackJson.h"
-#include "attacks/JsonReader.h"
+#include "sheet/JsonReader.h"
 #include "tests/fuzz/FuzzCheck.h"
 
 #include <cstddef>

@@ -23,6 +23,8 @@ targets=(
     "fuzz_sheet_script -max_len=70000 -dict=$fuzz_dir/fuzz_sheet_script.dict"
     "fuzz_field_exchange -max_len=8192"
     "fuzz_wave_check -max_len=4096"
+    "fuzz_session_journal -max_len=16384"
+    "fuzz_attacks_file -max_len=16384"
 )
 
 failed=0

@@ -3,7 +3,9 @@
 // nothing turns it off once; old sessions pruned by their bounds.
 #include "log/LogJson.h"
 #include "log/RollRecord.h"
+#include "log/RollRecorder.h"
 #include "log/SessionJournal.h"
+#include "log/Target.h"
 #include "resources/Templates.h"
 #include "sheet/Dialog.h"
 #include "shell/MainFrame.h"
@@ -18,9 +20,12 @@
 #include <nlohmann/json.hpp>
 
 #include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -72,7 +77,8 @@ private:
 };
 
 // A user who rolls every kind at any settings: dice, OCV, damage, hit locations, explosions,
-// Knock Back Options ticked at random, menu commands but Exit.
+// Knock Back Options ticked at random, menu commands but Exit; against a target set, changed and
+// taken away, and in groups of attackers.
 class RandomSession final : public ModalHost {
 public:
     explicit RandomSession(std::uint32_t seed) : m_random(seed) {
@@ -94,7 +100,7 @@ public:
     void Steps(int count) {
         for (int i = 0; i < count; ++i) {
             MemoryForm& form = m_sheet.Form();
-            switch (Pick(8)) {
+            switch (Pick(10)) {
                 case 0:
                     m_sheet.Frame().OnCmdMsg(m_menu[Pick(m_menu.size())]);
                     break;
@@ -105,6 +111,18 @@ public:
                 case 3:
                     form.Click(Pick(2) == 0 ? IDC_ROLL : IDC_EFFECT_ROLL);
                     break;
+                case 4:
+                    Recorder().SetTarget(Pick(4) == 0 ? std::nullopt
+                                                      : std::optional<std::int32_t>(Dcv()));
+                    break;
+                case 5: {
+                    Recorder().BeginGroup();
+                    for (std::size_t roll = Pick(4) + 1; roll > 0; --roll) {
+                        form.Click(IDC_ROLL);
+                    }
+                    Recorder().EndGroup();
+                    break;
+                }
                 default:
                     form.Click(m_buttons[Pick(m_buttons.size())]);
                     break;
@@ -124,6 +142,11 @@ public:
     RollLog& Log() { return m_sheet.App().Rolls(); }
 
 private:
+    RollRecorder& Recorder() { return *m_sheet.App().Recorder(); }
+    std::int32_t Dcv() {
+        return std::uniform_int_distribution<std::int32_t>(kLowestTargetDcv,
+                                                           kHighestTargetDcv)(m_random);
+    }
     std::size_t Pick(std::size_t count) {
         return std::uniform_int_distribution<std::size_t>(0, count - 1)(m_random);
     }
@@ -276,7 +299,13 @@ INSTANTIATE_TEST_SUITE_P(SessionJournal, JournalDamage, ::testing::Values(
     DamageCase{"GarbageInTheMiddle", [](const auto& l) { auto c = l; c[2] = "\x01\xFF{{"; c[4] = "[]"; return Joined(c); }, {3, 5}, 3, true, "2 lines were skipped (lines 3 and 5): not whole rolls of the journal."},
     DamageCase{"RollOutOfOrder", [](const auto& l) { auto c = l; std::swap(c[2], c[3]); return Joined(c); }, {4}, 4, true, "1 line was skipped (line 4): not whole rolls of the journal."},
     DamageCase{"FieldOfTheWrongType", [](const auto& l) { auto c = l; c[1].replace(c[1].find("\"kind\":\"3d6\""), 12, "\"kind\":3"); return Joined(c); }, {2}, 4, true, "1 line was skipped (line 2): not whole rolls of the journal."},
+    DamageCase{"TargetPastTheDcvsATargetTakes", [](const auto& l) { auto c = l; c[2].insert(1, "\"target\":{\"dcv\":100,\"verdict\":\"hit\"},"); return Joined(c); }, {3}, 4, true, "1 line was skipped (line 3): not whole rolls of the journal."},
+    DamageCase{"TargetWithoutAVerdict", [](const auto& l) { auto c = l; c[2].insert(1, "\"target\":{\"dcv\":5,\"verdict\":\"graze\"},"); return Joined(c); }, {3}, 4, true, "1 line was skipped (line 3): not whole rolls of the journal."},
+    DamageCase{"GroupNotANumber", [](const auto& l) { auto c = l; c[2].insert(1, "\"group\":\"1\","); return Joined(c); }, {3}, 4, true, "1 line was skipped (line 3): not whole rolls of the journal."},
     DamageCase{"UnknownFieldsPassedOver", [](const auto& l) { auto c = l; c[1].insert(1, "\"later\":{\"a\":[1,2]},"); return Joined(c); }, {}, 5, true, ""},
+    DamageCase{"MemberNamedTwice", [](const auto& l) { auto c = l; c[2].insert(1, "\"n\":9,"); return Joined(c); }, {3}, 4, true, "1 line was skipped (line 3): not whole rolls of the journal."},
+    DamageCase{"UnknownFieldNestedPastTheReadersBound", [](const auto& l) { auto c = l; c[1].insert(1, "\"later\":" + std::string(70, '[') + std::string(70, ']') + ","); return Joined(c); }, {2}, 4, true, "1 line was skipped (line 2): not whole rolls of the journal."},
+    DamageCase{"ByteOrderMarkBeforeTheFirstLine", [](const auto& l) { return "\xEF\xBB\xBF" + Joined(l); }, {}, 5, true, ""},
     DamageCase{"FirstLineLost", [](const auto& l) { return Joined(l, 1); }, {}, 5, false, ""},
     DamageCase{"FirstLineDamaged", [](const auto& l) { auto c = l; c[0] = c[0].substr(0, 20); return Joined(c); }, {1}, 5, false, "1 line was skipped (line 1): not whole rolls of the journal."},
     DamageCase{"EmptyLines", [](const auto& l) { return Joined(l) + "\n\n"; }, {7, 8}, 5, true, "2 lines were skipped (lines 7 and 8): not whole rolls of the journal."},
@@ -292,6 +321,23 @@ TEST(SessionJournal, ANoteNamesTheFirstTenPlacesAndCountsTheRest) {
     EXPECT_EQ(ReadSessionText(text).SkipNote(),
               "14 lines were skipped (lines 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 and 4 more): not whole "
               "rolls of the journal.");
+}
+
+TEST(SessionJournal, ReadsARollNumberPastTheSignedRangeAndRefusesOnePastItsOwn) {
+    RollRecord record;
+    record.kind = RollKind::ThreeD6;
+    record.number = std::numeric_limits<std::uint64_t>::max();
+    record.results = RollResults{{IDC_3D6_RESULT, "11"}};
+    const std::string line = RollJson(record);
+    const std::optional<RollRecord> back = ReadRollJson(line);
+    ASSERT_TRUE(back) << line;
+    EXPECT_EQ(back->number, record.number);
+    std::string past = line;
+    past.replace(past.find("18446744073709551615"), 20, "18446744073709551616");
+    EXPECT_FALSE(ReadRollJson(past)) << past;
+    std::string negative = line;
+    negative.replace(negative.find("18446744073709551615"), 20, "-1");
+    EXPECT_FALSE(ReadRollJson(negative)) << negative;
 }
 
 TEST(SessionJournal, AFileThatCannotBeReadSaysWhy) {

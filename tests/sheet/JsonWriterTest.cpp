@@ -81,6 +81,14 @@ TEST(JsonWriter, StringsReadBackAsTheirText) {
     EXPECT_EQ(nlohmann::json::parse(out).get<std::string>(), every);
 }
 
+TEST(JsonWriter, AnEmptyTextWithoutBytesIsAnEmptyString) {
+    // A default view, as an unset record's text is: no bytes behind it.
+    const std::string out = JsonText([](JsonWriter& json) {
+        json.BeginArray().String(std::string_view{}).Cp1252String(std::string_view{}).EndArray();
+    });
+    EXPECT_EQ(out, R"(["",""])");
+}
+
 TEST(JsonWriter, EveryByteOfTheCodePageComesOutAsItsCharacter) {
     std::string every;
     for (int byte = 0; byte < 256; ++byte) {

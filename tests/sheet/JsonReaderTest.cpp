@@ -1,6 +1,6 @@
 // The strict JSON reader against an independent one: each text is JSON for both or for neither,
 // and what it reads is what the other reads.
-#include "attacks/JsonReader.h"
+#include "sheet/JsonReader.h"
 #include "tests/support/RowName.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "attacks/JsonReader.h"
+#include "sheet/JsonReader.h"
 
 #include <charconv>
-#include <unordered_set>
 #include <system_error>
+#include <unordered_set>
 
 namespace {
 
