@@ -174,8 +174,7 @@ TEST(LogCommand, TheRollsToHitCarryTheTargetTheyWereJudgedAgainst) {
         << log;
     EXPECT_NE(log.find(R"(},"target":{"dcv":5,"verdict":"miss"},"dice":[)"), std::string::npos)
         << log;
-    EXPECT_NE(log.find(R"(,"target":{"dcv":-99,"verdict":"miss"},"dice":[)"),
-              std::string::npos)
+    EXPECT_NE(log.find(R"(,"target":{"dcv":-99,"verdict":"miss"},"dice":[)"), std::string::npos)
         << log;
     std::size_t targets = 0;
     for (auto at = log.find("\"target\""); at != std::string::npos;

@@ -93,7 +93,7 @@ TEST(RollLogCsv, ReadsBackCellForCell) {
     EXPECT_EQ((*rows)[3][LogBody], "");  // not written by the roll
     EXPECT_EQ((*rows)[3][LogHex], "");
     const std::vector<std::string> firstHex{"3", "", "", "", "", "", "4", "8", "",
-                                            "",  "", "", "", "", "", "", "0", "4242"};
+                                            "",  "", "", "", "", "", "",  "0", "4242"};
     EXPECT_EQ((*rows)[4], firstHex);
     EXPECT_EQ((*rows)[5][LogHex], "1");
     EXPECT_EQ((*rows)[5][LogStun], "0");
