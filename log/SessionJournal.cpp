@@ -309,10 +309,45 @@ bool ReadTarget(const JsonValue& value, RollRecord& record) {
     return true;
 }
 
+// "dice": runs in the order drawn, {"for": "to-hit", "die": "d6", "faces": [3, 5, 6]}; every face
+// one its die can show.
+bool ReadDice(const JsonValue& value, RollRecord& record) {
+    if (!Is(value, JsonValue::Kind::Array)) {
+        return false;
+    }
+    std::vector<std::uint8_t>& trail = record.dice.Trail();
+    trail.clear();
+    for (const JsonValue& run : value.items) {
+        const JsonValue* purposeName = run.Find("for");
+        const JsonValue* kindName = run.Find("die");
+        const JsonValue* faces = run.Find("faces");
+        if (purposeName == nullptr || kindName == nullptr || faces == nullptr ||
+            !Is(*purposeName, JsonValue::Kind::String) || !Is(*kindName, JsonValue::Kind::String) ||
+            !Is(*faces, JsonValue::Kind::Array)) {
+            return false;
+        }
+        const std::optional<DicePurpose> purpose = DicePurposeOfName(purposeName->text);
+        const std::optional<DieKind> kind = DieKindOfName(kindName->text);
+        if (!purpose || !kind) {
+            return false;
+        }
+        const std::int64_t lowest = *kind == DieKind::Coin ? 0 : 1;
+        const std::int64_t highest = *kind == DieKind::D6 ? 6 : *kind == DieKind::D3 ? 3 : 1;
+        for (const JsonValue& face : faces->items) {
+            const std::optional<std::int64_t> number = face.Integer();
+            if (!number || *number < lowest || *number > highest) {
+                return false;
+            }
+            trail.push_back(DrawnDie::Of(*purpose, *kind, static_cast<int>(*number)).bits);
+        }
+    }
+    return true;
+}
+
 // The roll object. "summary" and the settings' "text" are made from the rest, so they are passed
 // over; a field added to RollJson is read by a row of its own here, in the order RollJson writes
 // them.
-constexpr std::array<Field, 7> kRollFields{{
+constexpr std::array<Field, 8> kRollFields{{
     {"n",
      [](const JsonValue& v, RollRecord& r) { return IntegerInto(v, r.number) && r.number != 0; },
      true},
@@ -340,7 +375,7 @@ constexpr std::array<Field, 7> kRollFields{{
     // Written only for a roll judged against a target, and for one of a group of attackers.
     {"target", &ReadTarget, false},
     {"group", [](const JsonValue& v, RollRecord& r) { return IntegerInto(v, r.group); }, false},
-    // The dice drawn for the roll ("dice") go here, once the record holds them.
+    {"dice", &ReadDice, false},
 }};
 
 // ---- The journal's own line ----

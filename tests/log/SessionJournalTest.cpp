@@ -261,6 +261,17 @@ std::string Joined(const std::vector<std::string>& lines, std::size_t from = 0) 
     return text;
 }
 
+// The journal's third line with `run` as its roll's first run of dice.
+std::vector<std::string> WithFirstDie(std::vector<std::string> lines, std::string_view run) {
+    std::string& line = lines[2];
+    const std::size_t at = line.find("\"dice\":[");
+    if (at != std::string::npos) {
+        const std::size_t inside = at + std::string_view("\"dice\":[").size();
+        line.insert(inside, std::string(run) + (line[inside] == ']' ? "" : ","));
+    }
+    return lines;
+}
+
 class JournalDamage : public ::testing::TestWithParam<DamageCase> {};
 
 TEST_P(JournalDamage, IsSkippedWithANoteAndTheFileKeptAsItIs) {
@@ -302,6 +313,8 @@ INSTANTIATE_TEST_SUITE_P(SessionJournal, JournalDamage, ::testing::Values(
     DamageCase{"TargetPastTheDcvsATargetTakes", [](const auto& l) { auto c = l; c[2].insert(1, "\"target\":{\"dcv\":100,\"verdict\":\"hit\"},"); return Joined(c); }, {3}, 4, true, "1 line was skipped (line 3): not whole rolls of the journal."},
     DamageCase{"TargetWithoutAVerdict", [](const auto& l) { auto c = l; c[2].insert(1, "\"target\":{\"dcv\":5,\"verdict\":\"graze\"},"); return Joined(c); }, {3}, 4, true, "1 line was skipped (line 3): not whole rolls of the journal."},
     DamageCase{"GroupNotANumber", [](const auto& l) { auto c = l; c[2].insert(1, "\"group\":\"1\","); return Joined(c); }, {3}, 4, true, "1 line was skipped (line 3): not whole rolls of the journal."},
+    DamageCase{"DieFacePastItsDie", [](const auto& l) { return Joined(WithFirstDie(l, R"({"for":"to-hit","die":"d6","faces":[7]})")); }, {3}, 4, true, "1 line was skipped (line 3): not whole rolls of the journal."},
+    DamageCase{"DiceForNothingKnown", [](const auto& l) { return Joined(WithFirstDie(l, R"({"for":"luck","die":"d6","faces":[3]})")); }, {3}, 4, true, "1 line was skipped (line 3): not whole rolls of the journal."},
     DamageCase{"UnknownFieldsPassedOver", [](const auto& l) { auto c = l; c[1].insert(1, "\"later\":{\"a\":[1,2]},"); return Joined(c); }, {}, 5, true, ""},
     DamageCase{"MemberNamedTwice", [](const auto& l) { auto c = l; c[2].insert(1, "\"n\":9,"); return Joined(c); }, {3}, 4, true, "1 line was skipped (line 3): not whole rolls of the journal."},
     DamageCase{"UnknownFieldNestedPastTheReadersBound", [](const auto& l) { auto c = l; c[1].insert(1, "\"later\":" + std::string(70, '[') + std::string(70, ']') + ","); return Joined(c); }, {2}, 4, true, "1 line was skipped (line 2): not whole rolls of the journal."},
