@@ -413,7 +413,7 @@ AttacksWindow::AttacksWindow(AttacksKeeper& keeper, QWidget* parent)
     });
     connect(m_attacks, &QListWidget::itemActivated, this, [this] { ApplyCurrent(); });
     // A button takes the focus from the lists: the one that had it last is the one it acts on.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (now == m_characters || now == m_attacks) {
             m_onCharacters = now == m_characters;
         }
@@ -431,6 +431,8 @@ AttacksWindow::AttacksWindow(AttacksKeeper& keeper, QWidget* parent)
 }
 
 AttacksWindow::~AttacksWindow() {
+    // The focus moves while the widgets go, after this part of the window is gone.
+    disconnect(m_focusWatch);
     if (m_keeperAlive) {
         m_keeper.SetChanged({});
     }
