@@ -243,6 +243,21 @@ TEST_F(AttacksWindowTest, EditsTheListsAndDeletesOnlyAfterAsking) {
     EXPECT_TRUE(prompts.texts.empty() && prompts.deletes.empty());
 }
 
+TEST_F(AttacksWindowTest, AChangeMadeWhileTheOneBeforeIsSavedIsInTheFileAfterTheEnd) {
+    WriteFile(AttacksFileText(std::vector<Character>{{"Thug", "", {Knife()}}}));
+    AttacksWindow& window = Open();
+    window.Attacks().setCurrentRow(0);
+    window.Attacks().setFocus();
+    window.Duplicate();
+    window.Duplicate();  // the first copy's save not yet seen done: this one waits for it
+    ASSERT_TRUE(Keeper().Saving());
+    Restart();
+    const AttacksRead saved = ReadAttacksFile(File().string());
+    ASSERT_TRUE(saved.Read()) << saved.error;
+    ASSERT_EQ(saved.characters.size(), 1u);
+    EXPECT_EQ(saved.characters[0].attacks.size(), 3u);
+}
+
 TEST_F(AttacksWindowTest, KeepsADamagedFileAndSaysSoOnce) {
     const std::string damaged = "{\"format\":\"tarvex-attacks\",\"version\":1,";
     WriteFile(damaged);

@@ -26,6 +26,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <chrono>
 #include <system_error>
 #include <thread>
 
@@ -134,7 +135,22 @@ AttacksKeeper::AttacksKeeper(ViewMenu& menu, std::string path, QObject* parent)
     connect(m_watch, &QTimer::timeout, this, &AttacksKeeper::Poll);
 }
 
-AttacksKeeper::~AttacksKeeper() = default;
+AttacksKeeper::~AttacksKeeper() {
+    // A change made while the one before it was being saved waits for that save: at the end it
+    // would be lost. The last save is given a moment, as the settings' are; a stuck disk keeps
+    // its thread, and the file keeps what was saved before.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (m_save != nullptr && std::chrono::steady_clock::now() < until) {
+        if (!m_save->done.load(std::memory_order_acquire)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            continue;
+        }
+        m_save = nullptr;
+        if (std::exchange(m_saveAgain, false)) {
+            StartSave();
+        }
+    }
+}
 
 void AttacksKeeper::WhenRead(std::function<void()> then) {
     if (m_read) {
