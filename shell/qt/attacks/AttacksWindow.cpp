@@ -29,6 +29,7 @@
 #include <chrono>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -575,27 +576,14 @@ void AttacksWindow::ApplyCurrent() {
 }
 
 void AttacksWindow::Rename() {
-    const std::size_t chosen = m_keeper.Chosen();
-    const std::vector<Character>& characters = m_keeper.Book().Characters();
-    if (chosen >= characters.size()) {
-        return;
-    }
-    const bool character = OnCharacters();
-    const auto row = static_cast<std::size_t>(std::max(m_attacks->currentRow(), 0));
-    const std::string now =
-        character ? characters[chosen].name : characters[chosen].attacks.at(row).name;
-    const std::optional<QString> name =
-        Prompts().AskText(this, QStringLiteral("Rename"), QStringLiteral("Name:"), FromUtf8(now));
-    if (!name) {
-        return;
-    }
-    Tell(m_keeper.Change([&](AttackBook& book) {
-        return character ? book.RenameCharacter(chosen, name->toStdString())
-                         : book.RenameAttack(chosen, row, name->toStdString());
-    }));
+    EditText(false);
 }
 
 void AttacksWindow::EditNote() {
+    EditText(true);
+}
+
+void AttacksWindow::EditText(bool note) {
     const std::size_t chosen = m_keeper.Chosen();
     const std::vector<Character>& characters = m_keeper.Book().Characters();
     if (chosen >= characters.size()) {
@@ -603,16 +591,26 @@ void AttacksWindow::EditNote() {
     }
     const bool character = OnCharacters();
     const auto row = static_cast<std::size_t>(std::max(m_attacks->currentRow(), 0));
-    const std::string now =
-        character ? characters[chosen].note : characters[chosen].attacks.at(row).note;
-    const std::optional<QString> note =
-        Prompts().AskText(this, QStringLiteral("Note"), QStringLiteral("Note:"), FromUtf8(now));
-    if (!note) {
+    const Character& owner = characters[chosen];
+    const std::string now = character
+                                ? (note ? owner.note : owner.name)
+                                : (note ? owner.attacks.at(row).note : owner.attacks.at(row).name);
+    const std::optional<QString> typed =
+        note ? Prompts().AskText(this, QStringLiteral("Note"), QStringLiteral("Note:"),
+                                 FromUtf8(now))
+             : Prompts().AskText(this, QStringLiteral("Rename"), QStringLiteral("Name:"),
+                                 FromUtf8(now));
+    if (!typed) {
         return;
     }
     Tell(m_keeper.Change([&](AttackBook& book) {
-        return character ? book.SetCharacterNote(chosen, note->toStdString())
-                         : book.SetAttackNote(chosen, row, note->toStdString());
+        std::string text = typed->toStdString();
+        if (character) {
+            return note ? book.SetCharacterNote(chosen, std::move(text))
+                        : book.RenameCharacter(chosen, std::move(text));
+        }
+        return note ? book.SetAttackNote(chosen, row, std::move(text))
+                    : book.RenameAttack(chosen, row, std::move(text));
     }));
 }
 

@@ -115,6 +115,8 @@ public:
     void ApplyCurrent();
     void Rename();
     void EditNote();
+    // The chosen character's or current attack's name, or its note, as the user types it again.
+    void EditText(bool note);
     void Move(int by);
     void Duplicate();
     void Delete();
