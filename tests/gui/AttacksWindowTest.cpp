@@ -11,6 +11,7 @@
 #include "shell/qt/Settings.h"
 #include "shell/qt/ViewMenu.h"
 #include "shell/qt/attacks/AttacksWindow.h"
+#include "tests/support/FileBytes.h"
 #include "view/TarvexView.h"
 
 #include <QAction>
@@ -73,13 +74,6 @@ struct ScriptedPrompts final : AttacksPrompts {
     QStringList asked;
     std::deque<ImportChoice> choices;
 };
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 class AttacksWindowTest : public WindowFixture {
 protected:
