@@ -430,7 +430,7 @@ AttacksWindow::AttacksWindow(AttacksKeeper& keeper, QWidget* parent)
     });
     connect(m_attacks, &QListWidget::itemActivated, this, [this] { ApplyCurrent(); });
     // A button takes the focus from the lists: the one that had it last is the one it acts on.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (now == m_characters || now == m_attacks) {
             m_onCharacters = now == m_characters;
         }
@@ -448,6 +448,9 @@ AttacksWindow::AttacksWindow(AttacksKeeper& keeper, QWidget* parent)
 }
 
 AttacksWindow::~AttacksWindow() {
+    // Its children's end moves the focus, which the connection would see in a widget no longer
+    // this window.
+    disconnect(m_focusWatch);
     if (m_keeperAlive) {
         m_keeper.SetChanged({});
     }
