@@ -1,6 +1,7 @@
 // The program's attacks file: kept after each change, and never written over when it cannot be
 // read as attacks; a newer file is read only; a full disk or a read-only folder loses nothing.
 #include "attacks/AttackStore.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/ScratchFilesystem.h"
 
 #include <gtest/gtest.h>
@@ -16,13 +17,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 void WriteAll(const fs::path& path, const std::string& bytes) {
     fs::create_directories(path.parent_path());

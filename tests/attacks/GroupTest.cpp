@@ -8,6 +8,7 @@
 #include "sheet/Resource.h"
 #include "shell/MemorySheet.h"
 #include "shell/TarvexApp.h"
+#include "tests/support/EveryFaceSequence.h"
 #include "tests/support/ScriptedDice.h"
 #include "view/TarvexView.h"
 
@@ -17,33 +18,6 @@
 #include <vector>
 
 namespace {
-
-// Every sequence of raw values 0..5 in turn, as the counted odds run through them.
-class EveryFaceSequence final : public DiceSource {
-public:
-    int RandomValue() override {
-        if (m_next == m_values.size()) {
-            m_values.push_back(0);
-        }
-        return m_values[m_next++];
-    }
-    std::size_t Draws() const { return m_next; }
-    bool Next() {
-        m_values.resize(m_next);
-        m_next = 0;
-        while (!m_values.empty()) {
-            if (++m_values.back() < 6) {
-                return true;
-            }
-            m_values.pop_back();
-        }
-        return false;
-    }
-
-private:
-    std::vector<int> m_values;
-    std::size_t m_next = 0;
-};
 
 TEST(Group, IsOneRecordARollMarkedAsTheGroupsAndSumsTheHits) {
     ScriptedDice dice;

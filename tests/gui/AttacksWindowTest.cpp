@@ -11,6 +11,7 @@
 #include "shell/qt/Settings.h"
 #include "shell/qt/ViewMenu.h"
 #include "shell/qt/attacks/AttacksWindow.h"
+#include "tests/support/FileBytes.h"
 #include "view/TarvexView.h"
 
 #include <QAction>
@@ -73,13 +74,6 @@ struct ScriptedPrompts final : AttacksPrompts {
     QStringList asked;
     std::deque<ImportChoice> choices;
 };
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 class AttacksWindowTest : public WindowFixture {
 protected:
@@ -241,6 +235,21 @@ TEST_F(AttacksWindowTest, EditsTheListsAndDeletesOnlyAfterAsking) {
     EXPECT_EQ(saved.characters[0].attacks[0].name, "Dagger");
     EXPECT_EQ(saved.characters[0].attacks[0].note, "poisoned");
     EXPECT_TRUE(prompts.texts.empty() && prompts.deletes.empty());
+}
+
+TEST_F(AttacksWindowTest, AChangeMadeWhileTheOneBeforeIsSavedIsInTheFileAfterTheEnd) {
+    WriteFile(AttacksFileText(std::vector<Character>{{"Thug", "", {Knife()}}}));
+    AttacksWindow& window = Open();
+    window.Attacks().setCurrentRow(0);
+    window.Attacks().setFocus();
+    window.Duplicate();
+    window.Duplicate();  // the first copy's save not yet seen done: this one waits for it
+    ASSERT_TRUE(Keeper().Saving());
+    Restart();
+    const AttacksRead saved = ReadAttacksFile(File().string());
+    ASSERT_TRUE(saved.Read()) << saved.error;
+    ASSERT_EQ(saved.characters.size(), 1u);
+    EXPECT_EQ(saved.characters[0].attacks.size(), 3u);
 }
 
 TEST_F(AttacksWindowTest, KeepsADamagedFileAndSaysSoOnce) {

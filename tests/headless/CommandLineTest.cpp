@@ -1,4 +1,5 @@
 #include "headless/HeadlessSheet.h"
+#include "tests/support/RunSheetMain.h"
 
 #include <gtest/gtest.h>
 
@@ -68,18 +69,6 @@ TEST(CommandLine, RefusesBadUsageWithOneLine) {
             << row.name << ": " << parsed.error;
         EXPECT_EQ(parsed.error.find('\n'), std::string::npos) << row.name;
     }
-}
-
-struct MainResult {
-    int status;
-    std::string out, err;
-};
-
-MainResult RunMain(std::vector<std::string_view> args, const std::string& input = "") {
-    std::istringstream in(input);
-    std::ostringstream out, err;
-    const int status = RunSheetMain(args, in, out, err);
-    return {status, out.str(), err.str()};
 }
 
 TEST(CommandLine, UsageErrorsRunNothing) {

@@ -3,7 +3,9 @@
 // costs the journal and not the run.
 #include "headless/HeadlessSheet.h"
 #include "sheet/Text.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/RowName.h"
+#include "tests/support/RunSheetMain.h"
 #include "tests/support/ScratchFilesystem.h"
 
 #include <unistd.h>
@@ -19,34 +21,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-struct MainResult {
-    int status;
-    std::string out, err;
-};
-
-MainResult RunMain(std::vector<std::string_view> args, const std::string& input = "") {
-    std::istringstream in(input);
-    std::ostringstream out, err;
-    const int status = RunSheetMain(args, in, out, err);
-    return {status, out.str(), err.str()};
-}
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
 
 // Every kind of roll at several settings, then the log.
 const std::string kScript =

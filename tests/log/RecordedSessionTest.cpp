@@ -8,6 +8,7 @@
 #include "sheet/Text.h"
 #include "shell/MainFrame.h"
 #include "tests/support/CsvReader.h"
+#include "tests/support/RandomDialogAnswer.h"
 #include "tests/support/SheetFixture.h"
 
 #include <nlohmann/json.hpp>
@@ -95,12 +96,7 @@ public:
     }
 
     void RunModalLoop(CDialog& dialog, MemoryForm& dialogForm) override {
-        for (const ControlTemplate& control : dialogForm.Template().controls) {
-            if (control.kind == ControlKind::CheckBox && Pick(2) == 0) {
-                dialogForm.Click(control.id);
-            }
-        }
-        dialog.OnCmdMsg(Pick(4) == 0 ? IDCANCEL : IDOK, BN_CLICKED);
+        AnswerAtRandom(dialog, dialogForm, [this](std::size_t count) { return Pick(count); });
     }
 
     const MemoryForm& Form() { return m_sheet.Form(); }

@@ -10,6 +10,8 @@
 #include "sheet/Dialog.h"
 #include "shell/MainFrame.h"
 #include "shell/MemorySheet.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/RandomDialogAnswer.h"
 #include "tests/support/RowName.h"
 #include "tests/support/ScratchFilesystem.h"
 
@@ -36,22 +38,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr LocalTime kStarted{2026, 12, 26, 10, 20, 33};
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
 
 // A folder of the test's own under TMPDIR.
 class Scratch {
@@ -131,12 +117,7 @@ public:
     }
 
     void RunModalLoop(CDialog& dialog, MemoryForm& dialogForm) override {
-        for (const ControlTemplate& control : dialogForm.Template().controls) {
-            if (control.kind == ControlKind::CheckBox && Pick(2) == 0) {
-                dialogForm.Click(control.id);
-            }
-        }
-        dialog.OnCmdMsg(Pick(4) == 0 ? IDCANCEL : IDOK, BN_CLICKED);
+        AnswerAtRandom(dialog, dialogForm, [this](std::size_t count) { return Pick(count); });
     }
 
     RollLog& Log() { return m_sheet.App().Rolls(); }

@@ -26,8 +26,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <chrono>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -134,7 +136,22 @@ AttacksKeeper::AttacksKeeper(ViewMenu& menu, std::string path, QObject* parent)
     connect(m_watch, &QTimer::timeout, this, &AttacksKeeper::Poll);
 }
 
-AttacksKeeper::~AttacksKeeper() = default;
+AttacksKeeper::~AttacksKeeper() {
+    // A change made while the one before it was being saved waits for that save: at the end it
+    // would be lost. The last save is given a moment, as the settings' are; a stuck disk keeps
+    // its thread, and the file keeps what was saved before.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (m_save != nullptr && std::chrono::steady_clock::now() < until) {
+        if (!m_save->done.load(std::memory_order_acquire)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            continue;
+        }
+        m_save = nullptr;
+        if (std::exchange(m_saveAgain, false)) {
+            StartSave();
+        }
+    }
+}
 
 void AttacksKeeper::WhenRead(std::function<void()> then) {
     if (m_read) {
@@ -561,27 +578,14 @@ void AttacksWindow::ApplyCurrent() {
 }
 
 void AttacksWindow::Rename() {
-    const std::size_t chosen = m_keeper.Chosen();
-    const std::vector<Character>& characters = m_keeper.Book().Characters();
-    if (chosen >= characters.size()) {
-        return;
-    }
-    const bool character = OnCharacters();
-    const auto row = static_cast<std::size_t>(std::max(m_attacks->currentRow(), 0));
-    const std::string now =
-        character ? characters[chosen].name : characters[chosen].attacks.at(row).name;
-    const std::optional<QString> name =
-        Prompts().AskText(this, QStringLiteral("Rename"), QStringLiteral("Name:"), FromUtf8(now));
-    if (!name) {
-        return;
-    }
-    Tell(m_keeper.Change([&](AttackBook& book) {
-        return character ? book.RenameCharacter(chosen, name->toStdString())
-                         : book.RenameAttack(chosen, row, name->toStdString());
-    }));
+    EditText(false);
 }
 
 void AttacksWindow::EditNote() {
+    EditText(true);
+}
+
+void AttacksWindow::EditText(bool note) {
     const std::size_t chosen = m_keeper.Chosen();
     const std::vector<Character>& characters = m_keeper.Book().Characters();
     if (chosen >= characters.size()) {
@@ -589,16 +593,26 @@ void AttacksWindow::EditNote() {
     }
     const bool character = OnCharacters();
     const auto row = static_cast<std::size_t>(std::max(m_attacks->currentRow(), 0));
-    const std::string now =
-        character ? characters[chosen].note : characters[chosen].attacks.at(row).note;
-    const std::optional<QString> note =
-        Prompts().AskText(this, QStringLiteral("Note"), QStringLiteral("Note:"), FromUtf8(now));
-    if (!note) {
+    const Character& owner = characters[chosen];
+    const std::string now = character
+                                ? (note ? owner.note : owner.name)
+                                : (note ? owner.attacks.at(row).note : owner.attacks.at(row).name);
+    const std::optional<QString> typed =
+        note ? Prompts().AskText(this, QStringLiteral("Note"), QStringLiteral("Note:"),
+                                 FromUtf8(now))
+             : Prompts().AskText(this, QStringLiteral("Rename"), QStringLiteral("Name:"),
+                                 FromUtf8(now));
+    if (!typed) {
         return;
     }
     Tell(m_keeper.Change([&](AttackBook& book) {
-        return character ? book.SetCharacterNote(chosen, note->toStdString())
-                         : book.SetAttackNote(chosen, row, note->toStdString());
+        std::string text = typed->toStdString();
+        if (character) {
+            return note ? book.SetCharacterNote(chosen, std::move(text))
+                        : book.RenameCharacter(chosen, std::move(text));
+        }
+        return note ? book.SetAttackNote(chosen, row, std::move(text))
+                    : book.RenameAttack(chosen, row, std::move(text));
     }));
 }
 

@@ -115,6 +115,8 @@ public:
     void ApplyCurrent();
     void Rename();
     void EditNote();
+    // The chosen character's or current attack's name, or its note, as the user types it again.
+    void EditText(bool note);
     void Move(int by);
     void Duplicate();
     void Delete();
@@ -138,6 +140,7 @@ private:
     // The keeper goes with the View menu's item, which may go before this window does.
     QPointer<AttacksKeeper> m_keeperAlive;
     bool m_onCharacters = false;  // the list of characters had the focus last
+    QMetaObject::Connection m_focusWatch;
     AttacksPrompts* m_prompts = nullptr;
     std::unique_ptr<AttacksPrompts> m_ownPrompts;
     QListWidget* m_characters;

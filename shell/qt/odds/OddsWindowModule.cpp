@@ -185,6 +185,35 @@ void ShowMark(QScatterSeries& series, const OddsMark& mark) {
 // Value, chance, cumulative chance, and the mark of the last roll's row.
 constexpr int kColumns = 4;
 
+// The chart or its table, picked by a pair of radio buttons on a line of `inner`, the chart
+// first: a tab bar would tell a reader that the current tab of every section has the focus at
+// once. The group's ids are the pages' indexes, 0 the chart.
+struct ChartOrTable {
+    QRadioButton* chart;
+    QRadioButton* table;
+    QButtonGroup* group;
+};
+
+ChartOrTable AddChartOrTable(QWidget& box, QBoxLayout& inner, const QString& name,
+                             const QString& title) {
+    auto* pick = new QHBoxLayout;
+    auto* showChart = new QRadioButton(QStringLiteral("Chart"), &box);
+    auto* showTable = new QRadioButton(QStringLiteral("Table"), &box);
+    showChart->setObjectName(name + QStringLiteral("_show_chart"));
+    showTable->setObjectName(name + QStringLiteral("_show_table"));
+    showChart->setAccessibleName(title + QStringLiteral(" as a chart"));
+    showTable->setAccessibleName(title + QStringLiteral(" as a table"));
+    auto* group = new QButtonGroup(&box);
+    group->addButton(showChart, 0);
+    group->addButton(showTable, 1);
+    showChart->setChecked(true);
+    pick->addWidget(showChart);
+    pick->addWidget(showTable);
+    pick->addStretch(1);
+    inner.addLayout(pick);
+    return {showChart, showTable, group};
+}
+
 class ChartsOddsWindow final : public OddsWindow {
 public:
     ChartsOddsWindow() {
@@ -407,25 +436,10 @@ private:
             ShowAtLeast(*raw);
         });
 
-        // The chart or its table, picked by a pair of radio buttons: a tab bar would tell a
-        // reader that the current tab of every section has the focus at once.
-        auto* pick = new QHBoxLayout;
-        auto* showChart = new QRadioButton(QStringLiteral("Chart"), section->box);
-        auto* showTable = new QRadioButton(QStringLiteral("Table"), section->box);
-        showChart->setObjectName(name + QStringLiteral("_show_chart"));
-        showTable->setObjectName(name + QStringLiteral("_show_table"));
-        showChart->setAccessibleName(title + QStringLiteral(" as a chart"));
-        showTable->setAccessibleName(title + QStringLiteral(" as a table"));
-        section->showChart = showChart;
-        section->showTable = showTable;
-        auto* group = new QButtonGroup(section->box);
-        group->addButton(showChart, 0);
-        group->addButton(showTable, 1);
-        showChart->setChecked(true);
-        pick->addWidget(showChart);
-        pick->addWidget(showTable);
-        pick->addStretch(1);
-        inner->addLayout(pick);
+        const ChartOrTable pick = AddChartOrTable(*section->box, *inner, name, title);
+        section->showChart = pick.chart;
+        section->showTable = pick.table;
+        QButtonGroup* group = pick.group;
         auto* pages = new QStackedWidget(section->box);
         connect(group, &QButtonGroup::idToggled, pages, [pages, raw](int id, bool checked) {
             if (checked) {
@@ -509,21 +523,7 @@ private:
             inner->addWidget(section->table);
             section->pages = section->table;
         } else {
-            auto* pick = new QHBoxLayout;
-            auto* showChart = new QRadioButton(QStringLiteral("Chart"), section->box);
-            auto* showTable = new QRadioButton(QStringLiteral("Table"), section->box);
-            showChart->setObjectName(name + QStringLiteral("_show_chart"));
-            showTable->setObjectName(name + QStringLiteral("_show_table"));
-            showChart->setAccessibleName(page.name + QStringLiteral(" as a chart"));
-            showTable->setAccessibleName(page.name + QStringLiteral(" as a table"));
-            auto* group = new QButtonGroup(section->box);
-            group->addButton(showChart, 0);
-            group->addButton(showTable, 1);
-            showChart->setChecked(true);
-            pick->addWidget(showChart);
-            pick->addWidget(showTable);
-            pick->addStretch(1);
-            inner->addLayout(pick);
+            QButtonGroup* group = AddChartOrTable(*section->box, *inner, name, page.name).group;
             auto* pages = new QStackedWidget(section->box);
             TableSection* raw = section.get();
             connect(group, &QButtonGroup::idToggled, pages, [pages, raw](int id, bool checked) {
