@@ -518,7 +518,6 @@ void AddGroupHits(SheetOdds& odds, int attackers) {
     if (!odds.target || attackers <= 0) {
         return;
     }
-    constexpr double kToHitSequences = 216.0;
     odds.groupAttackers = attackers;
     odds.groupHits = GroupHits(odds.target->hitWays, kToHitSequences, attackers);
 }

@@ -149,7 +149,6 @@ private:
     QLabel* m_status;
     std::shared_ptr<FileJob> m_job;  // an export or an import under way
     QTimer* m_jobWatch;
-    QMetaObject::Connection m_focusWatch;
 };
 
 // The View menu's "Attacks" row: the keeper on the item and the keys Ctrl+1 ... Ctrl+9 on the
