@@ -426,6 +426,10 @@ AttacksWindow::AttacksWindow(AttacksKeeper& keeper, QWidget* parent)
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (now == m_characters || now == m_attacks) {
             m_onCharacters = now == m_characters;
+            // Readers hear the list, then the item the user is at.
+            auto* list = static_cast<QListWidget*>(now);
+            QMetaObject::invokeMethod(
+                list, [list] { TellCurrentItem(*list); }, Qt::QueuedConnection);
         }
     });
     // The box is the group's size for the Odds window while the window is there.
