@@ -9,7 +9,8 @@ the keyboard alone through xdotool: every control has a role and a name a reader
 reaches each, the sheet saved as an attack shows as a list item with its name and its note,
 Enter on it applies it and the result is announced (a notification showing), a group roll's
 summary is announced once, and the delete question is a dialog that says what it would delete,
-after which the focus is back in the window. Exits 77 (skipped) without a session.
+after which the focus is back in the window. The Target DCV dialog (F4) is read the same way.
+Exits 77 (skipped) without a session.
 """
 
 import subprocess
@@ -73,24 +74,24 @@ def top(app, name):
 
 
 def focused(app):
-    """(window, node) of what has the focus in the program, among its windows that show."""
+    """(window, node) of what has the focus in the program, among its windows that show: the
+    innermost node that says it is focused (a button box says so while its button has it)."""
     for index in range(app.childCount):
         frame = app.getChildAtIndex(index)
         if frame is None or not frame.getState().contains(pyatspi.STATE_SHOWING):
             continue
+        found = None
         for node, _ in walk(frame):
             if not node.getState().contains(pyatspi.STATE_FOCUSED):
                 continue
             # A list's current item says it is focused even while the list is not: an item
             # counts when its list has the focus.
-            if node.getRole() == pyatspi.ROLE_LIST_ITEM:
+            if (node.getRole() == pyatspi.ROLE_LIST_ITEM
+                    and not node.parent.getState().contains(pyatspi.STATE_FOCUSED)):
                 continue
-            if node.getRole() == pyatspi.ROLE_LIST:
-                for index in range(node.childCount):
-                    item = node.getChildAtIndex(index)
-                    if item is not None and item.getState().contains(pyatspi.STATE_FOCUSED):
-                        return frame.name, item
-            return frame.name, node
+            found = node
+        if found is not None:
+            return frame.name, found
     return None
 
 
@@ -251,9 +252,21 @@ try:
     check(bool(item), "the attack's note is its description "
           f"({attacks.getChildAtIndex(0).description!r})")
 
+    # Into the list: readers are told the item the user is at, not only the list.
+    press(TITLE, "alt+c")
+    focus = Listener("object:state-changed:focused")
+
+    def items(seen):
+        return [name for kind, role, name, detail in seen
+                if detail == 1 and role == pyatspi.ROLE_LIST_ITEM]
+
+    events = focus.run(lambda: press(TITLE, "alt+a"), items, 5000)
+    check(any(name.startswith("Attack 1: ") for name in items(events)),
+          f"Alt+A: the attack the list is at is told as focused ({items(events)})")
+
     # Enter on the attack applies it; the result is announced.
     shows = Listener("object:state-changed:showing")
-    events = shows.run(lambda: press(TITLE, "alt+a", "Return"),
+    events = shows.run(lambda: press(TITLE, "Return"),
                        lambda seen: any("Applied" in n for n in notifications(seen)), 10000)
     told = notifications(events)
     check(any(n.startswith("Applied Attack 1") for n in told),
@@ -291,6 +304,37 @@ try:
           and now[1].parent.name == "Attacks",
           f"Escape: the focus is back on the attack ({now and now[1].name!r})")
     check(attacks.childCount == 1, "and the attack is still there")
+
+    # The Target DCV dialog (F4) from the form: a dialog of named controls, each reached by Tab;
+    # Escape gives the focus back to the form.
+    press(TITLE, "Escape")
+    wait_for(lambda: (f := focused(app)) is not None and f[0] == "Tarvex" and f, 10)
+    on_form = focused(app)
+    press("Tarvex", "F4")
+    dialog = wait_for(lambda: top(app, "Target DCV"), 10)
+    check(dialog is not None and dialog.getRole() == pyatspi.ROLE_DIALOG,
+          'F4 shows the dialog "Target DCV"')
+    if dialog is not None:
+        named = {(node.getRole(), node.name) for node, _ in walk(dialog)}
+        for role, name in [(pyatspi.ROLE_SPIN_BUTTON, "Target's DCV"),
+                           (pyatspi.ROLE_CHECK_BOX, "No target"),
+                           (pyatspi.ROLE_PUSH_BUTTON, "OK"), (pyatspi.ROLE_PUSH_BUTTON, "Cancel")]:
+            check((role, name) in named, f"the dialog has {name!r}")
+        reached = []
+        for _ in range(6):
+            now = wait_for(lambda: focused(app), 5)
+            reached.append(now[1].name if now else None)
+            press("Target DCV", "Tab")
+            time.sleep(0.15)
+        check({"Target's DCV", "No target", "OK", "Cancel"} <= set(reached),
+              f"Tab reaches each, the DCV first ({reached})")
+        check(reached[0] == "Target's DCV", "the DCV has the focus as the dialog opens")
+        press("Target DCV", "Escape")
+        wait_for(lambda: top(app, "Target DCV") is None, 10)
+        press("Tarvex")
+        now = wait_for(lambda: (f := focused(app)) is not None and f[0] == "Tarvex" and f, 10)
+        check(bool(now) and on_form is not None and now[1].name == on_form[1].name,
+              f"Escape: the focus is back on the form where it was ({now and now[1].name!r})")
 except GLib.GError as error:
     ended = program.poll()
     check(False, f"the window answers the bus ({error.message}); "
