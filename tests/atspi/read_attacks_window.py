@@ -13,6 +13,8 @@ after which the focus is back in the window. The Target DCV dialog (F4) is read 
 Exits 77 (skipped) without a session.
 """
 
+import atexit
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -150,6 +152,7 @@ def notifications(events):
 
 
 workdir = tempfile.mkdtemp(prefix="tarvex-atspi-attacks-")
+atexit.register(shutil.rmtree, workdir, True)
 program = subprocess.Popen([TARVEX], cwd=workdir, stdout=subprocess.PIPE,
                            stderr=subprocess.STDOUT)
 try:
