@@ -1,6 +1,7 @@
 #include "shell/qt/Accessibility.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QFontMetrics>
@@ -193,4 +194,22 @@ void ExposeAsWindow(QWidget& window) {
         made != nullptr && made->role() != QAccessible::Window) {
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
     }
+}
+
+void TellCurrentItem(QAbstractItemView& view) {
+    const QModelIndex current = view.currentIndex();
+    if (!QAccessible::isActive() || !view.hasFocus() || !current.isValid()) {
+        return;
+    }
+    QAccessibleInterface* items = QAccessible::queryAccessibleInterface(&view);
+    QAccessibleInterface* item =
+        items != nullptr && items->tableInterface() != nullptr
+            ? items->tableInterface()->cellAt(current.row(), current.column())
+            : nullptr;
+    if (item == nullptr) {
+        return;
+    }
+    QAccessibleEvent focus(&view, QAccessible::Focus);
+    focus.setChild(items->indexOfChild(item));
+    QAccessible::updateAccessibility(&focus);
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QAbstractItemView;
 class QWidget;
 
 // What a screen reader is told beyond the toolkit's own accessible interfaces: radio buttons
@@ -21,3 +22,8 @@ void SetAccessibleText(QWidget& widget, AccessibleText kind, const QString& text
 // A top-level window that the toolkit would call a plain client area: readers are told it is a
 // window, named by its title. Call before it first shows.
 void ExposeAsWindow(QWidget& window);
+
+// Readers are told a view took the focus, never which of its items has it, so one coming back to
+// a list or a table would not say where it is: tells them the current item, when the view has the
+// focus. Call once the view's own focus news is out (queued after its focus-in).
+void TellCurrentItem(QAbstractItemView& view);

@@ -2,7 +2,8 @@
 """The real window as the screen reader Orca presents it: what Orca says after each kind of roll,
 from the form and from each companion window, while the keyboard moves through the form, its
 radio groups and the Knock Back Options dialog by Tab and by the arrow keys, while it moves
-along a row of the Session Log, and once a target's DCV is set in its dialog (F4).
+along a row of the Session Log, once a target's DCV is set in its dialog (F4), and while the
+Attacks window (F5) saves the sheet as an attack, applies it and rolls a group.
 
 Usage: orca_hears_window.py TARVEX
 
@@ -409,6 +410,86 @@ def target_dcv(reader, window, pyatspi):
             check(True, "\"No target\" takes the frame's line away")
 
 
+def attacks_window(reader, window, pyatspi):
+    """F5 opens "Tarvex Attacks" and Orca presents it; the sheet saved as an attack (a character
+    named first), each dialog presented; Enter on the attack applies it and Orca says so; a group
+    of three against DCV 5 is heard by its summary, once, and none of its rolls on its own."""
+    session = reader.session
+    title = "Tarvex Attacks"
+
+    def hears(what, said, within=SPEECH_TIMEOUT):
+        mark = reader.log.mark()
+        what()
+        try:
+            return wait_for(lambda: [text for _, text in reader.log.utterances(mark)
+                                     if said(text)], within, "Orca to speak")
+        except TimeoutError:
+            heard = " | ".join(text for _, text in reader.log.utterances(mark))
+            print(f"     Orca said: {heard}")
+            return []
+
+    # A target, so that the group's summary tells its hits.
+    if not hears(lambda: session.key("F4"), lambda text: "Target's DCV" in text):
+        check(False, "F4 opens the target's dialog")
+        return
+    session.key("5")
+    session.key("Return")
+    if not open_companion(reader, window, "F5", title):
+        return
+
+    def opens(dialog):
+        return wait_for(lambda: (now := window.focused()) is not None
+                        and window.frame(now[0]) == dialog, SPEECH_TIMEOUT, f"{dialog!r}")
+
+    # Alt+S asks for a character's name first, then the attack's; Return answers each.
+    steps = [("New Character", lambda: session.chord("alt", "s"), "thug"),
+             ("Save Sheet as Attack", lambda: session.key("Return"), "")]
+    for dialog, opening, keys in steps:
+        said = hears(opening, lambda text, dialog=dialog: dialog in text)
+        try:
+            opens(dialog)
+        except TimeoutError as error:
+            check(False, f"the dialog {dialog!r} takes the focus ({error})")
+            return
+        check(bool(said), f"Orca presents the dialog {dialog!r}: {said[:1]}")
+        for letter in keys:
+            session.key(letter)
+    session.key("Return")
+
+    said = hears(lambda: session.chord("alt", "a"), lambda text: text.startswith("Attack 1: "))
+    check(bool(said), f"Alt+A: Orca reads the saved attack in its list: {said[:1]}")
+    said = hears(lambda: session.key("Return"), lambda text: "Applied Attack 1" in text)
+    check(bool(said), f"Enter applies the attack, and Orca says so: {said[:1]}")
+
+    said = hears(lambda: session.chord("alt", "k"), lambda text: text.startswith("Attackers"))
+    check(bool(said), f"Alt+K: Orca names the box of attackers: {said[:1]}")
+    session.key("Up")
+    session.key("Up")
+    wait_for(lambda: (now := window.focused()) is not None and now[1].name == "Attackers"
+             and now[1].queryValue().currentValue == 3, SPEECH_TIMEOUT, "three attackers")
+    mark = reader.log.mark()
+    reader.roll("Roll Group of 3", lambda: session.chord("alt", "g"))
+    summary = reader.summaries[-1][0] if reader.summaries else ""
+    check(re.match(r"Group of 3: \d+ hits? against DCV 5, ", summary) is not None,
+          f"the group's summary tells its hits: {summary!r}")
+    # The group's rolls come before its summary, in the same turn of the window's loop.
+    heard = [text for _, text in reader.log.utterances(mark)]
+    check(not any(re.match(r"#\d+ ", text) for text in heard),
+          f"no roll of the group is heard on its own ({heard})")
+
+    session.key("Escape")
+    try:
+        wait_for(lambda: (now := window.focused()) is not None and window.frame(now[0]) != title,
+                 SPEECH_TIMEOUT, f"the focus back on the form from {title!r}")
+    except TimeoutError as error:
+        check(False, f"Escape closes {title!r} ({error})")
+    # No target for what follows.
+    if hears(lambda: session.key("F4"), lambda text: "Target's DCV" in text):
+        session.key("Tab")
+        session.key("space")
+        session.key("Return")
+
+
 def main():
     workdir = tempfile.mkdtemp(prefix="tarvex-orca-")
     session = Session(workdir, int(os.environ.get("TARVEX_TEST_DISPLAY", "140")))
@@ -576,6 +657,7 @@ def run(session):
             check(False, f"Escape closes {title!r} ({error})")
 
     target_dcv(reader, window, pyatspi)
+    attacks_window(reader, window, pyatspi)
 
     # Each summary once, each cut off when the next roll starts.
     spoken = session.orca_log.utterances()

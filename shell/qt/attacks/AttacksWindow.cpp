@@ -4,6 +4,7 @@
 #include "attacks/AttackGroup.h"
 #include "log/RollRecorder.h"
 #include "log/Target.h"
+#include "shell/qt/Accessibility.h"
 #include "shell/qt/FrameWindow.h"
 #include "shell/qt/Settings.h"
 #include "shell/qt/ViewMenu.h"
@@ -328,6 +329,7 @@ AttacksWindow::AttacksWindow(AttacksKeeper& keeper, QWidget* parent)
       m_attacks(new QListWidget(this)),
       m_attackers(new QSpinBox(this)),
       m_status(new QLabel(this)),
+      m_notice(new QWidget),
       m_jobWatch(new QTimer(this)) {
     m_jobWatch->setInterval(20);
     connect(m_jobWatch, &QTimer::timeout, this, &AttacksWindow::FileJobDone);
@@ -344,6 +346,14 @@ AttacksWindow::AttacksWindow(AttacksKeeper& keeper, QWidget* parent)
     m_status->setAccessibleName(QStringLiteral("Status"));
     m_status->setWordWrap(true);
     m_status->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+    // Told what it is before the toolkit makes its accessible interface; paints nothing.
+    SetAccessibleText(*m_notice, AccessibleText::Notification, QString());
+    m_notice->setParent(m_status);
+    m_notice->setObjectName(QStringLiteral("AttacksNotice"));
+    m_notice->setFocusPolicy(Qt::NoFocus);
+    m_notice->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_notice->setGeometry(0, 0, 1, 1);
+    m_notice->hide();
 
     auto* charactersLabel = new QLabel(QStringLiteral("&Characters:"), this);
     charactersLabel->setBuddy(m_characters);
@@ -374,7 +384,7 @@ AttacksWindow::AttacksWindow(AttacksKeeper& keeper, QWidget* parent)
         connect(button, &QPushButton::clicked, this, [this, act = row.act] { (this->*act)(); });
         buttons->addWidget(button);
     }
-    auto* up = new QPushButton(QStringLiteral("Move &Up"), this);
+    auto* up = new QPushButton(QStringLiteral("&Move Up"), this);
     up->setObjectName(QStringLiteral("MoveUpButton"));
     connect(up, &QPushButton::clicked, this, [this] { Move(-1); });
     auto* down = new QPushButton(QStringLiteral("Move &Down"), this);
@@ -385,12 +395,12 @@ AttacksWindow::AttacksWindow(AttacksKeeper& keeper, QWidget* parent)
     auto* exportOne = new QPushButton(QStringLiteral("&Export Character..."), this);
     exportOne->setObjectName(QStringLiteral("ExportCharacterButton"));
     connect(exportOne, &QPushButton::clicked, this, [this] { Export(false); });
-    auto* exportAll = new QPushButton(QStringLiteral("Export A&ll..."), this);
+    auto* exportAll = new QPushButton(QStringLiteral("E&xport All..."), this);
     exportAll->setObjectName(QStringLiteral("ExportAllButton"));
     connect(exportAll, &QPushButton::clicked, this, [this] { Export(true); });
     buttons->addWidget(exportOne);
     buttons->addWidget(exportAll);
-    auto* last = new QPushButton(QStringLiteral("Apply Last &Attack"), this);
+    auto* last = new QPushButton(QStringLiteral("Apply Las&t Attack"), this);
     last->setObjectName(QStringLiteral("ApplyLastButton"));
     connect(last, &QPushButton::clicked, this, [this] {
         const ViewSheet& sheet = m_keeper.Menu().Sheet();
@@ -433,6 +443,10 @@ AttacksWindow::AttacksWindow(AttacksKeeper& keeper, QWidget* parent)
     m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (now == m_characters || now == m_attacks) {
             m_onCharacters = now == m_characters;
+            // Readers hear the list, then the item the user is at.
+            auto* list = static_cast<QListWidget*>(now);
+            QMetaObject::invokeMethod(
+                list, [list] { TellCurrentItem(*list); }, Qt::QueuedConnection);
         }
     });
     // The box is the group's size for the Odds window while the window is there.
@@ -475,6 +489,11 @@ bool AttacksWindow::OnCharacters() const {
 
 void AttacksWindow::Tell(const QString& text) {
     m_status->setText(text);
+    if (!text.isEmpty()) {
+        m_notice->hide();
+        SetAccessibleText(*m_notice, AccessibleText::Notification, text);
+        m_notice->show();
+    }
 }
 
 void AttacksWindow::Refresh() {
@@ -489,6 +508,7 @@ void AttacksWindow::Refresh() {
     for (const Character& character : characters) {
         auto* item = new QListWidgetItem(FromUtf8(character.name), m_characters);
         item->setToolTip(FromUtf8(character.note));
+        item->setData(Qt::AccessibleDescriptionRole, item->toolTip());
     }
     if (!characters.empty()) {
         m_characters->setCurrentRow(static_cast<int>(chosen));
@@ -504,6 +524,8 @@ void AttacksWindow::Refresh() {
             }
             auto* item = new QListWidgetItem(line, m_attacks);
             item->setToolTip(FromUtf8(attacks[i].note));
+            // Readers read an item's description, never its tooltip.
+            item->setData(Qt::AccessibleDescriptionRole, item->toolTip());
         }
         if (!attacks.empty()) {
             m_attacks->setCurrentRow(
@@ -679,13 +701,20 @@ void AttacksWindow::RollGroup() {
     if (sheet.hand == nullptr || sheet.groups == nullptr || sheet.rolls == nullptr) {
         return;
     }
-    // The chosen attack first, when there is one; else the sheet as it stands.
-    if (m_attacks->currentRow() >= 0) {
-        ApplyCurrent();
+    // The chosen attack first, when there is one; else the sheet as it stands. Only a refusal is
+    // told: the group's summary is what readers hear.
+    const std::size_t chosen = m_keeper.Chosen();
+    const int row = m_attacks->currentRow();
+    const std::vector<Character>& characters = m_keeper.Book().Characters();
+    if (row >= 0 && chosen < characters.size() &&
+        static_cast<std::size_t>(row) < characters[chosen].attacks.size() &&
+        !m_keeper.Apply(characters[chosen].attacks[static_cast<std::size_t>(row)])) {
+        Tell(QStringLiteral("The sheet refused a field; the attack stopped there."));
     }
     const GroupSummary summary =
         ::RollGroup(m_attackers->value(), *sheet.hand, *sheet.groups, *sheet.rolls);
-    Tell(QString::fromStdString(GroupSummaryText(summary)));
+    // Readers hear the summary from the rolls' announcer, once: here only the line.
+    m_status->setText(QString::fromStdString(GroupSummaryText(summary)));
 }
 
 void AttacksWindow::Export(bool all) {

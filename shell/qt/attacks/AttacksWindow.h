@@ -134,6 +134,7 @@ private:
     // The lists as the book holds them, the current rows kept where they can be.
     void Refresh();
     bool OnCharacters() const;
+    // On the window's line, and told to screen readers wherever the focus is.
     void Tell(const QString& text);
 
     AttacksKeeper& m_keeper;
@@ -147,6 +148,7 @@ private:
     QListWidget* m_attacks;
     QSpinBox* m_attackers;
     QLabel* m_status;
+    QWidget* m_notice;  // the line's words as a notification, which readers speak as it shows
     std::shared_ptr<FileJob> m_job;  // an export or an import under way
     QTimer* m_jobWatch;
 };

@@ -10,7 +10,6 @@
 #include "shell/qt/ViewMenu.h"
 #include "shell/qt/sessionlog/SessionLogModel.h"
 
-#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -113,31 +112,11 @@ protected:
         return QTableView::moveCursor(action, modifiers);
     }
 
-    // The toolkit tells readers that the table took the focus, after this and never which cell
-    // has it, so a reader coming back to the table would not know where it is: the current cell
-    // is told once the table's own news is out.
+    // A reader coming back to the table is told the cell it is at.
     void focusInEvent(QFocusEvent* event) override {
         QTableView::focusInEvent(event);
-        QMetaObject::invokeMethod(this, &LogTable::TellCurrentCell, Qt::QueuedConnection);
-    }
-
-private:
-    void TellCurrentCell() {
-        const QModelIndex current = currentIndex();
-        if (!QAccessible::isActive() || !hasFocus() || !current.isValid()) {
-            return;
-        }
-        QAccessibleInterface* table = QAccessible::queryAccessibleInterface(this);
-        QAccessibleInterface* cell =
-            table != nullptr && table->tableInterface() != nullptr
-                ? table->tableInterface()->cellAt(current.row(), current.column())
-                : nullptr;
-        if (cell == nullptr) {
-            return;
-        }
-        QAccessibleEvent focus(this, QAccessible::Focus);
-        focus.setChild(table->indexOfChild(cell));
-        QAccessible::updateAccessibility(&focus);
+        QMetaObject::invokeMethod(
+            this, [this] { TellCurrentItem(*this); }, Qt::QueuedConnection);
     }
 };
 
