@@ -77,7 +77,7 @@ Attack ReadAttack(const CTarvexView& view) {
     attack.partialDie = view.m_nPartialDie;
     attack.damage = Checked(view, IDC_KILLING_DAMAGE)  ? DamageType::Killing
                     : Checked(view, IDC_NORMAL_DAMAGE) ? DamageType::Normal
-                                                        : DamageType::None;
+                                                       : DamageType::None;
     attack.stunMultiple = StunMultiple::None;
     for (const auto& [button, multiple] : kStunButtons) {
         if (Checked(view, button)) {
@@ -137,8 +137,8 @@ std::string AttackSheetProblem(const Attack& attack) {
             return "no such power";
         }
     }
-    if (attack.targetDcv &&
-        (*attack.targetDcv < kLowestAttackTargetDcv || *attack.targetDcv > kHighestAttackTargetDcv)) {
+    if (attack.targetDcv && (*attack.targetDcv < kLowestAttackTargetDcv ||
+                             *attack.targetDcv > kHighestAttackTargetDcv)) {
         return "the target's DCV is " + std::to_string(kLowestAttackTargetDcv) + ".." +
                std::to_string(kHighestAttackTargetDcv) + ", not " +
                std::to_string(*attack.targetDcv);

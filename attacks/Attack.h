@@ -59,14 +59,14 @@ std::string NameProblem(std::string_view name, bool character);
 
 // The words the attacks file uses for each choice, and the commands that make it.
 struct HitLocationChoice {
-    int mode;             // HitLocationMode
-    int command;          // ID_LOCATION_... or ID_PLACED_...
+    int mode;              // HitLocationMode
+    int command;           // ID_LOCATION_... or ID_PLACED_...
     std::string_view key;  // "head_shot"
 };
 std::span<const HitLocationChoice> HitLocationChoices();
 
 struct PowerChoice {
-    int command;  // ID_POWER_...
+    int command;           // ID_POWER_...
     std::string_view key;  // "flash"
 };
 std::span<const PowerChoice> PowerChoices();

@@ -273,9 +273,8 @@ std::string AttackBook::DuplicateAttack(std::size_t character, std::size_t attac
     }
     Character& owner = m_characters[character];
     Attack copy = owner.attacks[attack];
-    copy.name = FreeName(copy.name, [&owner](std::string_view name) {
-        return FindAttack(owner, name) != kNone;
-    });
+    copy.name = FreeName(
+        copy.name, [&owner](std::string_view name) { return FindAttack(owner, name) != kNone; });
     owner.attacks.insert(owner.attacks.begin() + static_cast<std::ptrdiff_t>(attack) + 1,
                          std::move(copy));
     return {};
@@ -309,9 +308,8 @@ AttackBook::Found AttackBook::Find(std::string_view reference) const {
 }
 
 std::string AttackBook::FreeCharacterName(std::string_view name) const {
-    return FreeName(name, [this](std::string_view candidate) {
-        return FindCharacter(candidate) != kNone;
-    });
+    return FreeName(
+        name, [this](std::string_view candidate) { return FindCharacter(candidate) != kNone; });
 }
 
 AttackBook::ImportCounts AttackBook::Import(std::vector<Character> incoming,

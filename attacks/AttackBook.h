@@ -27,8 +27,7 @@ class AttackBook {
 public:
     AttackBook() = default;
     // A book of characters read from a file, which checked them (ReadAttacksText).
-    explicit AttackBook(std::vector<Character> characters)
-        : m_characters(std::move(characters)) {}
+    explicit AttackBook(std::vector<Character> characters) : m_characters(std::move(characters)) {}
 
     const std::vector<Character>& Characters() const { return m_characters; }
     bool Empty() const { return m_characters.empty(); }
@@ -70,8 +69,8 @@ public:
         int keptBoth = 0;
         int skipped = 0;
     };
-    using ChooseOnImport = std::function<ImportChoice(const Character& existing,
-                                                      const Character& incoming)>;
+    using ChooseOnImport =
+        std::function<ImportChoice(const Character& existing, const Character& incoming)>;
     ImportCounts Import(std::vector<Character> incoming, const ChooseOnImport& choose);
 
     // `name` when no character has it, else "name (2)", "name (3)", ... the first free one.

@@ -109,9 +109,9 @@ public:
         }
         const std::optional<std::int64_t> number = value->Integer();
         if (!number || *number < lowest || *number > highest) {
-            error = Fail("\"" + std::string(key) + "\" is a whole number " +
-                         std::to_string(lowest) + ".." + std::to_string(highest) + ", not " +
-                         value->text);
+            error =
+                Fail("\"" + std::string(key) + "\" is a whole number " + std::to_string(lowest) +
+                     ".." + std::to_string(highest) + ", not " + value->text);
             return false;
         }
         out = static_cast<T>(*number);
@@ -171,7 +171,7 @@ std::string_view Identity(const std::string_view& key) {
 }
 
 Attack ReadAttackObject(const JsonValue& object, const std::string& where, bool newer,
-                  std::string& error) {
+                        std::string& error) {
     Attack attack;
     if (object.kind != JsonValue::Kind::Object) {
         error = where + " is an object, not " + std::string(JsonKindName(object.kind));
@@ -315,8 +315,8 @@ AttacksRead ReadAttacksText(std::string_view text) {
     const JsonValue* format = root.Find("format");
     if (format == nullptr || format->kind != JsonValue::Kind::String ||
         format->text != kAttacksFormat) {
-        read.error = "not an attacks file: \"format\" is not \"" + std::string(kAttacksFormat) +
-                     "\"";
+        read.error =
+            "not an attacks file: \"format\" is not \"" + std::string(kAttacksFormat) + "\"";
         return read;
     }
     const JsonValue* version = root.Find("version");
@@ -338,8 +338,8 @@ AttacksRead ReadAttacksText(std::string_view text) {
     }
     for (std::size_t i = 0; characters != nullptr && i < characters->items.size() && error.empty();
          ++i) {
-        read.characters.push_back(ReadCharacter(characters->items[i],
-                                                "character " + std::to_string(i + 1), newer, error));
+        read.characters.push_back(ReadCharacter(
+            characters->items[i], "character " + std::to_string(i + 1), newer, error));
     }
     members.NoOthers(error);
     if (error.empty()) {

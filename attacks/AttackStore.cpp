@@ -135,8 +135,7 @@ AttackStore::Opened AttackStore::Open() {
             return opened;
         }
         opened.message += (opened.message.empty() ? "" : " ") + Quoted(name) +
-                          " cannot be read as attacks (" + read.error +
-                          "); it is kept as it is.";
+                          " cannot be read as attacks (" + read.error + "); it is kept as it is.";
     }
     m_writable = false;
     opened.message += " No free name is left for the attacks; nothing will be saved.";

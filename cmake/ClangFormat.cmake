@@ -6,6 +6,7 @@ if(CLANG_FORMAT_EXE)
         ${PROJECT_SOURCE_DIR}/view/*.[ch]pp ${PROJECT_SOURCE_DIR}/view/*.h
         ${PROJECT_SOURCE_DIR}/rules/*.[ch]pp ${PROJECT_SOURCE_DIR}/rules/*.h
         ${PROJECT_SOURCE_DIR}/log/*.[ch]pp ${PROJECT_SOURCE_DIR}/log/*.h
+        ${PROJECT_SOURCE_DIR}/attacks/*.[ch]pp ${PROJECT_SOURCE_DIR}/attacks/*.h
         ${PROJECT_SOURCE_DIR}/shell/*.[ch]pp ${PROJECT_SOURCE_DIR}/shell/*.h
         ${PROJECT_SOURCE_DIR}/resources/*.[ch]pp ${PROJECT_SOURCE_DIR}/resources/*.h
         ${PROJECT_SOURCE_DIR}/headless/*.[ch]pp ${PROJECT_SOURCE_DIR}/headless/*.h
