@@ -329,7 +329,7 @@ AttacksWindow::AttacksWindow(AttacksKeeper& keeper, QWidget* parent)
       m_attacks(new QListWidget(this)),
       m_attackers(new QSpinBox(this)),
       m_status(new QLabel(this)),
-      m_notice(new QWidget),
+      m_notice(MakeNotice(*m_status, QStringLiteral("AttacksNotice"))),
       m_jobWatch(new QTimer(this)) {
     m_jobWatch->setInterval(20);
     connect(m_jobWatch, &QTimer::timeout, this, &AttacksWindow::FileJobDone);
@@ -346,14 +346,6 @@ AttacksWindow::AttacksWindow(AttacksKeeper& keeper, QWidget* parent)
     m_status->setAccessibleName(QStringLiteral("Status"));
     m_status->setWordWrap(true);
     m_status->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
-    // Told what it is before the toolkit makes its accessible interface; paints nothing.
-    SetAccessibleText(*m_notice, AccessibleText::Notification, QString());
-    m_notice->setParent(m_status);
-    m_notice->setObjectName(QStringLiteral("AttacksNotice"));
-    m_notice->setFocusPolicy(Qt::NoFocus);
-    m_notice->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_notice->setGeometry(0, 0, 1, 1);
-    m_notice->hide();
 
     auto* charactersLabel = new QLabel(QStringLiteral("&Characters:"), this);
     charactersLabel->setBuddy(m_characters);
@@ -490,9 +482,7 @@ bool AttacksWindow::OnCharacters() const {
 void AttacksWindow::Tell(const QString& text) {
     m_status->setText(text);
     if (!text.isEmpty()) {
-        m_notice->hide();
-        SetAccessibleText(*m_notice, AccessibleText::Notification, text);
-        m_notice->show();
+        Notify(*m_notice, text);
     }
 }
 
