@@ -80,20 +80,14 @@ struct DamageResult {
     const std::optional<Distribution>* distribution;
 };
 
-std::array<DamageResult, 5> DamageResults(const SheetOdds& odds) {
+// The sheet's (`SheetOdds`) or one attack's against a target (`TargetOdds`).
+template <class Odds>
+std::array<DamageResult, 5> DamageResults(const Odds& odds) {
     return {{{"body", "Body", &odds.body},
              {"stun", "Stun", &odds.stun},
              {"pen_body", "Pen. Body", &odds.penBody},
              {"pen_stun", "Pen. Stun", &odds.penStun},
              {"knockback", "Knock Back", &odds.knockback}}};
-}
-
-std::array<DamageResult, 5> PerAttackResults(const TargetOdds& target) {
-    return {{{"body", "Body", &target.body},
-             {"stun", "Stun", &target.stun},
-             {"pen_body", "Pen. Body", &target.penBody},
-             {"pen_stun", "Pen. Stun", &target.penStun},
-             {"knockback", "Knock Back", &target.knockback}}};
 }
 
 // [hex, reached, body, stun] each.
@@ -117,7 +111,7 @@ void WriteTargetJson(JsonWriter& json, const SheetOdds& odds) {
     }
     const TargetOdds& target = *odds.target;
     json.BeginObject().Key("dcv").Int(target.dcv).Key("hit").Double(target.hit);
-    for (const DamageResult& result : PerAttackResults(target)) {
+    for (const DamageResult& result : DamageResults(target)) {
         json.Key(result.key);
         WriteDistributionJson(json, *result.distribution);
     }
@@ -283,7 +277,7 @@ void WriteOdds(std::ostream& out, const SheetOdds& odds, const GroupHitsOdds* gr
         if (odds.explosion) {
             WriteHexes(out, target.explosionHexes);
         } else {
-            for (const DamageResult& result : PerAttackResults(target)) {
+            for (const DamageResult& result : DamageResults(target)) {
                 WriteDistribution(out, result.name, *result.distribution);
             }
         }
