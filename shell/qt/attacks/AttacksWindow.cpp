@@ -6,6 +6,7 @@
 #include "log/Target.h"
 #include "shell/qt/Accessibility.h"
 #include "shell/qt/FrameWindow.h"
+#include "shell/qt/QtText.h"
 #include "shell/qt/Settings.h"
 #include "shell/qt/ViewMenu.h"
 #include "view/TarvexView.h"
@@ -28,6 +29,7 @@
 #include <QVBoxLayout>
 
 #include <chrono>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -36,20 +38,17 @@ namespace {
 
 constexpr int kFirstKeys = 9;  // Ctrl+1 ... Ctrl+9
 
-QString FromUtf8(const std::string& text) {
-    return QString::fromStdString(text);
+QString FromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 // "12d6+½ killing, OCV 5": what tells one attack from another at a glance.
 QString AttackLine(const Attack& attack) {
-    static constexpr const char* kPartial[] = {"", "+\xC2\xBD", "+1", "-1"};
-    QString line = FromUtf8(attack.name) +
-                   QStringLiteral(": %1d6%2 %3, OCV %4")
-                       .arg(attack.dice)
-                       .arg(QString::fromUtf8(kPartial[attack.partialDie & 3]))
-                       .arg(attack.damage == DamageType::Killing ? QStringLiteral("killing")
-                                                                 : QStringLiteral("normal"))
-                       .arg(attack.ocv);
+    QString line = FromUtf8(attack.name) + QStringLiteral(": %1d6%2 %3, OCV %4")
+                                               .arg(attack.dice)
+                                               .arg(ToQString(PartialDieName(attack.partialDie)))
+                                               .arg(FromUtf8(DamageKey(attack.damage)))
+                                               .arg(attack.ocv);
     if (attack.explosion) {
         line += QStringLiteral(", explosion");
     }
