@@ -93,30 +93,6 @@ public:
     }
 };
 
-// The attack of the newest roll to hit, as far as its record tells it; the rest as the sheet
-// has it now.
-std::optional<Attack> LastRollsAttack(const RollLog& log, const CTarvexView& view) {
-    const RollLogRecords records = log.Records();
-    for (auto it = records.rbegin(); it != records.rend(); ++it) {
-        if (it->kind != RollKind::Attack && it->kind != RollKind::Explosion) {
-            continue;
-        }
-        const RollSettings& settings = it->settings;
-        Attack attack = ReadAttack(view);
-        attack.dice = settings.dice;
-        attack.partialDie = settings.partialDie;
-        attack.damage = settings.damage;
-        attack.stunMultiple = settings.stunMultiple;
-        attack.ocv = settings.ocv;
-        attack.useHitLocation = settings.useHitLocation;
-        attack.hitLocation = settings.hitLocation;
-        attack.explosion = settings.explosion;
-        attack.knockback = settings.knockback;
-        return attack;
-    }
-    return std::nullopt;
-}
-
 }  // namespace
 
 // ---- The keeper ---------------------------------------------------------------------------------
@@ -396,7 +372,7 @@ AttacksWindow::AttacksWindow(AttacksKeeper& keeper, QWidget* parent)
     connect(last, &QPushButton::clicked, this, [this] {
         const ViewSheet& sheet = m_keeper.Menu().Sheet();
         const std::optional<Attack> attack =
-            sheet.rolls != nullptr ? LastRollsAttack(*sheet.rolls, sheet.view) : std::nullopt;
+            sheet.rolls != nullptr ? LastRolledAttack(*sheet.rolls, sheet.view) : std::nullopt;
         if (!attack) {
             Tell(QStringLiteral("No attack was rolled yet."));
         } else if (!m_keeper.Apply(*attack)) {
