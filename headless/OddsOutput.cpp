@@ -189,7 +189,7 @@ void WriteLocations(std::ostream& out, const SheetOdds& odds) {
 
 }  // namespace
 
-void WriteOddsJson(JsonWriter& json, const SheetOdds& odds, const GroupHitsOdds* group) {
+void WriteOddsJson(JsonWriter& json, const SheetOdds& odds) {
     json.BeginObject().Key("type").String("odds");
     json.Key("roll").String(odds.explosion ? "explosion" : "attack");
     json.Key("dcv").BeginArray();
@@ -215,11 +215,11 @@ void WriteOddsJson(JsonWriter& json, const SheetOdds& odds, const GroupHitsOdds*
     WriteLocationsJson(json, odds);
     json.Key("target");
     WriteTargetJson(json, odds);
-    if (group != nullptr) {
+    if (odds.groupHits) {
         json.Key("group").BeginObject();
-        json.Key("attackers").Int(group->attackers).Key("dcv").Int(group->target);
+        json.Key("attackers").Int(odds.groupAttackers).Key("dcv").Int(odds.target->dcv);
         json.Key("hits");
-        WriteDistributionJson(json, group->hits);
+        WriteDistributionJson(json, *odds.groupHits);
         json.EndObject();
     }
     json.EndObject();
@@ -243,7 +243,7 @@ std::string OddsJson(const SheetOdds& odds) {
     return JsonText([&](JsonWriter& json) { WriteOddsJson(json, odds); });
 }
 
-void WriteOdds(std::ostream& out, const SheetOdds& odds, const GroupHitsOdds* group) {
+void WriteOdds(std::ostream& out, const SheetOdds& odds) {
     out << "odds " << (odds.explosion ? "explosion" : "attack") << "\n";
     out << "  DCV Hit     ";
     const char* separator = "";
@@ -282,9 +282,9 @@ void WriteOdds(std::ostream& out, const SheetOdds& odds, const GroupHitsOdds* gr
             }
         }
     }
-    if (group != nullptr) {
-        out << "  Group       " << group->attackers << " attackers against DCV " << group->target
-            << ", the chance of each number of hits:\n";
-        WriteDistribution(out, "Hits", group->hits);
+    if (odds.groupHits) {
+        out << "  Group       " << odds.groupAttackers << " attackers against DCV "
+            << odds.target->dcv << ", the chance of each number of hits:\n";
+        WriteDistribution(out, "Hits", *odds.groupHits);
     }
 }
