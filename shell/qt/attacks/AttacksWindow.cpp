@@ -5,6 +5,7 @@
 #include "log/RollRecorder.h"
 #include "log/Target.h"
 #include "shell/qt/Accessibility.h"
+#include "shell/qt/DetachedJob.h"
 #include "shell/qt/FrameWindow.h"
 #include "shell/qt/QtText.h"
 #include "shell/qt/Settings.h"
@@ -30,7 +31,6 @@
 
 #include <chrono>
 #include <string_view>
-#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -118,7 +118,7 @@ AttacksKeeper::~AttacksKeeper() {
     // its thread, and the file keeps what was saved before.
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
     while (m_save != nullptr && std::chrono::steady_clock::now() < until) {
-        if (!m_save->done.load(std::memory_order_acquire)) {
+        if (!Finished(m_save)) {
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
             continue;
         }
@@ -143,14 +143,10 @@ void AttacksKeeper::WhenRead(std::function<void()> then) {
         return;
     }
     auto job = std::make_shared<Job>(m_store);
-    try {
-        std::thread([job] {
-            job->opened = job->store.Open();
-            job->done.store(true, std::memory_order_release);
-        }).detach();
-    } catch (const std::system_error& error) {
-        m_message = QStringLiteral("The attacks cannot be read: %1")
-                        .arg(QString::fromStdString(error.code().message()));
+    if (const std::string failed =
+            StartDetached(job, [](Job& open) { open.opened = open.store.Open(); });
+        !failed.empty()) {
+        m_message = QStringLiteral("The attacks cannot be read: %1").arg(FromUtf8(failed));
         Tell();
         return;
     }
@@ -181,15 +177,13 @@ void AttacksKeeper::StartSave() {
     }
     auto job = std::make_shared<Job>(m_store);
     job->characters = m_book.Characters();
-    try {
-        std::thread([job] {
-            job->result = job->store.Save(job->characters);
-            job->characters = {};
-            job->done.store(true, std::memory_order_release);
-        }).detach();
-    } catch (const std::system_error& error) {
-        m_message = QStringLiteral("The attacks could not be saved: %1")
-                        .arg(QString::fromStdString(error.code().message()));
+    if (const std::string failed = StartDetached(job,
+                                                 [](Job& save) {
+                                                     save.result = save.store.Save(save.characters);
+                                                     save.characters = {};
+                                                 });
+        !failed.empty()) {
+        m_message = QStringLiteral("The attacks could not be saved: %1").arg(FromUtf8(failed));
         return;
     }
     m_save = std::move(job);
@@ -197,7 +191,7 @@ void AttacksKeeper::StartSave() {
 }
 
 void AttacksKeeper::Poll() {
-    if (m_open != nullptr && m_open->done.load(std::memory_order_acquire)) {
+    if (Finished(m_open)) {
         const std::shared_ptr<Job> job = std::move(m_open);
         m_store = job->store;
         m_book = AttackBook(std::move(job->opened.characters));
@@ -209,7 +203,7 @@ void AttacksKeeper::Poll() {
         }
         Tell();
     }
-    if (m_save != nullptr && m_save->done.load(std::memory_order_acquire)) {
+    if (Finished(m_save)) {
         const std::shared_ptr<Job> job = std::move(m_save);
         if (!job->result.saved) {
             m_message = QStringLiteral(
@@ -701,14 +695,14 @@ void AttacksWindow::Export(bool all) {
     job->fileName = fileName;
     job->path = QFile::encodeName(fileName).toStdString();
     job->bytes = AttacksFileText(exported);
-    try {
-        std::thread([job] {
-            job->saved = SaveFileReplacing(job->path, job->bytes);
-            job->bytes = {};
-            job->done.store(true, std::memory_order_release);
-        }).detach();
-    } catch (const std::system_error& error) {
-        Tell(QString::fromStdString(error.code().message()));
+    if (const std::string failed = StartDetached(job,
+                                                 [](FileJob& save) {
+                                                     save.saved =
+                                                         SaveFileReplacing(save.path, save.bytes);
+                                                     save.bytes = {};
+                                                 });
+        !failed.empty()) {
+        Tell(FromUtf8(failed));
         return;
     }
     m_job = std::move(job);
@@ -728,13 +722,10 @@ void AttacksWindow::Import() {
     job->import = true;
     job->fileName = fileName;
     job->path = QFile::encodeName(fileName).toStdString();
-    try {
-        std::thread([job] {
-            job->read = ReadAttacksFile(job->path);
-            job->done.store(true, std::memory_order_release);
-        }).detach();
-    } catch (const std::system_error& error) {
-        Tell(QString::fromStdString(error.code().message()));
+    if (const std::string failed =
+            StartDetached(job, [](FileJob& read) { read.read = ReadAttacksFile(read.path); });
+        !failed.empty()) {
+        Tell(FromUtf8(failed));
         return;
     }
     m_job = std::move(job);
@@ -743,7 +734,7 @@ void AttacksWindow::Import() {
 }
 
 void AttacksWindow::FileJobDone() {
-    if (m_job == nullptr || !m_job->done.load(std::memory_order_acquire)) {
+    if (!Finished(m_job)) {
         return;
     }
     m_jobWatch->stop();
