@@ -97,6 +97,28 @@ Attack ReadAttack(const CTarvexView& view) {
     return attack;
 }
 
+std::optional<Attack> LastRolledAttack(const RollLog& log, const CTarvexView& view) {
+    const RollLogRecords records = log.Records();
+    for (auto it = records.rbegin(); it != records.rend(); ++it) {
+        if (it->kind != RollKind::Attack && it->kind != RollKind::Explosion) {
+            continue;
+        }
+        const RollSettings& settings = it->settings;
+        Attack attack = ReadAttack(view);
+        attack.dice = settings.dice;
+        attack.partialDie = settings.partialDie;
+        attack.damage = settings.damage;
+        attack.stunMultiple = settings.stunMultiple;
+        attack.ocv = settings.ocv;
+        attack.useHitLocation = settings.useHitLocation;
+        attack.hitLocation = settings.hitLocation;
+        attack.explosion = settings.explosion;
+        attack.knockback = settings.knockback;
+        return attack;
+    }
+    return std::nullopt;
+}
+
 std::string AttackSheetProblem(const Attack& attack) {
     if (attack.dice < 0 || attack.dice > kMaxAttackDice) {
         return "the dice are 0.." + std::to_string(kMaxAttackDice) + ", not " +

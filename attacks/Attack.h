@@ -49,6 +49,10 @@ inline constexpr std::size_t kMaxNoteBytes = 4000;
 // effect roll button shows one. No name, no note, no target.
 Attack ReadAttack(const CTarvexView& view);
 
+// The attack of the newest roll to hit, as far as its record tells it; the rest as the sheet
+// has it now. nullopt when the log holds no roll to hit.
+std::optional<Attack> LastRolledAttack(const RollLog& log, const CTarvexView& view);
+
 // Why the sheet cannot hold the attack as it stands ("-1 is for killing damage without an
 // explosion only"); empty when it can. The name and note are not looked at.
 std::string AttackSheetProblem(const Attack& attack);

@@ -295,14 +295,9 @@ private:
     }
 
     void Odds() {
-        const SheetOdds odds = OddsOf(m_pSheet->View(), Target().Dcv());
-        std::optional<GroupHitsOdds> group;
-        if (m_groupSize != 0 && odds.target) {
-            constexpr double kToHitSequences = 216.0;
-            group = GroupHitsOdds{m_groupSize, odds.target->dcv,
-                                  GroupHits(odds.target->hitWays, kToHitSequences, m_groupSize)};
-        }
-        m_output.Odds(odds, group ? &*group : nullptr);
+        SheetOdds odds = OddsOf(m_pSheet->View(), Target().Dcv());
+        AddGroupHits(odds, m_groupSize);
+        m_output.Odds(odds);
     }
 
     // Refused while a dialog is open: the sheet's clicks would reach the dialog's lines.

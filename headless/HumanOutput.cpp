@@ -169,9 +169,7 @@ public:
         }
     }
 
-    void Odds(const SheetOdds& odds, const GroupHitsOdds* group) override {
-        WriteOdds(m_out, odds, group);
-    }
+    void Odds(const SheetOdds& odds) override { WriteOdds(m_out, odds); }
     void Group(const GroupSummary& summary) override {
         m_out << "group " << GroupSummaryText(summary) << "\n";
     }

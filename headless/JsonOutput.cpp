@@ -64,8 +64,8 @@ public:
         WriteStateJson(m_json, snapshot);
         m_json.EndLine();
     }
-    void Odds(const SheetOdds& odds, const GroupHitsOdds* group) override {
-        WriteOddsJson(m_json, odds, group);
+    void Odds(const SheetOdds& odds) override {
+        WriteOddsJson(m_json, odds);
         m_json.EndLine();
     }
     void Group(const GroupSummary& summary) override {

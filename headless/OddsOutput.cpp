@@ -80,20 +80,14 @@ struct DamageResult {
     const std::optional<Distribution>* distribution;
 };
 
-std::array<DamageResult, 5> DamageResults(const SheetOdds& odds) {
+// The sheet's (`SheetOdds`) or one attack's against a target (`TargetOdds`).
+template <class Odds>
+std::array<DamageResult, 5> DamageResults(const Odds& odds) {
     return {{{"body", "Body", &odds.body},
              {"stun", "Stun", &odds.stun},
              {"pen_body", "Pen. Body", &odds.penBody},
              {"pen_stun", "Pen. Stun", &odds.penStun},
              {"knockback", "Knock Back", &odds.knockback}}};
-}
-
-std::array<DamageResult, 5> PerAttackResults(const TargetOdds& target) {
-    return {{{"body", "Body", &target.body},
-             {"stun", "Stun", &target.stun},
-             {"pen_body", "Pen. Body", &target.penBody},
-             {"pen_stun", "Pen. Stun", &target.penStun},
-             {"knockback", "Knock Back", &target.knockback}}};
 }
 
 // [hex, reached, body, stun] each.
@@ -117,7 +111,7 @@ void WriteTargetJson(JsonWriter& json, const SheetOdds& odds) {
     }
     const TargetOdds& target = *odds.target;
     json.BeginObject().Key("dcv").Int(target.dcv).Key("hit").Double(target.hit);
-    for (const DamageResult& result : PerAttackResults(target)) {
+    for (const DamageResult& result : DamageResults(target)) {
         json.Key(result.key);
         WriteDistributionJson(json, *result.distribution);
     }
@@ -195,7 +189,7 @@ void WriteLocations(std::ostream& out, const SheetOdds& odds) {
 
 }  // namespace
 
-void WriteOddsJson(JsonWriter& json, const SheetOdds& odds, const GroupHitsOdds* group) {
+void WriteOddsJson(JsonWriter& json, const SheetOdds& odds) {
     json.BeginObject().Key("type").String("odds");
     json.Key("roll").String(odds.explosion ? "explosion" : "attack");
     json.Key("dcv").BeginArray();
@@ -221,11 +215,11 @@ void WriteOddsJson(JsonWriter& json, const SheetOdds& odds, const GroupHitsOdds*
     WriteLocationsJson(json, odds);
     json.Key("target");
     WriteTargetJson(json, odds);
-    if (group != nullptr) {
+    if (odds.groupHits) {
         json.Key("group").BeginObject();
-        json.Key("attackers").Int(group->attackers).Key("dcv").Int(group->target);
+        json.Key("attackers").Int(odds.groupAttackers).Key("dcv").Int(odds.target->dcv);
         json.Key("hits");
-        WriteDistributionJson(json, group->hits);
+        WriteDistributionJson(json, *odds.groupHits);
         json.EndObject();
     }
     json.EndObject();
@@ -249,7 +243,7 @@ std::string OddsJson(const SheetOdds& odds) {
     return JsonText([&](JsonWriter& json) { WriteOddsJson(json, odds); });
 }
 
-void WriteOdds(std::ostream& out, const SheetOdds& odds, const GroupHitsOdds* group) {
+void WriteOdds(std::ostream& out, const SheetOdds& odds) {
     out << "odds " << (odds.explosion ? "explosion" : "attack") << "\n";
     out << "  DCV Hit     ";
     const char* separator = "";
@@ -283,14 +277,14 @@ void WriteOdds(std::ostream& out, const SheetOdds& odds, const GroupHitsOdds* gr
         if (odds.explosion) {
             WriteHexes(out, target.explosionHexes);
         } else {
-            for (const DamageResult& result : PerAttackResults(target)) {
+            for (const DamageResult& result : DamageResults(target)) {
                 WriteDistribution(out, result.name, *result.distribution);
             }
         }
     }
-    if (group != nullptr) {
-        out << "  Group       " << group->attackers << " attackers against DCV " << group->target
-            << ", the chance of each number of hits:\n";
-        WriteDistribution(out, "Hits", group->hits);
+    if (odds.groupHits) {
+        out << "  Group       " << odds.groupAttackers << " attackers against DCV "
+            << odds.target->dcv << ", the chance of each number of hits:\n";
+        WriteDistribution(out, "Hits", *odds.groupHits);
     }
 }

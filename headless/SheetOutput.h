@@ -23,21 +23,15 @@ struct SheetSnapshot {
     const MemoryForm* dialogForm = nullptr;
 };
 
-// The hits of the session's group of attackers against its target, with `odds`.
-struct GroupHitsOdds {
-    int attackers;
-    std::int32_t target;
-    Distribution hits;
-};
-
 // Where a run's events go: sounds and message boxes as the form shows them (Windows-1252 texts),
 // refused lines (UTF-8 texts) and dumps.
 class SheetOutput : public FormEvents {
 public:
     virtual void Refused(std::int64_t line, std::string_view text) = 0;
     virtual void State(const SheetSnapshot& snapshot) = 0;
-    // `group` when the session has a group of attackers and a target.
-    virtual void Odds(const SheetOdds& odds, const GroupHitsOdds* group) = 0;
+    // With the hits of the session's group of attackers when it has one and a target
+    // (`SheetOdds::groupHits`).
+    virtual void Odds(const SheetOdds& odds) = 0;
     // The `group` command, after the group's rolls.
     virtual void Group(const GroupSummary& summary) = 0;
     // The `log` command: the session's rolls.
@@ -55,7 +49,7 @@ void WriteMessageJson(JsonWriter& json, std::string_view text, std::string_view 
                       MessageIcon icon);
 void WriteRefusedJson(JsonWriter& json, std::int64_t line, std::string_view text);
 void WriteStateJson(JsonWriter& json, const SheetSnapshot& snapshot);
-void WriteOddsJson(JsonWriter& json, const SheetOdds& odds, const GroupHitsOdds* group = nullptr);
+void WriteOddsJson(JsonWriter& json, const SheetOdds& odds);
 void WriteGroupJson(JsonWriter& json, const GroupSummary& summary);
 
 // ---- The same, one line each without the line end ----
@@ -69,4 +63,4 @@ std::string OddsJson(const SheetOdds& odds);
 
 // The odds for people: the DCV hit and the chance to hit each DCV, then each result's mean,
 // spread, range and a short table.
-void WriteOdds(std::ostream& out, const SheetOdds& odds, const GroupHitsOdds* group = nullptr);
+void WriteOdds(std::ostream& out, const SheetOdds& odds);

@@ -186,6 +186,25 @@ void SetAccessibleText(QWidget& widget, AccessibleText kind, const QString& text
     }
 }
 
+QWidget* MakeNotice(QWidget& parent, const QString& objectName) {
+    auto* notice = new QWidget;
+    // Told what it is before the toolkit makes its accessible interface.
+    SetAccessibleText(*notice, AccessibleText::Notification, QString());
+    notice->setParent(&parent);
+    notice->setObjectName(objectName);
+    notice->setFocusPolicy(Qt::NoFocus);
+    notice->setAttribute(Qt::WA_TransparentForMouseEvents);
+    notice->setGeometry(0, 0, 1, 1);
+    notice->hide();
+    return notice;
+}
+
+void Notify(QWidget& notice, const QString& text) {
+    notice.hide();
+    SetAccessibleText(notice, AccessibleText::Notification, text);
+    notice.show();
+}
+
 void ExposeAsWindow(QWidget& window) {
     InstallFormAccessibility();
     window.setProperty(kWindowProperty, true);

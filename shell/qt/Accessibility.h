@@ -19,6 +19,14 @@ enum class AccessibleText { Plain, Status, Notification };
 // sent to the readers as one: the name and the text changed.
 void SetAccessibleText(QWidget& widget, AccessibleText kind, const QString& text);
 
+// A notification of `parent`'s, named `objectName`: it paints nothing, takes no focus or click,
+// and stays hidden until the first `Notify`.
+QWidget* MakeNotice(QWidget& parent, const QString& objectName);
+
+// Readers speak a notification as it shows, so `notice` shows `text` anew each time; the reader's
+// own interruption at the next key or click cuts off the one before.
+void Notify(QWidget& notice, const QString& text);
+
 // A top-level window that the toolkit would call a plain client area: readers are told it is a
 // window, named by its title. Call before it first shows.
 void ExposeAsWindow(QWidget& window);

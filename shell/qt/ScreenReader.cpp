@@ -66,14 +66,7 @@ ScreenReaderNotes::ScreenReaderNotes(QWidget& window, QWidget* kbOptions)
     m_status->setGeometry(0, 0, 1, 1);
     m_status->lower();
 
-    m_notice = new QWidget;
-    SetAccessibleText(*m_notice, AccessibleText::Notification, QString());
-    m_notice->setParent(m_status);
-    m_notice->setObjectName(QStringLiteral("RollNotice"));
-    m_notice->setFocusPolicy(Qt::NoFocus);
-    m_notice->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_notice->setGeometry(0, 0, 1, 1);
-    m_notice->hide();
+    m_notice = MakeNotice(*m_status, QStringLiteral("RollNotice"));
 }
 
 ScreenReaderNotes::~ScreenReaderNotes() {
@@ -95,10 +88,6 @@ void ScreenReaderNotes::Announce(const QString& summary) {
         SetAccessibleText(*m_status, AccessibleText::Status, summary);
     }
     if (m_notice) {
-        // Readers speak a notification as it shows; each roll shows it again, and the reader's
-        // own interruption at the next key or click cuts off the summary before.
-        m_notice->hide();
-        SetAccessibleText(*m_notice, AccessibleText::Notification, summary);
-        m_notice->show();
+        Notify(*m_notice, summary);
     }
 }

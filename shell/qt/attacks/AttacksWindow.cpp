@@ -5,7 +5,9 @@
 #include "log/RollRecorder.h"
 #include "log/Target.h"
 #include "shell/qt/Accessibility.h"
+#include "shell/qt/DetachedJob.h"
 #include "shell/qt/FrameWindow.h"
+#include "shell/qt/QtText.h"
 #include "shell/qt/Settings.h"
 #include "shell/qt/ViewMenu.h"
 #include "view/TarvexView.h"
@@ -28,7 +30,7 @@
 #include <QVBoxLayout>
 
 #include <chrono>
-#include <system_error>
+#include <string_view>
 #include <thread>
 #include <utility>
 
@@ -36,20 +38,17 @@ namespace {
 
 constexpr int kFirstKeys = 9;  // Ctrl+1 ... Ctrl+9
 
-QString FromUtf8(const std::string& text) {
-    return QString::fromStdString(text);
+QString FromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 // "12d6+½ killing, OCV 5": what tells one attack from another at a glance.
 QString AttackLine(const Attack& attack) {
-    static constexpr const char* kPartial[] = {"", "+\xC2\xBD", "+1", "-1"};
-    QString line = FromUtf8(attack.name) +
-                   QStringLiteral(": %1d6%2 %3, OCV %4")
-                       .arg(attack.dice)
-                       .arg(QString::fromUtf8(kPartial[attack.partialDie & 3]))
-                       .arg(attack.damage == DamageType::Killing ? QStringLiteral("killing")
-                                                                 : QStringLiteral("normal"))
-                       .arg(attack.ocv);
+    QString line = FromUtf8(attack.name) + QStringLiteral(": %1d6%2 %3, OCV %4")
+                                               .arg(attack.dice)
+                                               .arg(ToQString(PartialDieName(attack.partialDie)))
+                                               .arg(FromUtf8(DamageKey(attack.damage)))
+                                               .arg(attack.ocv);
     if (attack.explosion) {
         line += QStringLiteral(", explosion");
     }
@@ -94,30 +93,6 @@ public:
     }
 };
 
-// The attack of the newest roll to hit, as far as its record tells it; the rest as the sheet
-// has it now.
-std::optional<Attack> LastRollsAttack(const RollLog& log, const CTarvexView& view) {
-    const RollLogRecords records = log.Records();
-    for (auto it = records.rbegin(); it != records.rend(); ++it) {
-        if (it->kind != RollKind::Attack && it->kind != RollKind::Explosion) {
-            continue;
-        }
-        const RollSettings& settings = it->settings;
-        Attack attack = ReadAttack(view);
-        attack.dice = settings.dice;
-        attack.partialDie = settings.partialDie;
-        attack.damage = settings.damage;
-        attack.stunMultiple = settings.stunMultiple;
-        attack.ocv = settings.ocv;
-        attack.useHitLocation = settings.useHitLocation;
-        attack.hitLocation = settings.hitLocation;
-        attack.explosion = settings.explosion;
-        attack.knockback = settings.knockback;
-        return attack;
-    }
-    return std::nullopt;
-}
-
 }  // namespace
 
 // ---- The keeper ---------------------------------------------------------------------------------
@@ -143,7 +118,7 @@ AttacksKeeper::~AttacksKeeper() {
     // its thread, and the file keeps what was saved before.
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
     while (m_save != nullptr && std::chrono::steady_clock::now() < until) {
-        if (!m_save->done.load(std::memory_order_acquire)) {
+        if (!Finished(m_save)) {
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
             continue;
         }
@@ -168,14 +143,10 @@ void AttacksKeeper::WhenRead(std::function<void()> then) {
         return;
     }
     auto job = std::make_shared<Job>(m_store);
-    try {
-        std::thread([job] {
-            job->opened = job->store.Open();
-            job->done.store(true, std::memory_order_release);
-        }).detach();
-    } catch (const std::system_error& error) {
-        m_message = QStringLiteral("The attacks cannot be read: %1")
-                        .arg(QString::fromStdString(error.code().message()));
+    if (const std::string failed =
+            StartDetached(job, [](Job& open) { open.opened = open.store.Open(); });
+        !failed.empty()) {
+        m_message = QStringLiteral("The attacks cannot be read: %1").arg(FromUtf8(failed));
         Tell();
         return;
     }
@@ -206,15 +177,13 @@ void AttacksKeeper::StartSave() {
     }
     auto job = std::make_shared<Job>(m_store);
     job->characters = m_book.Characters();
-    try {
-        std::thread([job] {
-            job->result = job->store.Save(job->characters);
-            job->characters = {};
-            job->done.store(true, std::memory_order_release);
-        }).detach();
-    } catch (const std::system_error& error) {
-        m_message = QStringLiteral("The attacks could not be saved: %1")
-                        .arg(QString::fromStdString(error.code().message()));
+    if (const std::string failed = StartDetached(job,
+                                                 [](Job& save) {
+                                                     save.result = save.store.Save(save.characters);
+                                                     save.characters = {};
+                                                 });
+        !failed.empty()) {
+        m_message = QStringLiteral("The attacks could not be saved: %1").arg(FromUtf8(failed));
         return;
     }
     m_save = std::move(job);
@@ -222,7 +191,7 @@ void AttacksKeeper::StartSave() {
 }
 
 void AttacksKeeper::Poll() {
-    if (m_open != nullptr && m_open->done.load(std::memory_order_acquire)) {
+    if (Finished(m_open)) {
         const std::shared_ptr<Job> job = std::move(m_open);
         m_store = job->store;
         m_book = AttackBook(std::move(job->opened.characters));
@@ -234,7 +203,7 @@ void AttacksKeeper::Poll() {
         }
         Tell();
     }
-    if (m_save != nullptr && m_save->done.load(std::memory_order_acquire)) {
+    if (Finished(m_save)) {
         const std::shared_ptr<Job> job = std::move(m_save);
         if (!job->result.saved) {
             m_message = QStringLiteral(
@@ -329,7 +298,7 @@ AttacksWindow::AttacksWindow(AttacksKeeper& keeper, QWidget* parent)
       m_attacks(new QListWidget(this)),
       m_attackers(new QSpinBox(this)),
       m_status(new QLabel(this)),
-      m_notice(new QWidget),
+      m_notice(MakeNotice(*m_status, QStringLiteral("AttacksNotice"))),
       m_jobWatch(new QTimer(this)) {
     m_jobWatch->setInterval(20);
     connect(m_jobWatch, &QTimer::timeout, this, &AttacksWindow::FileJobDone);
@@ -346,14 +315,6 @@ AttacksWindow::AttacksWindow(AttacksKeeper& keeper, QWidget* parent)
     m_status->setAccessibleName(QStringLiteral("Status"));
     m_status->setWordWrap(true);
     m_status->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
-    // Told what it is before the toolkit makes its accessible interface; paints nothing.
-    SetAccessibleText(*m_notice, AccessibleText::Notification, QString());
-    m_notice->setParent(m_status);
-    m_notice->setObjectName(QStringLiteral("AttacksNotice"));
-    m_notice->setFocusPolicy(Qt::NoFocus);
-    m_notice->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_notice->setGeometry(0, 0, 1, 1);
-    m_notice->hide();
 
     auto* charactersLabel = new QLabel(QStringLiteral("&Characters:"), this);
     charactersLabel->setBuddy(m_characters);
@@ -405,7 +366,7 @@ AttacksWindow::AttacksWindow(AttacksKeeper& keeper, QWidget* parent)
     connect(last, &QPushButton::clicked, this, [this] {
         const ViewSheet& sheet = m_keeper.Menu().Sheet();
         const std::optional<Attack> attack =
-            sheet.rolls != nullptr ? LastRollsAttack(*sheet.rolls, sheet.view) : std::nullopt;
+            sheet.rolls != nullptr ? LastRolledAttack(*sheet.rolls, sheet.view) : std::nullopt;
         if (!attack) {
             Tell(QStringLiteral("No attack was rolled yet."));
         } else if (!m_keeper.Apply(*attack)) {
@@ -490,9 +451,7 @@ bool AttacksWindow::OnCharacters() const {
 void AttacksWindow::Tell(const QString& text) {
     m_status->setText(text);
     if (!text.isEmpty()) {
-        m_notice->hide();
-        SetAccessibleText(*m_notice, AccessibleText::Notification, text);
-        m_notice->show();
+        Notify(*m_notice, text);
     }
 }
 
@@ -736,14 +695,14 @@ void AttacksWindow::Export(bool all) {
     job->fileName = fileName;
     job->path = QFile::encodeName(fileName).toStdString();
     job->bytes = AttacksFileText(exported);
-    try {
-        std::thread([job] {
-            job->saved = SaveFileReplacing(job->path, job->bytes);
-            job->bytes = {};
-            job->done.store(true, std::memory_order_release);
-        }).detach();
-    } catch (const std::system_error& error) {
-        Tell(QString::fromStdString(error.code().message()));
+    if (const std::string failed = StartDetached(job,
+                                                 [](FileJob& save) {
+                                                     save.saved =
+                                                         SaveFileReplacing(save.path, save.bytes);
+                                                     save.bytes = {};
+                                                 });
+        !failed.empty()) {
+        Tell(FromUtf8(failed));
         return;
     }
     m_job = std::move(job);
@@ -763,13 +722,10 @@ void AttacksWindow::Import() {
     job->import = true;
     job->fileName = fileName;
     job->path = QFile::encodeName(fileName).toStdString();
-    try {
-        std::thread([job] {
-            job->read = ReadAttacksFile(job->path);
-            job->done.store(true, std::memory_order_release);
-        }).detach();
-    } catch (const std::system_error& error) {
-        Tell(QString::fromStdString(error.code().message()));
+    if (const std::string failed =
+            StartDetached(job, [](FileJob& read) { read.read = ReadAttacksFile(read.path); });
+        !failed.empty()) {
+        Tell(FromUtf8(failed));
         return;
     }
     m_job = std::move(job);
@@ -778,7 +734,7 @@ void AttacksWindow::Import() {
 }
 
 void AttacksWindow::FileJobDone() {
-    if (m_job == nullptr || !m_job->done.load(std::memory_order_acquire)) {
+    if (!Finished(m_job)) {
         return;
     }
     m_jobWatch->stop();

@@ -116,6 +116,14 @@ struct OddsChart {
         return it == values.end() ? atLeastAbove
                                   : atLeast[static_cast<std::size_t>(it - values.begin())];
     }
+    // The greatest value at least half the rolls reach; `values` is not empty.
+    std::int64_t Median() const {
+        std::size_t middle = 0;
+        while (middle + 1 < atLeast.size() && atLeast[middle + 1] >= 0.5) {
+            ++middle;
+        }
+        return values[middle];
+    }
     // "Body at least 20: 37.5 % of rolls".
     QString AtLeastInWords(std::int64_t n) const {
         return QStringLiteral("%1 at least %2: %3 % of rolls")

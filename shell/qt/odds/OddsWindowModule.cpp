@@ -688,11 +688,7 @@ private:
             QSignalBlocker quiet(section.atLeast);
             section.atLeast->setRange(low, high);
             if (!section.atLeastTyped) {
-                std::size_t middle = 0;
-                while (middle + 1 < chart.atLeast.size() && chart.atLeast[middle + 1] >= 0.5) {
-                    ++middle;
-                }
-                section.atLeast->setValue(static_cast<int>(chart.values[middle]));
+                section.atLeast->setValue(static_cast<int>(chart.Median()));
             }
         }
         ShowAtLeast(section);

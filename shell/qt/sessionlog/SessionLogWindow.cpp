@@ -6,6 +6,7 @@
 #include "shell/FileSave.h"
 #include "shell/qt/Accessibility.h"
 #include "shell/qt/CompanionWindow.h"
+#include "shell/qt/DetachedJob.h"
 #include "shell/qt/QtText.h"
 #include "shell/qt/ViewMenu.h"
 #include "shell/qt/sessionlog/SessionLogModel.h"
@@ -36,8 +37,6 @@
 #include <memory>
 #include <set>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -493,14 +492,14 @@ void SessionLogWindow::SaveTo(const QString& fileName) {
     job->fileName = fileName;
     job->path = QFile::encodeName(fileName).toStdString();
     job->bytes = LogCsv(*log);
-    try {
-        std::thread([job] {
-            job->result = SaveFileReplacing(job->path, job->bytes);
-            job->bytes = {};
-            job->done.store(true, std::memory_order_release);
-        }).detach();
-    } catch (const std::system_error& error) {
-        ShowSaveFailure(fileName, QString::fromStdString(error.code().message()));
+    if (const std::string failed = StartDetached(job,
+                                                 [](SaveJob& save) {
+                                                     save.result =
+                                                         SaveFileReplacing(save.path, save.bytes);
+                                                     save.bytes = {};
+                                                 });
+        !failed.empty()) {
+        ShowSaveFailure(fileName, QString::fromStdString(failed));
         return;
     }
     m_save = std::move(job);
@@ -509,7 +508,7 @@ void SessionLogWindow::SaveTo(const QString& fileName) {
 }
 
 void SessionLogWindow::SaveFinished() {
-    if (m_save == nullptr || !m_save->done.load(std::memory_order_acquire)) {
+    if (!Finished(m_save)) {
         return;
     }
     m_saveWatch->stop();
@@ -560,15 +559,12 @@ void SessionLogWindow::OpenSessionFile(const QString& fileName) {
     auto job = std::make_shared<OpenJob>();
     job->fileName = fileName;
     job->path = QFile::encodeName(fileName).toStdString();
-    try {
-        std::thread([job] {
-            job->read = ReadSessionFile(job->path);
-            job->done.store(true, std::memory_order_release);
-        }).detach();
-    } catch (const std::system_error& error) {
-        Prompts().ShowOpenError(this, QStringLiteral("The session log %1 could not be read.\n\n%2")
-                                          .arg(QDir::toNativeSeparators(fileName),
-                                               QString::fromStdString(error.code().message())));
+    if (const std::string failed =
+            StartDetached(job, [](OpenJob& open) { open.read = ReadSessionFile(open.path); });
+        !failed.empty()) {
+        Prompts().ShowOpenError(
+            this, QStringLiteral("The session log %1 could not be read.\n\n%2")
+                      .arg(QDir::toNativeSeparators(fileName), QString::fromStdString(failed)));
         return;
     }
     m_open = std::move(job);
@@ -577,7 +573,7 @@ void SessionLogWindow::OpenSessionFile(const QString& fileName) {
 }
 
 void SessionLogWindow::OpenFinished() {
-    if (m_open == nullptr || !m_open->done.load(std::memory_order_acquire)) {
+    if (!Finished(m_open)) {
         return;
     }
     m_openWatch->stop();
