@@ -14,6 +14,7 @@
 #include "tests/support/RandomDialogAnswer.h"
 #include "tests/support/RowName.h"
 #include "tests/support/ScratchFilesystem.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,27 +40,10 @@ namespace fs = std::filesystem;
 
 constexpr LocalTime kStarted{2026, 12, 26, 10, 20, 33};
 
-// A folder of the test's own under TMPDIR.
-class Scratch {
+// A folder of the test's own under TMPDIR, for a journal.
+class Scratch : public ScratchFolder {
 public:
-    Scratch() {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string folder =
-            std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/tarvex-journal-XXXXXX";
-        EXPECT_NE(::mkdtemp(folder.data()), nullptr);
-        m_folder = folder;
-    }
-    ~Scratch() {
-        std::error_code ignored;
-        fs::remove_all(m_folder, ignored);
-    }
-    Scratch(const Scratch&) = delete;
-    Scratch& operator=(const Scratch&) = delete;
-    const std::string& Folder() const { return m_folder; }
-    std::string Path(const std::string& name) const { return m_folder + "/" + name; }
-
-private:
-    std::string m_folder;
+    Scratch() : ScratchFolder("tarvex-journal") {}
 };
 
 // A user who rolls every kind at any settings: dice, OCV, damage, hit locations, explosions,
