@@ -9,6 +9,7 @@
 #include "shell/MainFrame.h"
 #include "tests/support/CsvReader.h"
 #include "tests/support/RandomDialogAnswer.h"
+#include "tests/support/RandomUserChoices.h"
 #include "tests/support/SheetFixture.h"
 
 #include <nlohmann/json.hpp>
@@ -53,17 +54,6 @@ public:
         : m_random(userSeed),
           m_sheet(
               {.clock = 1, .dice = dice, .modalHost = this, .localClock = [] { return kTime; }}) {
-        for (const ControlTemplate& control : TarvexFormTemplate().controls) {
-            if (control.kind == ControlKind::PushButton || control.kind == ControlKind::CheckBox ||
-                control.kind == ControlKind::RadioButton) {
-                m_buttons.push_back(control.id);
-            }
-        }
-        for (int command : MainMenuCommands()) {
-            if (command != ID_APP_EXIT) {
-                m_menu.push_back(command);
-            }
-        }
         for (const RollCommand& roll : RollCommands()) {
             if (std::ranges::find(m_rolls, roll.command) == m_rolls.end()) {
                 m_rolls.push_back(roll.command);
@@ -117,8 +107,8 @@ private:
     }
 
     std::mt19937 m_random;
-    std::vector<int> m_buttons;
-    std::vector<int> m_menu;
+    const std::vector<int> m_buttons = FormClickables();
+    const std::vector<int> m_menu = MenuCommandsButExit();
     std::vector<int> m_rolls;  // the commands of the table of roll commands
     MemorySheet m_sheet;
 };

@@ -12,6 +12,7 @@
 #include "shell/MemorySheet.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/RandomDialogAnswer.h"
+#include "tests/support/RandomUserChoices.h"
 #include "tests/support/RowName.h"
 #include "tests/support/ScratchFilesystem.h"
 #include "tests/support/ScratchFolder.h"
@@ -52,17 +53,6 @@ public:
 class RandomSession final : public ModalHost {
 public:
     explicit RandomSession(std::uint32_t seed) : m_random(seed) {
-        for (const ControlTemplate& control : TarvexFormTemplate().controls) {
-            if (control.kind == ControlKind::PushButton || control.kind == ControlKind::CheckBox ||
-                control.kind == ControlKind::RadioButton) {
-                m_buttons.push_back(control.id);
-            }
-        }
-        for (int command : MainMenuCommands()) {
-            if (command != ID_APP_EXIT) {
-                m_menu.push_back(command);
-            }
-        }
         m_sheet.Dice().SeedDice(seed);
         m_sheet.App().Rolls().SetStartSeed(seed);
     }
@@ -117,8 +107,8 @@ private:
     }
 
     std::mt19937 m_random;
-    std::vector<int> m_buttons;
-    std::vector<int> m_menu;
+    const std::vector<int> m_buttons = FormClickables();
+    const std::vector<int> m_menu = MenuCommandsButExit();
     // Times that vary from roll to roll, as a long evening's do.
     int m_tick = 0;
     MemorySheet m_sheet{{.clock = 1, .modalHost = this, .localClock = [this] {
