@@ -8,6 +8,7 @@
 #include "sheet/Text.h"
 #include "shell/MainFrame.h"
 #include "tests/support/CsvReader.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/RandomDialogAnswer.h"
 #include "tests/support/RandomUserChoices.h"
 #include "tests/support/SheetFixture.h"
@@ -689,11 +690,6 @@ std::optional<std::filesystem::path> Spreadsheet() {
     return std::nullopt;
 }
 
-std::string FileText(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // A session's CSV read by the spreadsheet, as a user opens it (commas, quotes, UTF-8; numbers
 // as numbers, dates as the text they are), saved as its own file and written back as CSV: the
 // same cells, one column per field, an empty cell where the form was blank, the hexes as rows.
@@ -733,7 +729,7 @@ TEST(RecordedSession, ItsCsvComesBackFromTheSpreadsheetCellForCell) {
                               (dir / "ods" / "session.ods").string() + "' >/dev/null 2>&1";
     ASSERT_EQ(std::system(toOds.c_str()), 0) << toOds;
     ASSERT_EQ(std::system(toCsv.c_str()), 0) << toCsv;
-    const auto back = ReadCsv(FileText(dir / "back" / "session.csv"));
+    const auto back = ReadCsv(ReadAll(dir / "back" / "session.csv"));
     std::filesystem::remove_all(dir);
     ASSERT_TRUE(back.has_value());
     ASSERT_EQ(back->size(), written->size());
