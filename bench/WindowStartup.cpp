@@ -48,13 +48,13 @@ std::optional<Start> StartOnce(const char* program, const char* idleMs,
     long long residentKiB = 0;
     int width = 0;
     int height = 0;
-    if (!probe ||
-        std::sscanf(probe->text.c_str(), "painted %lld resident %lld size %d %d", &paintedNs,
-                    &residentKiB, &width, &height) != 4) {
+    if (!probe || std::sscanf(probe->text.c_str(), "painted %lld resident %lld size %d %d",
+                              &paintedNs, &residentKiB, &width, &height) != 4) {
         return std::nullopt;
     }
     const long long startedNs =
-        std::chrono::duration_cast<std::chrono::nanoseconds>(probe->started.time_since_epoch()).count();
+        std::chrono::duration_cast<std::chrono::nanoseconds>(probe->started.time_since_epoch())
+            .count();
     return Start{static_cast<double>(paintedNs - startedNs) / 1e6, static_cast<double>(residentKiB),
                  width, height};
 }

@@ -285,7 +285,6 @@ protected:
         ClickDamage(sheet);
         RaiseOcv(sheet.ocv);
     }
-
 };
 
 // The explosion's hexes, the locations and the damage per attack against a target, each from

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <unistd.h>
+
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,8 +14,8 @@ class ScratchFolder {
 public:
     explicit ScratchFolder(const std::string& prefix) {
         const char* tmp = std::getenv("TMPDIR");
-        std::string folder = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/" +
-                             prefix + "-XXXXXX";
+        std::string folder =
+            std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/" + prefix + "-XXXXXX";
         EXPECT_NE(::mkdtemp(folder.data()), nullptr);
         m_folder = folder;
     }
