@@ -7,16 +7,12 @@
 
 #ifdef TARVEX_SOUND_PROBE
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "bench/ProbeOutput.h"
 
 #include <chrono>
 #include <cstdio>
 #include <optional>
 #include <string>
-
-extern char** environ;
 
 namespace {
 
@@ -27,37 +23,11 @@ struct ProbeReport {
 };
 
 std::optional<ProbeReport> RunProbe(int intervalMs) {
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) {
-        return std::nullopt;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-    std::string interval = std::to_string(intervalMs);
-    std::string rolls = std::to_string(kRolls);
-    char* const argv[] = {const_cast<char*>(TARVEX_SOUND_PROBE), interval.data(), rolls.data(),
-                          nullptr};
-    pid_t child = 0;
-    const int spawned = posix_spawn(&child, TARVEX_SOUND_PROBE, &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeEnds[1]);
-    if (spawned != 0) {
-        close(pipeEnds[0]);
-        return std::nullopt;
-    }
-    std::string report;
-    char buffer[256];
-    for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) {
-        report.append(buffer, static_cast<std::size_t>(got));
-    }
-    close(pipeEnds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
+    const std::optional<ProbeOutput> probe =
+        RunForOutput(TARVEX_SOUND_PROBE, {std::to_string(intervalMs), std::to_string(kRolls)});
     ProbeReport out{};
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
-        std::sscanf(report.c_str(),
+    if (!probe ||
+        std::sscanf(probe->text.c_str(),
                     "baseline %lf peak %lf held %lf file %lf threads %lf started %lf alerts %lf",
                     &out.baselineKiB, &out.peakKiB, &out.heldKiB, &out.fileKiB, &out.threads,
                     &out.started, &out.alerts) != 7) {

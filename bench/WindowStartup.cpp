@@ -11,9 +11,7 @@
 
 #ifdef TARVEX_WINDOW_PROBE
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "bench/ProbeOutput.h"
 
 #include <algorithm>
 #include <chrono>
@@ -24,8 +22,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -47,43 +43,18 @@ std::optional<Start> StartOnce(const char* program, const char* idleMs,
     } else {
         setenv("TARVEX_PROBE_SIZE", size.c_str(), 1);
     }
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) {
-        return std::nullopt;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-    char* const argv[] = {const_cast<char*>(program), nullptr};
-    pid_t child = 0;
-    const auto started = std::chrono::steady_clock::now();
-    const int spawned = posix_spawn(&child, program, &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeEnds[1]);
-    if (spawned != 0) {
-        close(pipeEnds[0]);
-        return std::nullopt;
-    }
-    std::string report;
-    char buffer[256];
-    for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) {
-        report.append(buffer, static_cast<std::size_t>(got));
-    }
-    close(pipeEnds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
+    const std::optional<ProbeOutput> probe = RunForOutput(program);
     long long paintedNs = 0;
     long long residentKiB = 0;
     int width = 0;
     int height = 0;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
-        std::sscanf(report.c_str(), "painted %lld resident %lld size %d %d", &paintedNs,
-                    &residentKiB, &width, &height) != 4) {
+    if (!probe || std::sscanf(probe->text.c_str(), "painted %lld resident %lld size %d %d",
+                              &paintedNs, &residentKiB, &width, &height) != 4) {
         return std::nullopt;
     }
     const long long startedNs =
-        std::chrono::duration_cast<std::chrono::nanoseconds>(started.time_since_epoch()).count();
+        std::chrono::duration_cast<std::chrono::nanoseconds>(probe->started.time_since_epoch())
+            .count();
     return Start{static_cast<double>(paintedNs - startedNs) / 1e6, static_cast<double>(residentKiB),
                  width, height};
 }

@@ -1,11 +1,16 @@
 """What the scripts that read the window over the accessibility bus share: the desktop session
-that scripts/a11y-session.sh starts, the bus library on it, and the tally of checks."""
+that scripts/a11y-session.sh starts, the bus library on it, the program run there, its keys and
+events, and the tally of checks."""
 
 import atexit
+import collections
+import contextlib
 import os
 import shutil
+import subprocess
 import sys
 import tempfile
+import time
 
 SKIP = 77
 
@@ -53,6 +58,7 @@ def enter(argv):
         from gi.repository import GLib
     except ImportError as error:
         skip(f"pyatspi is missing ({error})")
+    globals().update(pyatspi=pyatspi, GLib=GLib)
     # A call the window does not answer within the bus library's 0.8 s, once the window is past
     # its first 15 s, makes the library take the window for gone. A sanitizer build on a machine
     # busy with the other tests answers late, not never; a window that hangs still fails on
@@ -82,3 +88,128 @@ def walk(node, depth=0):
         child = node.getChildAtIndex(index)
         if child is not None:
             yield from walk(child, depth + 1)
+
+
+def applications(pid):
+    """The program's applications on the bus: those of its process, not one that went before."""
+    found = []
+    desktop = pyatspi.Registry.getDesktop(0)
+    for index in range(desktop.childCount):
+        try:
+            app = desktop.getChildAtIndex(index)
+            if app is not None and app.get_process_id() == pid:
+                found.append(app)
+        except GLib.GError:
+            continue  # another application that went while it was asked
+    return found
+
+
+def wait_for(done, timeout):
+    """What done() gives once it is true, or its last answer when the time is up."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        try:
+            got = done()
+        except GLib.GError:
+            got = None  # a node that went while it was asked
+        if got:
+            return got
+        time.sleep(0.1)
+    return done()
+
+
+def press(window_name, *keys):
+    """Gives the window of that title the keyboard, then presses the keys in turn."""
+    found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name",
+                            f"^{window_name}$"],
+                           capture_output=True, text=True, timeout=10).stdout.split()
+    if found:
+        subprocess.run(["xdotool", "windowfocus", "--sync", found[0]], timeout=10)
+    for key in keys:
+        subprocess.run(["xdotool", "key", "--clearmodifiers", key], timeout=10)
+
+
+@contextlib.contextmanager
+def running(tarvex, prefix):
+    """The program, started in a folder of its own; a bus call it fails to answer is a failed
+    check. At the end it is stopped and gone from the bus, before the next test looks for its own
+    window there."""
+    workdir = tempfile.mkdtemp(prefix=prefix)
+    atexit.register(shutil.rmtree, workdir, True)
+    program = subprocess.Popen([tarvex], cwd=workdir, stdout=subprocess.PIPE,
+                               stderr=subprocess.STDOUT)
+    try:
+        yield program
+    except GLib.GError as error:
+        # Whether the window died or only went quiet tells the two faults apart.
+        ended = program.poll()
+        check(False, f"the window answers the bus ({error.message}); "
+              + (f"it ended with status {ended}" if ended is not None else "it still runs"))
+        if ended is not None:
+            print(program.stdout.read().decode(errors="replace")[-4000:])
+    finally:
+        program.terminate()
+        try:
+            program.wait(10)
+        except subprocess.TimeoutExpired:
+            program.kill()
+        wait_for(lambda: not applications(program.pid), 10)
+
+
+def run_loop_until(done, timeout_ms, start=None, start_after_ms=1000):
+    """Runs the bus's event loop until done() holds or the time is up; start() runs in it first,
+    once the listeners have had time to reach the window."""
+    pending = {}
+
+    def once(name, action):
+        def fire():
+            pending.pop(name, None)
+            action()
+            return False
+        return fire
+
+    def poll():
+        if done():
+            pyatspi.Registry.stop()
+        return True
+
+    pending["poll"] = GLib.timeout_add(50, poll)
+    pending["give up"] = GLib.timeout_add(timeout_ms, once("give up", pyatspi.Registry.stop))
+    if start is not None:
+        pending["start"] = GLib.timeout_add(start_after_ms, once("start", start))
+    pyatspi.Registry.start()
+    # No timer of this run may stop the next one.
+    for source in pending.values():
+        GLib.source_remove(source)
+
+
+# One event of the bus: its type, its source with the source's role and name, its first detail,
+# and the text a text-changed event brings ("" for any other).
+Event = collections.namedtuple("Event", "kind source role name detail text")
+
+
+class Listener:
+    """The bus's events of some kinds while `action` runs, until `done(events)` holds."""
+
+    def __init__(self, *kinds):
+        self.kinds = kinds
+        self.events = []
+
+    def __call__(self, event):
+        if event.source is None:
+            return
+        try:
+            self.events.append(Event(event.type, event.source, event.source.getRole(),
+                                     event.source.name, event.detail1,
+                                     str(event.any_data)
+                                     if event.type.startswith("object:text-changed") else ""))
+        except GLib.GError:
+            pass  # a node that went while it was asked
+
+    def run(self, action, done, timeout_ms, start_after_ms=300):
+        self.events = []
+        pyatspi.Registry.registerEventListener(self, *self.kinds)
+        run_loop_until(lambda: done(self.events), timeout_ms, action, start_after_ms)
+        pyatspi.Registry.deregisterEventListener(self, *self.kinds)
+        # What came after the loop stopped is seen at the next run's start.
+        return self.events

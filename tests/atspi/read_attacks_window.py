@@ -13,54 +13,15 @@ after which the focus is back in the window. The Target DCV dialog (F4) is read 
 Exits 77 (skipped) without a session.
 """
 
-import atexit
-import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
-from desktop_session import check, enter, finish, walk
+from desktop_session import (Listener, applications, check, enter, finish, press, running,
+                             wait_for, walk)
 
 TARVEX, pyatspi, GLib = enter(sys.argv)
 TITLE = "Tarvex Attacks"
-
-
-def applications(pid):
-    found = []
-    desktop = pyatspi.Registry.getDesktop(0)
-    for index in range(desktop.childCount):
-        try:
-            app = desktop.getChildAtIndex(index)
-            if app is not None and app.get_process_id() == pid:
-                found.append(app)
-        except GLib.GError:
-            continue  # another application that went while it was asked
-    return found
-
-
-def wait_for(done, timeout):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        try:
-            got = done()
-        except GLib.GError:
-            got = None  # a node that went while it was asked
-        if got:
-            return got
-        time.sleep(0.1)
-    return done()
-
-
-def press(window_name, *keys):
-    """Gives the window of that title the keyboard, then presses the keys in turn."""
-    found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name",
-                            f"^{window_name}$"],
-                           capture_output=True, text=True, timeout=10).stdout.split()
-    if found:
-        subprocess.run(["xdotool", "windowfocus", "--sync", found[0]], timeout=10)
-    for key in keys:
-        subprocess.run(["xdotool", "key", "--clearmodifiers", key], timeout=10)
 
 
 def type_text(text):
@@ -97,65 +58,18 @@ def focused(app):
     return None
 
 
-class Listener:
-    """The bus's events of some kinds while `action` runs, until `done(events)` holds."""
-
-    def __init__(self, *kinds):
-        self.kinds = kinds
-        self.events = []
-
-    def __call__(self, event):
-        try:
-            self.events.append((event.type, event.source.getRole(), event.source.name,
-                                event.detail1))
-        except GLib.GError:
-            pass
-
-    def run(self, action, done, timeout_ms):
-        self.events = []
-        pyatspi.Registry.registerEventListener(self, *self.kinds)
-        timers = []
-
-        def start():
-            action()
-            return False
-
-        def poll():
-            if done(self.events):
-                pyatspi.Registry.stop()
-            return True
-
-        def give_up():
-            pyatspi.Registry.stop()
-            return False
-
-        timers.append(GLib.timeout_add(300, start))
-        timers.append(GLib.timeout_add(50, poll))
-        timers.append(GLib.timeout_add(timeout_ms, give_up))
-        pyatspi.Registry.start()
-        for timer in timers:
-            GLib.source_remove(timer)
-        pyatspi.Registry.deregisterEventListener(self, *self.kinds)
-        # What came after the loop stopped is seen at the next run's start.
-        return self.events
-
-
 def control_of(node):
     """The control a node is: a list item's list."""
     return node.parent.name if node.getRole() == pyatspi.ROLE_LIST_ITEM else node.name
 
 
 def notifications(events):
-    return [name for kind, role, name, detail in events
-            if kind == "object:state-changed:showing" and detail == 1
-            and role == pyatspi.ROLE_NOTIFICATION]
+    return [event.name for event in events
+            if event.kind == "object:state-changed:showing" and event.detail == 1
+            and event.role == pyatspi.ROLE_NOTIFICATION]
 
 
-workdir = tempfile.mkdtemp(prefix="tarvex-atspi-attacks-")
-atexit.register(shutil.rmtree, workdir, True)
-program = subprocess.Popen([TARVEX], cwd=workdir, stdout=subprocess.PIPE,
-                           stderr=subprocess.STDOUT)
-try:
+with running(TARVEX, "tarvex-atspi-attacks-") as program:
     app = wait_for(lambda: next(iter(applications(program.pid)), None), 20)
     if app is None:
         check(False, "the window shows on the accessibility bus")
@@ -260,8 +174,8 @@ try:
     focus = Listener("object:state-changed:focused")
 
     def items(seen):
-        return [name for kind, role, name, detail in seen
-                if detail == 1 and role == pyatspi.ROLE_LIST_ITEM]
+        return [event.name for event in seen
+                if event.detail == 1 and event.role == pyatspi.ROLE_LIST_ITEM]
 
     events = focus.run(lambda: press(TITLE, "alt+a"), items, 5000)
     check(any(name.startswith("Attack 1: ") for name in items(events)),
@@ -338,16 +252,5 @@ try:
         now = wait_for(lambda: (f := focused(app)) is not None and f[0] == "Tarvex" and f, 10)
         check(bool(now) and on_form is not None and now[1].name == on_form[1].name,
               f"Escape: the focus is back on the form where it was ({now and now[1].name!r})")
-except GLib.GError as error:
-    ended = program.poll()
-    check(False, f"the window answers the bus ({error.message}); "
-          + (f"it ended with status {ended}" if ended is not None else "it still runs"))
-finally:
-    program.terminate()
-    try:
-        program.wait(10)
-    except subprocess.TimeoutExpired:
-        program.kill()
-    wait_for(lambda: not applications(program.pid), 10)
 
 finish()

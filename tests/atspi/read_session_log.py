@@ -13,104 +13,18 @@ then its explosion, each list named by its title, and coming back to the table, 
 told the cell it is at. Exits 77 (skipped) without a session.
 """
 
-import subprocess
 import sys
-import tempfile
-import time
 
-from desktop_session import check, enter, finish, walk
+from desktop_session import (Listener, applications, check, enter, finish, press, running,
+                             wait_for, walk)
 
 TARVEX, pyatspi, GLib = enter(sys.argv)
 
 
-def applications(pid):
-    """The program's applications on the bus: those of its process, not one that went before."""
-    found = []
-    desktop = pyatspi.Registry.getDesktop(0)
-    for index in range(desktop.childCount):
-        try:
-            app = desktop.getChildAtIndex(index)
-            if app is not None and app.get_process_id() == pid:
-                found.append(app)
-        except GLib.GError:
-            continue  # another application that went while it was asked
-    return found
-
-
-def find_application(pid, timeout):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        found = applications(pid)
-        if found:
-            return found[0]
-        time.sleep(0.2)
-    return None
-
-
-def press(window_name, *keys):
-    """Gives the window of that title the keyboard, then presses the keys in turn."""
-    found = subprocess.run(["xdotool", "search", "--sync", "--name", f"^{window_name}$"],
-                           capture_output=True, text=True, timeout=10).stdout.split()
-    if found:
-        subprocess.run(["xdotool", "windowfocus", "--sync", found[0]], timeout=10)
-    for key in keys:
-        subprocess.run(["xdotool", "key", "--clearmodifiers", key], timeout=10)
-
-
-def wait_for(done, timeout):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        if done():
-            return True
-        time.sleep(0.1)
-    return done()
-
-
-class Listener:
-    """The bus's events while `action` runs, until `done(events)` holds or the time is up."""
-
-    def __init__(self, *kinds):
-        self.kinds = kinds
-        self.events = []
-
-    def __call__(self, event):
-        try:
-            self.events.append((event.type, event.source, event.source.getRole(),
-                                event.source.name, event.detail1))
-        except GLib.GError:
-            pass  # a cell that went while it was asked
-
-    def run(self, action, done, timeout_ms):
-        self.events = []
-        pyatspi.Registry.registerEventListener(self, *self.kinds)
-        pending = {}
-
-        def once(name, then):
-            def fire():
-                pending.pop(name, None)
-                then()
-                return False
-            return fire
-
-        def poll():
-            if done(self.events):
-                pyatspi.Registry.stop()
-            return True
-
-        pending["start"] = GLib.timeout_add(300, once("start", action))
-        pending["poll"] = GLib.timeout_add(50, poll)
-        pending["give up"] = GLib.timeout_add(timeout_ms, once("give up", pyatspi.Registry.stop))
-        pyatspi.Registry.start()
-        for timer in pending.values():
-            GLib.source_remove(timer)
-        pyatspi.Registry.deregisterEventListener(self, *self.kinds)
-        return self.events
-
-
 def focused_cells(events):
-    return [(source, name) for kind, source, role, name, detail in events
-            if kind == "object:state-changed:focused" and detail == 1
-            and role == pyatspi.ROLE_TABLE_CELL]
+    return [(event.source, event.name) for event in events
+            if event.kind == "object:state-changed:focused" and event.detail == 1
+            and event.role == pyatspi.ROLE_TABLE_CELL]
 
 
 def place(table, cell):
@@ -121,11 +35,8 @@ def place(table, cell):
     return row, column, header.name if header is not None else None
 
 
-workdir = tempfile.mkdtemp(prefix="tarvex-atspi-log-")
-program = subprocess.Popen([TARVEX], cwd=workdir, stdout=subprocess.PIPE,
-                           stderr=subprocess.STDOUT)
-try:
-    app = find_application(program.pid, 20)
+with running(TARVEX, "tarvex-atspi-log-") as program:
+    app = wait_for(lambda: next(iter(applications(program.pid)), None), 20)
     if app is None:
         check(False, "the window shows on the accessibility bus")
         sys.exit(1)
@@ -190,9 +101,9 @@ try:
     status = Listener("object:state-changed:focused", "object:text-changed:insert")
 
     def summary(seen):
-        return [name for kind, source, role, name, detail in seen
-                if kind.startswith("object:text-changed:insert")
-                and role == pyatspi.ROLE_STATUS_BAR]
+        return [event.name for event in seen
+                if event.kind.startswith("object:text-changed:insert")
+                and event.role == pyatspi.ROLE_STATUS_BAR]
 
     rows_before = table.nRows
     events = status.run(lambda: press("Tarvex Session Log", "ctrl+r"),
@@ -206,8 +117,8 @@ try:
     # Away to the dice and the explosion below and back: the reader hears each list by its title,
     # then the table, then the cell it is at.
     def focused(seen):
-        return [(role, name) for kind, source, role, name, detail in seen
-                if kind == "object:state-changed:focused" and detail == 1]
+        return [(event.role, event.name) for event in seen
+                if event.kind == "object:state-changed:focused" and event.detail == 1]
 
     def in_list(title):
         def seen_it(seen):
@@ -235,19 +146,5 @@ try:
     check(bool(cells) and got[-1][0] == pyatspi.ROLE_TABLE_CELL
           and place(table, cells[-1][0])[:2] == (newest - 1, 1),
           f"Shift+Tab: back at the cell it left, told after the table ({got})")
-except GLib.GError as error:
-    ended = program.poll()
-    check(False, f"the window answers the bus ({error.message}); "
-          + (f"it ended with status {ended}" if ended is not None else "it still runs"))
-    if ended is not None:
-        print(program.stdout.read().decode(errors="replace")[-4000:])
-finally:
-    program.terminate()
-    try:
-        program.wait(10)
-    except subprocess.TimeoutExpired:
-        program.kill()
-    # Gone from the bus too, before the next test looks for its own window there.
-    wait_for(lambda: not applications(program.pid), 10)
 
 finish()

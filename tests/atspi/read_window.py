@@ -9,33 +9,19 @@ xdotool and waits for the roll's summary to arrive as an event of the status lin
 (skipped) when there is no session to run in.
 """
 
-import subprocess
 import sys
-import tempfile
-import time
 
-from desktop_session import check, enter, finish, walk
+from desktop_session import (Listener, applications, check, enter, finish, press,
+                             run_loop_until, running, wait_for, walk)
 
 TARVEX, pyatspi, GLib = enter(sys.argv)
 
 
 def find_application(name, pid, timeout):
-    """The application of that name, in any case, and of that process (not one that went before
-    and is still listed): the toolkit names it from the program's file or from the name the
-    program gives itself."""
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        desktop = pyatspi.Registry.getDesktop(0)
-        for index in range(desktop.childCount):
-            try:
-                app = desktop.getChildAtIndex(index)
-                if app is not None and app.name.casefold() == name.casefold() \
-                        and app.get_process_id() == pid:
-                    return app
-            except GLib.GError:
-                continue  # another application that went while it was asked
-        time.sleep(0.2)
-    return None
+    """The application of that name, in any case, and of that process: the toolkit names it from
+    the program's file or from the name the program gives itself."""
+    return wait_for(lambda: next((app for app in applications(pid)
+                                  if app.name.casefold() == name.casefold()), None), timeout)
 
 
 def by_name(app, name, role=None):
@@ -50,37 +36,7 @@ def text_of(node):
     return text.getText(0, text.characterCount)
 
 
-def run_loop_until(done, timeout_ms, start=None):
-    """Runs the bus's event loop until done() holds or the time is up; start() runs in it first,
-    once the listeners have had time to reach the window."""
-    pending = {}
-
-    def once(name, action):
-        def fire():
-            pending.pop(name, None)
-            action()
-            return False
-        return fire
-
-    def poll():
-        if done():
-            pyatspi.Registry.stop()
-        return True
-
-    pending["poll"] = GLib.timeout_add(50, poll)
-    pending["give up"] = GLib.timeout_add(timeout_ms, once("give up", pyatspi.Registry.stop))
-    if start is not None:
-        pending["start"] = GLib.timeout_add(1000, once("start", start))
-    pyatspi.Registry.start()
-    # No timer of this run may stop the next one.
-    for source in pending.values():
-        GLib.source_remove(source)
-
-
-workdir = tempfile.mkdtemp(prefix="tarvex-atspi-")
-program = subprocess.Popen([TARVEX], cwd=workdir, stdout=subprocess.PIPE,
-                           stderr=subprocess.STDOUT)
-try:
+with running(TARVEX, "tarvex-atspi-") as program:
     app = find_application("tarvex", program.pid, 20)
     if app is None:
         print(program.stdout.read1(4096).decode(errors="replace")
@@ -135,48 +91,24 @@ try:
     # Ctrl+R rolls; the summary arrives as an event of the status line.
     status = [node for node, _ in walk(app) if node.getRole() == pyatspi.ROLE_STATUS_BAR]
     check(len(status) == 1, "one status line")
-    heard = []
+    listener = Listener("object:text-changed:insert", "object:property-change:accessible-name")
 
-    def on_event(event):
-        source = event.source
-        if source is not None and source.getRole() == pyatspi.ROLE_STATUS_BAR:
-            heard.append((event.type, str(event.any_data)
-                          if event.type.startswith("object:text-changed") else ""))
+    def status_events(seen):
+        return [event for event in seen if event.role == pyatspi.ROLE_STATUS_BAR]
 
-    pyatspi.Registry.registerEventListener(on_event, "object:text-changed:insert",
-                                           "object:property-change:accessible-name")
+    def inserts(seen):
+        return [event.text for event in status_events(seen)
+                if event.kind.startswith("object:text-changed:insert")]
 
-    def press_ctrl_r():
-        window = subprocess.run(["xdotool", "search", "--sync", "--name", "^Tarvex$"],
-                                capture_output=True, text=True, timeout=10).stdout.split()
-        if window:
-            subprocess.run(["xdotool", "windowfocus", "--sync", window[0]], timeout=10)
-        subprocess.run(["xdotool", "key", "--clearmodifiers", "ctrl+r"], timeout=10)
-
-    run_loop_until(lambda: any(t.startswith("object:text-changed:insert") for t, _ in heard),
-                   10000, start=press_ctrl_r)
-    inserted = [text for kind, text in heard if kind.startswith("object:text-changed:insert")]
+    heard = status_events(listener.run(lambda: press("Tarvex", "ctrl+r"), inserts, 10000,
+                                       start_after_ms=1000))
+    inserted = inserts(heard)
     check(len(inserted) >= 1, "the roll's summary arrives as a text-changed event")
     summary = inserted[-1] if inserted else ""
     print(f"     summary: {summary}")
     check(summary.startswith("#1 ") and "DCV" in summary,
           "the summary is the roll's: its number and the DCV hit")
-    check(any(kind.startswith("object:property-change:accessible-name") for kind, _ in heard),
-          "the status line's name changes with it")
-    pyatspi.Registry.deregisterEventListener(on_event, "object:text-changed:insert",
-                                             "object:property-change:accessible-name")
-except GLib.GError as error:
-    # Whether the window died or only went quiet tells the two faults apart.
-    ended = program.poll()
-    check(False, f"the window answers the bus ({error.message}); "
-          + (f"it ended with status {ended}" if ended is not None else "it still runs"))
-    if ended is not None:
-        print(program.stdout.read().decode(errors="replace")[-4000:])
-finally:
-    program.terminate()
-    try:
-        program.wait(10)
-    except subprocess.TimeoutExpired:
-        program.kill()
+    check(any(event.kind.startswith("object:property-change:accessible-name")
+              for event in heard), "the status line's name changes with it")
 
 finish()

@@ -100,11 +100,8 @@ protected:
         ASSERT_EQ(Keeper().Journal()->Finish(), "");
     }
     SessionLogWindow& OpenLog() {
-        QTest::keyClick(Window().windowHandle(), Qt::Key_F3);
-        auto* window =
-            dynamic_cast<SessionLogWindow*>(m_frontEnd->GetViewMenu()->Companion("session-log"));
+        SessionLogWindow* window = OpenSessionLog(&m_prompts);
         EXPECT_NE(window, nullptr);
-        window->SetPrompts(&m_prompts);
         return *window;
     }
     SessionLogWindow* OpenSession(SessionLogWindow& log, const QString& file) {

@@ -8,7 +8,6 @@
 #include "log/SessionJournal.h"
 #include "shell/MainFrame.h"
 #include "shell/qt/FrameWindow.h"
-#include "shell/qt/ViewMenu.h"
 #include "shell/qt/sessionlog/SessionLogModel.h"
 #include "shell/qt/sessionlog/SessionLogWindow.h"
 
@@ -226,9 +225,7 @@ TEST_F(SessionKill, TheJournalHoldsAllFiftyRollsAndOpenSessionShowsThemAfterARes
     }
 
     // The window up again: "Open Session..." shows the killed session from its file.
-    QTest::keyClick(Window().windowHandle(), Qt::Key_F3);
-    auto* log =
-        dynamic_cast<SessionLogWindow*>(m_frontEnd->GetViewMenu()->Companion("session-log"));
+    SessionLogWindow* log = OpenSessionLog();
     ASSERT_NE(log, nullptr);
     log->OpenSessionFile(file);
     ASSERT_TRUE(QTest::qWaitFor([log] { return !log->OpeningSession(); }, 10'000));

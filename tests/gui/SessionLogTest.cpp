@@ -79,11 +79,8 @@ struct AnsweringPrompts final : SessionLogPrompts {
 class SessionLog : public WindowFixture {
 protected:
     SessionLogWindow& Open() {
-        QTest::keyClick(Window().windowHandle(), Qt::Key_F3);
-        auto* window =
-            dynamic_cast<SessionLogWindow*>(m_frontEnd->GetViewMenu()->Companion("session-log"));
+        SessionLogWindow* window = OpenSessionLog(&m_prompts);
         EXPECT_NE(window, nullptr);
-        window->SetPrompts(&m_prompts);
         return *window;
     }
     const RollLog& Rolls() const { return m_app->Rolls(); }

@@ -161,9 +161,7 @@ TEST_F(TargetFixture, TheSessionLogHasTheTargetAndTheVerdict) {
     OnWindow(Key(Qt::Key_R, Qt::ControlModifier, 'R', keymod::Control));
     Target().Set(3);
     OnWindow(Key(Qt::Key_R, Qt::ControlModifier, 'R', keymod::Control));
-    QTest::keyClick(Window().windowHandle(), Qt::Key_F3);
-    auto* log =
-        dynamic_cast<SessionLogWindow*>(m_frontEnd->GetViewMenu()->Companion("session-log"));
+    SessionLogWindow* log = OpenSessionLog();
     ASSERT_NE(log, nullptr);
     const SessionLogModel& model = log->Model();
     ASSERT_EQ(model.rowCount(), 2);

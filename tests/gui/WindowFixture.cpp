@@ -6,6 +6,8 @@
 #include "shell/MainFrame.h"
 #include "shell/qt/FrameWindow.h"
 #include "shell/qt/Settings.h"
+#include "shell/qt/ViewMenu.h"
+#include "shell/qt/sessionlog/SessionLogWindow.h"
 #include "shell/qt/speech/SpeechBackend.h"
 #include "view/TarvexView.h"
 
@@ -166,6 +168,16 @@ void WindowFixture::TearDown() {
 
 FrameWindow& WindowFixture::Window() const {
     return *m_frontEnd->Window();
+}
+
+SessionLogWindow* WindowFixture::OpenSessionLog(SessionLogPrompts* prompts) const {
+    QTest::keyClick(Window().windowHandle(), Qt::Key_F3);
+    auto* log =
+        dynamic_cast<SessionLogWindow*>(m_frontEnd->GetViewMenu()->Companion("session-log"));
+    if (log != nullptr && prompts != nullptr) {
+        log->SetPrompts(prompts);
+    }
+    return log;
 }
 
 QWidget* WindowFixture::Control(int id) const {

@@ -24,6 +24,8 @@
 #include <vector>
 
 class FrameWindow;
+class SessionLogPrompts;
+class SessionLogWindow;
 class QAction;
 class QWidget;
 
@@ -143,6 +145,9 @@ protected:
         return qobject_cast<T*>(Control(id));
     }
     QAction* MenuAction(int command) const;
+    // The Session Log window as its key F3 shows it, asking `prompts` when given; nullptr when
+    // none shows.
+    SessionLogWindow* OpenSessionLog(SessionLogPrompts* prompts = nullptr) const;
     // Lets every drop-down make its items, as it does when it first opens.
     void OpenEveryMenu() const;
 

@@ -7,8 +7,7 @@
 #include "tests/support/RowName.h"
 #include "tests/support/RunSheetMain.h"
 #include "tests/support/ScratchFilesystem.h"
-
-#include <unistd.h>
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -32,18 +31,9 @@ const std::string kScript =
 
 class JournalCommand : public ::testing::Test {
 protected:
-    JournalCommand() {
-        std::string folder = testing::TempDir() + "tarvex-journal-XXXXXX";
-        EXPECT_NE(::mkdtemp(folder.data()), nullptr);
-        m_folder = folder;
-    }
-    ~JournalCommand() override {
-        std::error_code ignored;
-        fs::remove_all(m_folder, ignored);
-    }
-    std::string Path(const std::string& name) const { return m_folder + "/" + name; }
+    std::string Path(const std::string& name) const { return m_scratch.Path(name); }
 
-    std::string m_folder;
+    ScratchFolder m_scratch{"tarvex-journal"};
 };
 
 TEST_F(JournalCommand, HoldsTheRollsTheLogCommandPrints) {
@@ -104,7 +94,7 @@ TEST_F(JournalCommand, ReplaySkipsATornLastLineWithANoteAndLeavesTheFile) {
 }
 
 TEST_F(JournalCommand, AJournalThatIsNoFileRunsNothing) {
-    const MainResult folder = RunMain({"--journal", m_folder}, "dump\n");
+    const MainResult folder = RunMain({"--journal", m_scratch.Folder()}, "dump\n");
     EXPECT_EQ(folder.status, ExitUsage);
     EXPECT_EQ(folder.out, "");
     EXPECT_NE(folder.err.find("cannot write the journal"), std::string::npos) << folder.err;

@@ -8,7 +8,9 @@
 #include "sheet/Text.h"
 #include "shell/MainFrame.h"
 #include "tests/support/CsvReader.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/RandomDialogAnswer.h"
+#include "tests/support/RandomUserChoices.h"
 #include "tests/support/SheetFixture.h"
 
 #include <nlohmann/json.hpp>
@@ -53,17 +55,6 @@ public:
         : m_random(userSeed),
           m_sheet(
               {.clock = 1, .dice = dice, .modalHost = this, .localClock = [] { return kTime; }}) {
-        for (const ControlTemplate& control : TarvexFormTemplate().controls) {
-            if (control.kind == ControlKind::PushButton || control.kind == ControlKind::CheckBox ||
-                control.kind == ControlKind::RadioButton) {
-                m_buttons.push_back(control.id);
-            }
-        }
-        for (int command : MainMenuCommands()) {
-            if (command != ID_APP_EXIT) {
-                m_menu.push_back(command);
-            }
-        }
         for (const RollCommand& roll : RollCommands()) {
             if (std::ranges::find(m_rolls, roll.command) == m_rolls.end()) {
                 m_rolls.push_back(roll.command);
@@ -117,8 +108,8 @@ private:
     }
 
     std::mt19937 m_random;
-    std::vector<int> m_buttons;
-    std::vector<int> m_menu;
+    const std::vector<int> m_buttons = FormClickables();
+    const std::vector<int> m_menu = MenuCommandsButExit();
     std::vector<int> m_rolls;  // the commands of the table of roll commands
     MemorySheet m_sheet;
 };
@@ -699,11 +690,6 @@ std::optional<std::filesystem::path> Spreadsheet() {
     return std::nullopt;
 }
 
-std::string FileText(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // A session's CSV read by the spreadsheet, as a user opens it (commas, quotes, UTF-8; numbers
 // as numbers, dates as the text they are), saved as its own file and written back as CSV: the
 // same cells, one column per field, an empty cell where the form was blank, the hexes as rows.
@@ -743,7 +729,7 @@ TEST(RecordedSession, ItsCsvComesBackFromTheSpreadsheetCellForCell) {
                               (dir / "ods" / "session.ods").string() + "' >/dev/null 2>&1";
     ASSERT_EQ(std::system(toOds.c_str()), 0) << toOds;
     ASSERT_EQ(std::system(toCsv.c_str()), 0) << toCsv;
-    const auto back = ReadCsv(FileText(dir / "back" / "session.csv"));
+    const auto back = ReadCsv(ReadAll(dir / "back" / "session.csv"));
     std::filesystem::remove_all(dir);
     ASSERT_TRUE(back.has_value());
     ASSERT_EQ(back->size(), written->size());

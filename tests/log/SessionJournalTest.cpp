@@ -12,8 +12,10 @@
 #include "shell/MemorySheet.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/RandomDialogAnswer.h"
+#include "tests/support/RandomUserChoices.h"
 #include "tests/support/RowName.h"
 #include "tests/support/ScratchFilesystem.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,27 +41,10 @@ namespace fs = std::filesystem;
 
 constexpr LocalTime kStarted{2026, 12, 26, 10, 20, 33};
 
-// A folder of the test's own under TMPDIR.
-class Scratch {
+// A folder of the test's own under TMPDIR, for a journal.
+class Scratch : public ScratchFolder {
 public:
-    Scratch() {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string folder =
-            std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/tarvex-journal-XXXXXX";
-        EXPECT_NE(::mkdtemp(folder.data()), nullptr);
-        m_folder = folder;
-    }
-    ~Scratch() {
-        std::error_code ignored;
-        fs::remove_all(m_folder, ignored);
-    }
-    Scratch(const Scratch&) = delete;
-    Scratch& operator=(const Scratch&) = delete;
-    const std::string& Folder() const { return m_folder; }
-    std::string Path(const std::string& name) const { return m_folder + "/" + name; }
-
-private:
-    std::string m_folder;
+    Scratch() : ScratchFolder("tarvex-journal") {}
 };
 
 // A user who rolls every kind at any settings: dice, OCV, damage, hit locations, explosions,
@@ -68,17 +53,6 @@ private:
 class RandomSession final : public ModalHost {
 public:
     explicit RandomSession(std::uint32_t seed) : m_random(seed) {
-        for (const ControlTemplate& control : TarvexFormTemplate().controls) {
-            if (control.kind == ControlKind::PushButton || control.kind == ControlKind::CheckBox ||
-                control.kind == ControlKind::RadioButton) {
-                m_buttons.push_back(control.id);
-            }
-        }
-        for (int command : MainMenuCommands()) {
-            if (command != ID_APP_EXIT) {
-                m_menu.push_back(command);
-            }
-        }
         m_sheet.Dice().SeedDice(seed);
         m_sheet.App().Rolls().SetStartSeed(seed);
     }
@@ -133,8 +107,8 @@ private:
     }
 
     std::mt19937 m_random;
-    std::vector<int> m_buttons;
-    std::vector<int> m_menu;
+    const std::vector<int> m_buttons = FormClickables();
+    const std::vector<int> m_menu = MenuCommandsButExit();
     // Times that vary from roll to roll, as a long evening's do.
     int m_tick = 0;
     MemorySheet m_sheet{{.clock = 1, .modalHost = this, .localClock = [this] {

@@ -65,19 +65,18 @@ std::uint64_t Power6(std::size_t n) {
     return p;
 }
 
-class CountedOutcomes : public ::testing::TestWithParam<SmallSheet> {
+// The program on every sequence of faces in turn, and the clicks that set a row's sheet up.
+template <class Row>
+class CountedSheet : public ::testing::TestWithParam<Row> {
 protected:
-    void SetUpSheet(const SmallSheet& sheet) {
-        // The dice would be cleared after every effect roll.
-        form.CheckDlgButton(IDC_AUTO_CLEAR, 0);
+    void ClickDice(int count) {
         constexpr std::array kDigits{IDC_DIGIT_0, IDC_DIGIT_1, IDC_DIGIT_2, IDC_DIGIT_3,
                                      IDC_DIGIT_4, IDC_DIGIT_5, IDC_DIGIT_6, IDC_DIGIT_7,
                                      IDC_DIGIT_8, IDC_DIGIT_9};
-        view.OnCmdMsg(kDigits.at(static_cast<std::size_t>(sheet.dice)), BN_CLICKED);
-        // "-1" is for killing damage only.
-        if (sheet.routine == Routine::Killing || sheet.partialButton == IDC_MINUS_ONE) {
-            form.Click(IDC_KILLING_DAMAGE);
-        }
+        view.OnCmdMsg(kDigits.at(static_cast<std::size_t>(count)), BN_CLICKED);
+    }
+    // The partial die, the stun multiple, the location and the knockback options of the row.
+    void ClickDamage(const Row& sheet) {
         if (sheet.partialButton != 0) {
             form.Click(sheet.partialButton);
         }
@@ -91,12 +90,34 @@ protected:
         for (const auto option : sheet.knockback) {
             view.*option = 1;
         }
+    }
+    void RaiseOcv(int times) {
+        for (int i = 0; i < times; ++i) {
+            view.OnCmdMsg(IDC_OCV_UP, BN_CLICKED);
+        }
+    }
+
+    EveryFaceSequence dice;
+    MemorySheet program{{.clock = 1, .dice = &dice}};
+    MemoryForm& form = program.Form();
+    CTarvexView& view = program.View();
+};
+
+class CountedOutcomes : public CountedSheet<SmallSheet> {
+protected:
+    void SetUpSheet(const SmallSheet& sheet) {
+        // The dice would be cleared after every effect roll.
+        form.CheckDlgButton(IDC_AUTO_CLEAR, 0);
+        ClickDice(sheet.dice);
+        // "-1" is for killing damage only.
+        if (sheet.routine == Routine::Killing || sheet.partialButton == IDC_MINUS_ONE) {
+            form.Click(IDC_KILLING_DAMAGE);
+        }
+        ClickDamage(sheet);
         if (sheet.power != 0) {
             view.OnCmdMsg(sheet.power, BN_CLICKED);
         }
-        for (int i = 0; i < sheet.ocv; ++i) {
-            view.OnCmdMsg(IDC_OCV_UP, BN_CLICKED);
-        }
+        RaiseOcv(sheet.ocv);
     }
 
     void Roll(Routine routine) {
@@ -115,11 +136,6 @@ protected:
                 break;
         }
     }
-
-    EveryFaceSequence dice;
-    MemorySheet program{{.clock = 1, .dice = &dice}};
-    MemoryForm& form = program.Form();
-    CTarvexView& view = program.View();
 };
 
 std::int64_t Number(const std::string& text) {
@@ -256,41 +272,19 @@ TEST_P(CountedOutcomes, EngineChancesAreTheCountedFrequencies) {
     EXPECT_GT(rolls, 1u);
 }
 
-class CountedAttacks : public ::testing::TestWithParam<AttackSheet> {
+class CountedAttacks : public CountedSheet<AttackSheet> {
 protected:
     void SetUpSheet(const AttackSheet& sheet) {
-        constexpr std::array kDigits{IDC_DIGIT_0, IDC_DIGIT_1, IDC_DIGIT_2, IDC_DIGIT_3,
-                                     IDC_DIGIT_4, IDC_DIGIT_5, IDC_DIGIT_6, IDC_DIGIT_7,
-                                     IDC_DIGIT_8, IDC_DIGIT_9};
-        view.OnCmdMsg(kDigits.at(static_cast<std::size_t>(sheet.dice)), BN_CLICKED);
+        ClickDice(sheet.dice);
         if (sheet.killing) {
             form.Click(IDC_KILLING_DAMAGE);
         }
         if (sheet.explosion) {
             form.Click(IDC_EXPLOSION);
         }
-        if (sheet.partialButton != 0) {
-            form.Click(sheet.partialButton);
-        }
-        if (sheet.stunButton != 0) {
-            form.Click(sheet.stunButton);
-        }
-        if (sheet.location != 0) {
-            form.Click(IDC_USE_HIT_LOCATION);
-            view.OnCmdMsg(sheet.location, BN_CLICKED);
-        }
-        for (const auto option : sheet.knockback) {
-            view.*option = 1;
-        }
-        for (int i = 0; i < sheet.ocv; ++i) {
-            view.OnCmdMsg(IDC_OCV_UP, BN_CLICKED);
-        }
+        ClickDamage(sheet);
+        RaiseOcv(sheet.ocv);
     }
-
-    EveryFaceSequence dice;
-    MemorySheet program{{.clock = 1, .dice = &dice}};
-    MemoryForm& form = program.Form();
-    CTarvexView& view = program.View();
 };
 
 // The explosion's hexes, the locations and the damage per attack against a target, each from

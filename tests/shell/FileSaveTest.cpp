@@ -1,6 +1,7 @@
 // Saving a whole file: what is replaced, what is refused and left as it was, and the system's
 // reason when the save fails.
 #include "shell/FileSave.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/RowName.h"
 #include "tests/support/ScratchFilesystem.h"
 
@@ -15,7 +16,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <set>
@@ -26,11 +26,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kBytes = "#,Time\r\n1,2026-12-24 21:05:09\r\n";
-
-std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 void Write(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
@@ -153,7 +148,7 @@ TEST_P(SaveFile, ReplacesOnlyAFileAndSaysWhyNot) {
     EXPECT_EQ(result.reason, row.reason);
     EXPECT_EQ(result.saved, row.reason.empty());
     if (result.saved) {
-        EXPECT_EQ(Read(path), kBytes);
+        EXPECT_EQ(ReadAll(path), kBytes);
     } else {
         EXPECT_EQ(IdentityOf(path), was) << "the target was not left as it was";
     }
@@ -177,7 +172,7 @@ std::string Refused(const char* what) {
 INSTANTIATE_TEST_SUITE_P(Targets, SaveFile, ::testing::Values(
     SaveCase{"NewFile", [](Scratch& s) { return s.Path("new.csv"); }, ""},
     SaveCase{"FileKeepsItsPermissions", [](Scratch& s) { Write(s.Path("old.csv"), std::string(100000, 'x')); ::chmod(s.Path("old.csv").c_str(), 0640); return s.Path("old.csv"); }, "", false, [](const std::string& path) { struct stat status {}; ASSERT_EQ(::stat(path.c_str(), &status), 0); EXPECT_EQ(status.st_mode & 07777, 0640u); }},
-    SaveCase{"LinkToAFileStaysALink", [](Scratch& s) { Write(s.Path("real.csv"), "old"); EXPECT_EQ(::symlink("real.csv", s.Path("link.csv").c_str()), 0); return s.Path("link.csv"); }, "", false, [](const std::string& path) { EXPECT_TRUE(fs::is_symlink(path)); EXPECT_EQ(Read(fs::path(path).parent_path() / "real.csv"), kBytes); }},
+    SaveCase{"LinkToAFileStaysALink", [](Scratch& s) { Write(s.Path("real.csv"), "old"); EXPECT_EQ(::symlink("real.csv", s.Path("link.csv").c_str()), 0); return s.Path("link.csv"); }, "", false, [](const std::string& path) { EXPECT_TRUE(fs::is_symlink(path)); EXPECT_EQ(ReadAll(fs::path(path).parent_path() / "real.csv"), kBytes); }},
     SaveCase{"NamedPipe", [](Scratch& s) { ::mkfifo(s.Path("pipe").c_str(), 0600); return s.Path("pipe"); }, Refused("a named pipe"), true},
     SaveCase{"Socket", [](Scratch& s) { sockaddr_un address{}; address.sun_family = AF_UNIX; const std::string path = s.Path("socket"); if (path.size() >= sizeof address.sun_path) { s.Skip("the folder's name is too long for a socket"); return std::string(); } std::strcpy(address.sun_path, path.c_str()); s.socket.fd = ::socket(AF_UNIX, SOCK_STREAM, 0); ::bind(s.socket.fd, reinterpret_cast<const sockaddr*>(&address), sizeof address); return path; }, Refused("a socket"), true},
     SaveCase{"DevNull", [](Scratch&) { return std::string("/dev/null"); }, Refused("a device"), true},
@@ -218,7 +213,7 @@ TEST_P(MoveIntoPlaceRow, NeverReplacesAnythingButAFile) {
 
     EXPECT_FALSE(fs::exists(fs::symlink_status(written)));
     if (row.reason.empty()) {
-        EXPECT_EQ(Read(target), kBytes);
+        EXPECT_EQ(ReadAll(target), kBytes);
     } else {
         EXPECT_EQ(IdentityOf(target), was);
     }

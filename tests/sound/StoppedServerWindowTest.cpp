@@ -1,9 +1,9 @@
 #include "sheet/Resource.h"
 #include "shell/TarvexApp.h"
 #include "shell/qt/FrameWindow.h"
-#include "shell/qt/MessageBoxes.h"
 #include "shell/qt/QtFrontEnd.h"
 #include "shell/qt/sound/SoundPlayer.h"
+#include "tests/support/NoMessageBoxes.h"
 #include "tests/support/RowName.h"
 
 #include <QLineEdit>
@@ -21,10 +21,6 @@ constexpr int kStartTimeoutMs = 5000;
 constexpr int kAlertTimeoutMs = 5000;
 constexpr int kSettleTimeoutMs = 10000;
 constexpr int kFewStreams = 2;
-
-struct NoMessageBoxes final : MessageBoxes {
-    void Show(QWidget*, const QString&, const QString&, MessageIcon) override {}
-};
 
 // A stopped sound server never holds the window: a thousand rolls by key, a millisecond apart,
 // take effect one after the other, the next key lands at once, and the sounds come back with the

@@ -1,9 +1,9 @@
 #include "sheet/Resource.h"
 #include "shell/TarvexApp.h"
 #include "shell/qt/FrameWindow.h"
-#include "shell/qt/MessageBoxes.h"
 #include "shell/qt/QtFrontEnd.h"
 #include "shell/qt/sound/SoundPlayer.h"
+#include "tests/support/NoMessageBoxes.h"
 #include "tests/support/RowName.h"
 
 #include <QAbstractButton>
@@ -20,10 +20,6 @@
 namespace {
 
 constexpr int kDecodeTimeoutMs = 5000;
-
-struct NoMessageBoxes final : MessageBoxes {
-    void Show(QWidget*, const QString&, const QString&, MessageIcon) override {}
-};
 
 // A user's broken BOOM.wav in the working directory: the rolls that switch between the two
 // sounds (the way a broken file once froze the window for good) give the alert for it, and the

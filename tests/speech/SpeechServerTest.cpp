@@ -7,12 +7,12 @@
 #include "sheet/Resource.h"
 #include "shell/TarvexApp.h"
 #include "shell/qt/FrameWindow.h"
-#include "shell/qt/MessageBoxes.h"
 #include "shell/qt/QtFrontEnd.h"
 #include "shell/qt/ViewMenu.h"
 #include "shell/qt/speech/SpeechBackend.h"
 #include "shell/qt/speech/SpokenResults.h"
 #include "tests/speech/SpeechServers.h"
+#include "tests/support/NoMessageBoxes.h"
 #include "tests/support/RowName.h"
 
 #include <QAction>
@@ -43,10 +43,6 @@ const QString kModule = QStringLiteral(TARVEX_TEST_SPEECH_MODULE);
 // Enough for any of the servers to be given up on, a roll at a time.
 constexpr int kMostRolls = 300;
 constexpr int kBetweenRollsMs = 200;
-
-struct NoMessageBoxes final : MessageBoxes {
-    void Show(QWidget*, const QString&, const QString&, MessageIcon) override {}
-};
 
 enum class Server { Silent, Stopped, WithoutSound };
 

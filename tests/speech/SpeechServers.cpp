@@ -52,31 +52,39 @@ bool FillAddress(const fs::path& socketPath, sockaddr_un& address) {
     return true;
 }
 
-// True when a server on `socketPath` takes a client's name as the protocol says (208).
-bool AnswersHello(const fs::path& socketPath) {
+// A client's connection to the server on `socketPath`; -1 when none is made.
+int ConnectTo(const fs::path& socketPath) {
     sockaddr_un address{};
     if (!FillAddress(socketPath, address)) {
-        return false;
+        return -1;
     }
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd >= 0 && connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// True when a server on `socketPath` takes a client's name as the protocol says (208).
+bool AnswersHello(const fs::path& socketPath) {
+    const int fd = ConnectTo(socketPath);
     if (fd < 0) {
         return false;
     }
     bool answered = false;
-    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
-        constexpr char kHello[] = "SET self CLIENT_NAME tarvex:test:main\r\n";
-        if (send(fd, kHello, sizeof kHello - 1, MSG_NOSIGNAL) ==
-            static_cast<ssize_t>(sizeof kHello - 1)) {
-            pollfd readable{fd, POLLIN, 0};
-            char reply[64] = {};
-            if (poll(&readable, 1, static_cast<int>(kReplyWithin.count())) == 1 &&
-                recv(fd, reply, sizeof reply - 1, 0) > 0) {
-                answered = std::strncmp(reply, "208", 3) == 0;
-            }
+    constexpr char kHello[] = "SET self CLIENT_NAME tarvex:test:main\r\n";
+    if (send(fd, kHello, sizeof kHello - 1, MSG_NOSIGNAL) ==
+        static_cast<ssize_t>(sizeof kHello - 1)) {
+        pollfd readable{fd, POLLIN, 0};
+        char reply[64] = {};
+        if (poll(&readable, 1, static_cast<int>(kReplyWithin.count())) == 1 &&
+            recv(fd, reply, sizeof reply - 1, 0) > 0) {
+            answered = std::strncmp(reply, "208", 3) == 0;
         }
-        constexpr char kQuit[] = "QUIT\r\n";
-        (void)send(fd, kQuit, sizeof kQuit - 1, MSG_NOSIGNAL);
     }
+    constexpr char kQuit[] = "QUIT\r\n";
+    (void)send(fd, kQuit, sizeof kQuit - 1, MSG_NOSIGNAL);
     close(fd);
     return answered;
 }
@@ -192,17 +200,12 @@ bool WaitUntil(pid_t& pid, Ready ready, const fs::path& output, std::string& why
 }
 
 bool Connects(const fs::path& socketPath) {
-    sockaddr_un address{};
-    if (!FillAddress(socketPath, address)) {
+    const int fd = ConnectTo(socketPath);
+    if (fd < 0) {
         return false;
     }
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const bool connected =
-        fd >= 0 && connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    if (fd >= 0) {
-        close(fd);
-    }
-    return connected;
+    close(fd);
+    return true;
 }
 
 void Signal(pid_t pid, int signal) {
