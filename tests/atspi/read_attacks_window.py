@@ -15,7 +15,6 @@ Exits 77 (skipped) without a session.
 
 import subprocess
 import sys
-import time
 
 from desktop_session import (Listener, applications, check, enter, finish, press, running,
                              wait_for, walk)
@@ -57,6 +56,14 @@ def focused(app):
             return frame.name, found
     return None
 
+
+
+def focus_moved(app, before, timeout):
+    """(window, node) of the focus once it is on another node than `before` (a (window, node)
+    or None); None when it stays within `timeout` seconds."""
+    key = None if before is None else (before[0], before[1].name, before[1].getRole())
+    return wait_for(lambda: (f := focused(app)) is not None
+                    and (f[0], f[1].name, f[1].getRole()) != key and f, timeout)
 
 def control_of(node):
     """The control a node is: a list item's list."""
@@ -117,10 +124,10 @@ with running(TARVEX, "tarvex-atspi-attacks-") as program:
     # Tab round the window: every list, the box and every button, each once.
     reached = []
     start = focused(app)
+    now = start
     for _ in range(40):
         press(TITLE, "Tab")
-        time.sleep(0.15)
-        now = wait_for(lambda: focused(app), 5)
+        now = focus_moved(app, now, 5)
         if now is None:
             break
         reached.append(now[1].name)
@@ -238,11 +245,11 @@ with running(TARVEX, "tarvex-atspi-attacks-") as program:
                            (pyatspi.ROLE_PUSH_BUTTON, "OK"), (pyatspi.ROLE_PUSH_BUTTON, "Cancel")]:
             check((role, name) in named, f"the dialog has {name!r}")
         reached = []
+        now = wait_for(lambda: focused(app), 5)
         for _ in range(6):
-            now = wait_for(lambda: focused(app), 5)
             reached.append(now[1].name if now else None)
             press("Target DCV", "Tab")
-            time.sleep(0.15)
+            now = focus_moved(app, now, 5)
         check({"Target's DCV", "No target", "OK", "Cancel"} <= set(reached),
               f"Tab reaches each, the DCV first ({reached})")
         check(reached[0] == "Target's DCV", "the DCV has the focus as the dialog opens")
