@@ -2,6 +2,7 @@
 // attack applied on the in-memory twin (whose clicks the headless tests hold against a click
 // script): everything the two show, after random sheets and random attacks.
 #include "tests/gui/WindowFixture.h"
+#include "tests/support/RandomAttack.h"
 
 #include "attacks/ApplyAttack.h"
 #include "attacks/Attack.h"
@@ -47,30 +48,6 @@ protected:
         return applied;
     }
 };
-
-Attack RandomAttack(std::mt19937& random) {
-    const auto pick = [&random](int low, int high) {
-        return std::uniform_int_distribution<int>(low, high)(random);
-    };
-    Attack attack;
-    attack.damage = pick(0, 1) == 1 ? DamageType::Killing : DamageType::Normal;
-    attack.explosion = pick(0, 3) == 0;
-    attack.useHitLocation = !attack.explosion && pick(0, 1) == 1;
-    attack.hitLocation = pick(0, 15);
-    attack.stunMultiple = static_cast<StunMultiple>(pick(0, 3));
-    attack.clearDiceAfterRoll = pick(0, 1) == 1;
-    attack.dice = pick(0, kMaxAttackDice);
-    attack.ocv = pick(0, 12);
-    attack.partialDie = pick(0, attack.damage == DamageType::Killing && !attack.explosion ? 3 : 2);
-    attack.knockback.inAir = pick(0, 2) == 0;
-    attack.knockback.clinging = !attack.knockback.inAir && pick(0, 1) == 1;
-    attack.knockback.underwater = !attack.knockback.inAir && pick(0, 1) == 1;
-    attack.knockback.martialArts = pick(0, 1) == 1;
-    attack.knockback.doubled = pick(0, 1) == 1;
-    constexpr std::array<int, 4> kPowers{0, ID_POWER_FLASH, ID_POWER_AID, ID_POWER_ENTANGLE};
-    attack.power = kPowers.at(static_cast<std::size_t>(pick(0, 3)));
-    return attack;
-}
 
 TEST_F(AttackApply, InTheWindowGivesWhatItGivesOnTheTwin) {
     std::mt19937 random(5);
