@@ -13,10 +13,6 @@ namespace {
 
 constexpr int kMostNames = 99;
 
-std::string SystemReason(int error) {
-    return std::system_category().message(error);
-}
-
 std::string Quoted(const std::string& path) {
     return "'" + path + "'";
 }

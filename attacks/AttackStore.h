@@ -1,7 +1,7 @@
 #pragma once
 
 #include "attacks/AttackJson.h"
-#include "shell/FileSave.h"
+#include "sheet/FileSave.h"
 
 #include <span>
 #include <string>

@@ -2,6 +2,7 @@
 
 #include "log/LogJson.h"
 #include "log/RollCommands.h"
+#include "sheet/FileSave.h"
 #include "sheet/JsonReader.h"
 #include "sheet/JsonWriter.h"
 #include "sheet/Resource.h"
@@ -38,10 +39,6 @@ constexpr auto kCloseWait = std::chrono::seconds(2);
 constexpr std::size_t kLongestLine = 4 * 1024 * 1024;
 constexpr std::string_view kPrefix = "session-";
 constexpr std::string_view kSuffix = ".jsonl";
-
-std::string SystemReason(int error) {
-    return std::system_category().message(error);
-}
 
 // ---- Reading a roll back: one row a field of RollJson, each of which reads its value ----
 
@@ -517,15 +514,24 @@ struct SessionJournal::Writer {
             }
             return fd;
         }
-        // Beside the file, as any new file of the user's (0666 less the umask).
+        // Beside the file, as any new file of the user's (0666 less the umask), then moved into
+        // its place as every whole file the program saves is, never over anything but a file.
+        const std::size_t slash = place.path.find_last_of('/');
+        const std::string name =
+            slash == std::string::npos ? place.path : place.path.substr(slash + 1);
+        const Fd folder(::open(FolderOf(place.path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (folder.get() < 0) {
+            reason = "cannot write beside " + place.path + ": " + SystemReason(errno);
+            return -1;
+        }
         static std::atomic<unsigned> made{0};
         std::string temporary;
         int fd = -1;
         for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-            temporary = place.path + ".journal-" + std::to_string(::getpid()) + "-" +
-                        std::to_string(made++);
-            fd =
-                ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0666);
+            temporary =
+                name + ".journal-" + std::to_string(::getpid()) + "-" + std::to_string(made++);
+            fd = ::openat(folder.get(), temporary.c_str(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0666);
             if (fd < 0 && errno != EEXIST) {
                 break;
             }
@@ -546,13 +552,16 @@ struct SessionJournal::Writer {
         if (error == 0 && ::fdatasync(fd) != 0) {
             error = errno;
         }
-        if (error == 0 && ::rename(temporary.c_str(), place.path.c_str()) != 0) {
-            error = errno;
+        std::string refusal;
+        if (error == 0) {
+            refusal = MoveIntoPlace(folder.get(), temporary, name);  // `temporary` gone if not
+        } else {
+            ::unlinkat(folder.get(), temporary.c_str(), 0);
+            refusal = SystemReason(error);
         }
-        if (error != 0) {
+        if (!refusal.empty()) {
             ::close(fd);
-            ::unlink(temporary.c_str());
-            reason = "cannot write " + place.path + ": " + SystemReason(error);
+            reason = "cannot write " + place.path + ": " + refusal;
             return -1;
         }
         return fd;

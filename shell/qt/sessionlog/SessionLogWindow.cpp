@@ -3,7 +3,7 @@
 #include "log/RollLogTable.h"
 #include "log/RollRecord.h"
 #include "log/SessionJournal.h"
-#include "shell/FileSave.h"
+#include "sheet/FileSave.h"
 #include "shell/qt/Accessibility.h"
 #include "shell/qt/CompanionWindow.h"
 #include "shell/qt/DetachedJob.h"

@@ -10,6 +10,9 @@
 // was. Plain system calls: a caller that must not wait on the disk runs this on a thread of its
 // own.
 
+// The system's own words for an error number: "No space left on device".
+std::string SystemReason(int error);
+
 struct FileSaveResult {
     bool saved = false;
     // Why not, in a sentence: the system's own words ("No space left on device") or what the

@@ -1,6 +1,6 @@
 // Saving a whole file: what is replaced, what is refused and left as it was, and the system's
 // reason when the save fails.
-#include "shell/FileSave.h"
+#include "sheet/FileSave.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/RowName.h"
 #include "tests/support/ScratchFilesystem.h"

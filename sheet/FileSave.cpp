@@ -1,4 +1,4 @@
-#include "shell/FileSave.h"
+#include "sheet/FileSave.h"
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -12,11 +12,11 @@
 #include <random>
 #include <system_error>
 
-namespace {
-
 std::string SystemReason(int error) {
     return std::system_category().message(error);
 }
+
+namespace {
 
 // What a file of this type is, for the user; empty for a regular file.
 std::string NotAFile(mode_t mode) {
