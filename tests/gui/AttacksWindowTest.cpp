@@ -282,6 +282,23 @@ TEST_F(AttacksWindowTest, RollsAGroupOfTheChosenAttackEachRollARecord) {
         << window.Status().text().toStdString();
 }
 
+// Enter presses the push button with the focus, as in a dialog.
+TEST_F(AttacksWindowTest, EnterPressesTheFocusedButton) {
+    WriteFile(AttacksFileText(std::vector<Character>{{"Thug", "", {Knife()}}}));
+    AttacksWindow& window = Open();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.Attacks().setCurrentRow(0);
+    auto* group = window.findChild<QPushButton*>(QStringLiteral("RollGroupButton"));
+    ASSERT_NE(group, nullptr);
+    group->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([group] { return group->hasFocus(); }));
+    QTest::keyClick(group, Qt::Key_Return);
+    EXPECT_EQ(m_app->Rolls().Size(), 1u);
+    EXPECT_TRUE(window.Status().text().startsWith(QStringLiteral("Group of 1: ")))
+        << window.Status().text().toStdString();
+}
+
 }  // namespace
 
 namespace {
