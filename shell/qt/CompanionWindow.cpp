@@ -9,6 +9,7 @@
 #include <QKeySequence>
 #include <QLayout>
 #include <QMargins>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTimer>
@@ -72,6 +73,18 @@ protected:
             m_window.close();
             m_frame.activateWindow();
             return true;
+        }
+        // Enter on a push button presses it, as in a dialog; the button, outside a dialog, lets
+        // it pass on to its window.
+        if (watched == &m_window && event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            auto* button = qobject_cast<QPushButton*>(QApplication::focusWidget());
+            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && button != nullptr &&
+                button->window() == &m_window && button->isEnabled()) {
+                button->click();
+                return true;
+            }
         }
         if (event->type() == QEvent::Shortcut && watched->isWidgetType() &&
             static_cast<QWidget*>(watched)->window() == &m_window) {

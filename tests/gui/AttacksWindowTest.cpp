@@ -282,6 +282,23 @@ TEST_F(AttacksWindowTest, RollsAGroupOfTheChosenAttackEachRollARecord) {
         << window.Status().text().toStdString();
 }
 
+// Enter presses the push button with the focus, as in a dialog.
+TEST_F(AttacksWindowTest, EnterPressesTheFocusedButton) {
+    WriteFile(AttacksFileText(std::vector<Character>{{"Thug", "", {Knife()}}}));
+    AttacksWindow& window = Open();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.Attacks().setCurrentRow(0);
+    auto* group = window.findChild<QPushButton*>(QStringLiteral("RollGroupButton"));
+    ASSERT_NE(group, nullptr);
+    group->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([group] { return group->hasFocus(); }));
+    QTest::keyClick(group, Qt::Key_Return);
+    EXPECT_EQ(m_app->Rolls().Size(), 1u);
+    EXPECT_TRUE(window.Status().text().startsWith(QStringLiteral("Group of 1: ")))
+        << window.Status().text().toStdString();
+}
+
 }  // namespace
 
 namespace {
@@ -358,6 +375,30 @@ TEST_F(AttacksWindowTest, ExportsAndImportsAsTheUserChooses) {
 namespace {
 
 // The buttons act on the list that had the focus last, though a click takes the focus to them.
+// Saved from its button by the keyboard, the new attack is current and has the focus, as screen
+// readers present it: Enter then applies it.
+TEST_F(AttacksWindowTest, SavingByTheKeyboardLeavesTheFocusOnTheNewAttackForEnter) {
+    WriteFile(AttacksFileText(std::vector<Character>{{"Thug", "", {Knife()}}}));
+    AttacksWindow& window = Open();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto* save = window.findChild<QPushButton*>(QStringLiteral("SaveSheetButton"));
+    ASSERT_NE(save, nullptr);
+    save->setFocus();
+    Both(Click(IDC_DIGIT_7));
+    prompts.texts = {QStringLiteral("Punch")};
+    QTest::keyClick(save, Qt::Key_Space);
+    ASSERT_EQ(Keeper().Book().Characters().at(0).attacks.size(), 2u);
+    EXPECT_EQ(window.Attacks().currentRow(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&window] { return window.Attacks().hasFocus(); }));
+    const Attack punch = Keeper().Book().Characters().at(0).attacks.at(1);
+    Both(Click(IDC_CLEAR_ALL));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ApplyOnTwin(punch);
+    ExpectSameAsTwin("after Enter where the save left the focus");
+    WaitSaved();
+}
+
 TEST_F(AttacksWindowTest, ButtonsActOnTheListThatHadTheFocusLast) {
     WriteFile(AttacksFileText(std::vector<Character>{{"Thug", "", {Knife()}}}));
     AttacksWindow& window = Open();

@@ -1,8 +1,11 @@
 // The windows on a screen that the test's environment sets (the offscreen platform's screen, the
 // toolkit's scale): every window and every button of it lies on the screen, the companion windows
-// keep off the form where the screen has room, and what is cut scrolls.
+// keep off the form where the screen has room, and what is cut scrolls; the form with its target
+// line, the Odds window, the Session Log and the Attacks window.
 #include "tests/gui/WindowFixture.h"
 
+#include "log/RollRecorder.h"
+#include "log/Target.h"
 #include "sheet/Resource.h"
 #include "shell/qt/FrameWindow.h"
 #include "shell/qt/ViewMenu.h"
@@ -33,27 +36,34 @@ protected:
         WindowFixture::SetUp();
     }
 
-    // A killing attack rolled, then the Odds window and the Session Log opened from the form.
+    // A target set, so that the frame shows its line; a killing attack rolled, then the Odds
+    // window, the Session Log and the Attacks window opened from the form.
     void OpenBoth() {
         Window().activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
+        m_app->Recorder()->Target().Set(5);
         Both(Click(IDC_KILLING_DAMAGE));
         Both(Key(Qt::Key_8, Qt::NoModifier, '8', keymod::None));
         Both(Key(Qt::Key_R, Qt::ControlModifier, 'R', keymod::Control));
         QTest::keyClick(Window().windowHandle(), Qt::Key_F2);
         QTest::keyClick(Window().windowHandle(), Qt::Key_F3);
+        QTest::keyClick(Window().windowHandle(), Qt::Key_F5);
         m_odds = m_frontEnd->GetViewMenu()->Companion("odds");
         m_log = m_frontEnd->GetViewMenu()->Companion("session-log");
+        m_attacks = m_frontEnd->GetViewMenu()->Companion("attacks");
         ASSERT_NE(m_odds, nullptr);
         ASSERT_NE(m_log, nullptr);
+        ASSERT_NE(m_attacks, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_odds));
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_log));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_attacks));
     }
 
     static QRect Room() { return QGuiApplication::primaryScreen()->availableGeometry(); }
 
     QWidget* m_odds = nullptr;
     QWidget* m_log = nullptr;
+    QWidget* m_attacks = nullptr;
 };
 
 // Inside a scroll area a widget may lie outside the view until scrolled to; the area itself
@@ -72,7 +82,7 @@ bool InsideAScrollArea(const QWidget& widget, const QWidget& window) {
 TEST_F(ScreenFit, EveryWindowAndButtonIsOnTheScreen) {
     OpenBoth();
     const QRect room = Room();
-    for (const QWidget* window : {static_cast<QWidget*>(&Window()), m_odds, m_log}) {
+    for (const QWidget* window : {static_cast<QWidget*>(&Window()), m_odds, m_log, m_attacks}) {
         SCOPED_TRACE(window->windowTitle().toStdString());
         EXPECT_TRUE(room.contains(window->frameGeometry()))
             << Text(window->frameGeometry()) << " on " << Text(room);
@@ -101,7 +111,7 @@ TEST_F(ScreenFit, EveryWindowAndButtonIsOnTheScreen) {
 // A companion cut smaller than its content shows the rest by scrolling.
 TEST_F(ScreenFit, WhatIsCutScrolls) {
     OpenBoth();
-    for (const QWidget* window : {m_odds, m_log}) {
+    for (const QWidget* window : {m_odds, m_log, m_attacks}) {
         SCOPED_TRACE(window->windowTitle().toStdString());
         for (const auto* area : window->findChildren<const QAbstractScrollArea*>()) {
             if (!area->isVisible() || InsideAScrollArea(*area, *window)) {

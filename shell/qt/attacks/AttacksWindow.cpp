@@ -542,6 +542,9 @@ void AttacksWindow::SaveSheetAsAttack() {
         return;
     }
     m_attacks->setCurrentRow(m_attacks->count() - 1);
+    // Screen readers present the new current attack as focused: the focus goes there too, so
+    // that Enter applies what they just read.
+    m_attacks->setFocus();
 }
 
 void AttacksWindow::ApplyCurrent() {
