@@ -57,17 +57,12 @@ def focused(app):
     return None
 
 
-
 def focus_moved(app, before, timeout):
     """(window, node) of the focus once it is on another node than `before` (a (window, node)
     or None); None when it stays within `timeout` seconds."""
     key = None if before is None else (before[0], before[1].name, before[1].getRole())
     return wait_for(lambda: (f := focused(app)) is not None
                     and (f[0], f[1].name, f[1].getRole()) != key and f, timeout)
-
-def control_of(node):
-    """The control a node is: a list item's list."""
-    return node.parent.name if node.getRole() == pyatspi.ROLE_LIST_ITEM else node.name
 
 
 def notifications(events):
@@ -139,7 +134,6 @@ with running(TARVEX, "tarvex-atspi-attacks-") as program:
           "not reached)")
 
     # The sheet saved as an attack: a character's name asked first, then the attack's.
-    before = focused(app)
     press(TITLE, "alt+s")
     asked = wait_for(lambda: top(app, "New Character"), 10)
     check(asked is not None and asked.getRole() == pyatspi.ROLE_DIALOG,
@@ -163,8 +157,9 @@ with running(TARVEX, "tarvex-atspi-attacks-") as program:
     # focus is the window's to keep.
     press(TITLE)
     now = wait_for(lambda: (f := focused(app)) is not None and f[0] == TITLE and f, 10)
-    check(bool(now) and before is not None and control_of(now[1]) == control_of(before[1]),
-          f"the focus is back where it was ({now and now[1].name!r})")
+    check(bool(now) and now[1].getRole() == pyatspi.ROLE_LIST_ITEM
+          and now[1].name == (item.name if item else None),
+          f"the focus is on the attack just saved ({now and now[1].name!r})")
 
     # A note on the attack is read with it.
     press(TITLE, "alt+a", "alt+o")
