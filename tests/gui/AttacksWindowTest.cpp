@@ -2,6 +2,7 @@
 // configuration home, applied by Enter, a double click or Ctrl+1 ... Ctrl+9 as the user's clicks
 // would set the sheet (against the in-memory twin), edited, and a group of attackers rolled.
 #include "tests/gui/WindowFixture.h"
+#include "tests/support/Eventually.h"
 
 #include "attacks/ApplyAttack.h"
 #include "attacks/AttackStore.h"
@@ -194,11 +195,11 @@ TEST_F(AttacksWindowTest, TheChosenCharacterAndTheOpenWindowAreRemembered) {
     // The characters change places in the file meanwhile.
     WriteFile(
         AttacksFileText(std::vector<Character>{{"Boss", "", {Knife()}}, {"Thug", "", {punch}}}));
-    QTRY_VERIFY(!m_frontEnd->GetSettings()->Busy());
+    ASSERT_EVENTUALLY(!m_frontEnd->GetSettings()->Busy());
     Restart();
-    QTRY_VERIFY(m_frontEnd->GetSettings()->Loaded());
-    QTRY_VERIFY(m_frontEnd->GetViewMenu()->Companion("attacks") != nullptr);
-    QTRY_VERIFY(Keeper().Read());
+    ASSERT_EVENTUALLY(m_frontEnd->GetSettings()->Loaded());
+    ASSERT_EVENTUALLY(m_frontEnd->GetViewMenu()->Companion("attacks") != nullptr);
+    ASSERT_EVENTUALLY(Keeper().Read());
     EXPECT_EQ(Keeper().Chosen(), 0u);
     Window().activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));

@@ -1,5 +1,6 @@
 // The Odds window after a few commands: its charts and their tables say what the engine says.
 #include "tests/gui/WindowFixture.h"
+#include "tests/support/Eventually.h"
 
 #include "log/Target.h"
 #include "rules/Odds.h"
@@ -992,7 +993,7 @@ TEST_F(OddsWindowFixture, TablesShowTwelveRowsAndTheLastRoll) {
     auto* table = Part<QTableWidget>(*odds, QStringLiteral("odds_stun_table"));
     ASSERT_NE(table, nullptr);
     ASSERT_GT(table->rowCount(), 12);
-    QTRY_VERIFY(table->isVisible());
+    ASSERT_EVENTUALLY(table->isVisible());
     const QRect inView = table->viewport()->rect();
     int shown = 0;
     int lastRow = -1;
@@ -1042,7 +1043,7 @@ TEST_F(OddsWindowFixture, FigureTablesShowTwelveRowsOrAll) {
         }
         auto* table = Part<QTableView>(*odds, section + QStringLiteral("_table"));
         ASSERT_NE(table, nullptr);
-        QTRY_VERIFY(table->isVisible());
+        ASSERT_EVENTUALLY(table->isVisible());
         const QRect inView = table->viewport()->rect();
         const QAbstractItemModel& model = *table->model();
         const int rows = model.rowCount();
@@ -1080,7 +1081,7 @@ TEST_F(OddsWindowFixture, EscapeInTheAtLeastBoxClosesTheWindow) {
     box->setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(box->hasFocus());
     QTest::keyClick(box, Qt::Key_Escape);
-    QTRY_VERIFY(!odds->isVisible());
+    ASSERT_EVENTUALLY(!odds->isVisible());
 }
 
 // Alt+L leads from one "At least" box to the next, through every chart shown.
@@ -1118,7 +1119,7 @@ TEST_F(OddsWindowFixture, ReadingAndTabOrderFollowThePage) {
     Settle();
     auto* hexes = Part<QGroupBox>(*odds, QStringLiteral("odds_hexes"));
     ASSERT_NE(hexes, nullptr);
-    QTRY_VERIFY(hexes->isVisible());
+    ASSERT_EVENTUALLY(hexes->isVisible());
     const auto top = [odds](const QWidget* widget) { return widget->mapTo(odds, QPoint()).y(); };
 
     QAccessibleInterface* page = QAccessible::queryAccessibleInterface(hexes->parentWidget());

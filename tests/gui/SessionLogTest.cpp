@@ -1,6 +1,7 @@
 // The Session Log window: its rows against the form, the clipboard, the saved file and its
 // failures, clearing, and the dropped rolls.
 #include "tests/gui/WindowFixture.h"
+#include "tests/support/Eventually.h"
 
 #include "headless/HeadlessSheet.h"
 #include "headless/SheetOutput.h"
@@ -228,7 +229,7 @@ TEST_F(SessionLog, LeftAndRightMoveBetweenTheCellsOfARoll) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&log));
     QTableView& table = log.Table();
     table.setFocus(Qt::TabFocusReason);
-    QTRY_VERIFY(table.hasFocus());
+    ASSERT_EVENTUALLY(table.hasFocus());
     const SessionLogModel& model = log.Model();
     // It enters at the newest roll.
     QTest::keyClick(&table, Qt::Key_Right);
@@ -468,7 +469,7 @@ TEST_F(SessionLog, SaveAsWritesTheWholeLogAsCsvThatReadsBack) {
     QTest::mouseClick(saveAs, Qt::LeftButton);
     EXPECT_EQ(m_prompts.replaceAsked, QStringList{fileName});
     // The disk is the save's thread's to wait on, never the window's.
-    QTRY_VERIFY(!log.Saving());
+    ASSERT_EVENTUALLY(!log.Saving());
     EXPECT_TRUE(saveAs->isEnabled());
     EXPECT_TRUE(m_prompts.errors.isEmpty());
 
@@ -528,7 +529,7 @@ TEST_F(SessionLog, AnsweringNoToReplacingAFileAsksForAnother) {
     m_prompts.fileNames = {kept, other};
     m_prompts.replace = false;
     log.SaveAs();
-    QTRY_VERIFY(!log.Saving());
+    ASSERT_EVENTUALLY(!log.Saving());
     EXPECT_EQ(m_prompts.fileAsked, 2);
     EXPECT_EQ(m_prompts.replaceAsked, QStringList{kept});
     EXPECT_TRUE(m_prompts.errors.isEmpty());
@@ -591,7 +592,7 @@ TEST_P(FailedSave, ShowsTheFileAndTheReasonAndLeavesThemAsTheyWere) {
     m_prompts.fileNames = {target.fileName};
 
     log.SaveAs();
-    QTRY_VERIFY(!log.Saving());
+    ASSERT_EVENTUALLY(!log.Saving());
 
     ASSERT_EQ(m_prompts.errors.size(), 1);
     const QString& message = m_prompts.errors.front();
@@ -830,7 +831,7 @@ TEST_F(SessionLog, NumbersLocationsAndSettingsAreShownWhole) {
     QFont larger = log.font();
     larger.setPointSizeF(larger.pointSizeF() * 2);
     log.setFont(larger);
-    QTRY_COMPARE(table.font(), larger);
+    ASSERT_EVENTUALLY_EQ(table.font(), larger);
     expectWhole("in a font twice the size");
 }
 

@@ -2,6 +2,7 @@
 // the companion windows where they were, Speak Results as the user left it, a damaged file kept,
 // and a disk that does not answer never holding the window.
 #include "tests/gui/WindowFixture.h"
+#include "tests/support/Eventually.h"
 
 #include "log/Target.h"
 #include "shell/qt/FrameWindow.h"
@@ -80,13 +81,13 @@ TEST_P(Reopen, TheWindowsOpenAtTheEndComeBackWhereTheyWere) {
     const QPoint corner(room.left() + std::max(0, room.width() - size.width()) / 3,
                         room.bottom() - size.height() - 23);
     log->move(corner);
-    QTRY_COMPARE(log->frameGeometry().topLeft(), corner);
+    ASSERT_EVENTUALLY_EQ(log->frameGeometry().topLeft(), corner);
     // Smaller, and off the place it was given.
     const QRect given = odds->frameGeometry();
     odds->resize(odds->size() - QSize(40, 30));
     odds->move(given.topLeft() + QPoint(13, 11));
-    QTRY_COMPARE(odds->frameGeometry(),
-                 QRect(given.topLeft() + QPoint(13, 11), given.size() - QSize(40, 30)));
+    ASSERT_EVENTUALLY_EQ(odds->frameGeometry(),
+                         QRect(given.topLeft() + QPoint(13, 11), given.size() - QSize(40, 30)));
     const QRect logPlace = log->frameGeometry();
     const QRect oddsPlace = odds->frameGeometry();
     if (c.closeOddsFirst) {
@@ -94,9 +95,9 @@ TEST_P(Reopen, TheWindowsOpenAtTheEndComeBackWhereTheyWere) {
     }
 
     Restart();
-    QTRY_VERIFY(Store().Loaded());
-    QTRY_VERIFY(Items().Companion("session-log") != nullptr &&
-                Items().Companion("session-log")->isVisible());
+    ASSERT_EVENTUALLY(Store().Loaded());
+    ASSERT_EVENTUALLY(Items().Companion("session-log") != nullptr &&
+                      Items().Companion("session-log")->isVisible());
     EXPECT_EQ(Items().Companion("session-log")->frameGeometry(), logPlace);
     // Behind the frame, which keeps the keys.
     EXPECT_EQ(QApplication::activeWindow(), &Window());
@@ -109,7 +110,8 @@ TEST_P(Reopen, TheWindowsOpenAtTheEndComeBackWhereTheyWere) {
         ASSERT_NE(again, nullptr);
         EXPECT_EQ(again->frameGeometry(), oddsPlace);
     } else {
-        QTRY_VERIFY(Items().Companion("odds") != nullptr && Items().Companion("odds")->isVisible());
+        ASSERT_EVENTUALLY(Items().Companion("odds") != nullptr &&
+                          Items().Companion("odds")->isVisible());
         EXPECT_EQ(Items().Companion("odds")->frameGeometry(), oddsPlace);
     }
 }
@@ -125,7 +127,7 @@ TEST_F(Remembered, APlaceOffEveryScreenLeavesTheWindowBesideTheFrame) {
     // Where this run puts it, with nothing remembered.
     const QRect besideTheFrame = Shown("ID_VIEW_ODDS", "odds")->frameGeometry();
     Items().Companion("odds")->close();
-    QTRY_VERIFY(!Store().Busy());
+    ASSERT_EVENTUALLY(!Store().Busy());
     const QRect room = Room();
     WriteSettings(QStringLiteral("[companions]\nodds\\open=true\nodds\\frame=@Rect(%1 %2 400 "
                                  "300)\n")
@@ -134,7 +136,8 @@ TEST_F(Remembered, APlaceOffEveryScreenLeavesTheWindowBesideTheFrame) {
                       .toUtf8());
 
     Restart();
-    QTRY_VERIFY(Items().Companion("odds") != nullptr && Items().Companion("odds")->isVisible());
+    ASSERT_EVENTUALLY(Items().Companion("odds") != nullptr &&
+                      Items().Companion("odds")->isVisible());
     EXPECT_EQ(Items().Companion("odds")->frameGeometry(), besideTheFrame);
 }
 
@@ -157,24 +160,24 @@ protected:
 
 TEST_P(SpeakResultsRemembered, AsTheUserLeftIt) {
     const SpeechCase& c = GetParam();
-    QTRY_VERIFY(Store().Loaded());
+    ASSERT_EVENTUALLY(Store().Loaded());
     for (int turn = 0; turn < c.turns; ++turn) {
         SpeakResults().trigger();
     }
     if (c.engineGivesUp) {
-        QTRY_VERIFY(!SpeakResults().isEnabled());
+        ASSERT_EVENTUALLY(!SpeakResults().isEnabled());
         EXPECT_FALSE(SpeakResults().isChecked());
     }
-    QTRY_VERIFY(!Store().Busy());
+    ASSERT_EVENTUALLY(!Store().Busy());
 
     m_speech->missing.clear();
     Restart();
-    QTRY_VERIFY(Store().Loaded());
+    ASSERT_EVENTUALLY(Store().Loaded());
     EXPECT_EQ(SpeakResults().isChecked(), c.onInTheNextRun);
     ExpectSameAsTwin("a start with Speak Results remembered");
     if (c.onInTheNextRun) {
         OnWindow(Click(IDC_ROLL));
-        QTRY_VERIFY(m_speech->Calls().filter(QStringLiteral("say ")).size() == 1);
+        ASSERT_EVENTUALLY(m_speech->Calls().filter(QStringLiteral("say ")).size() == 1);
     }
 }
 
@@ -202,7 +205,7 @@ class TargetRemembered : public Remembered, public ::testing::WithParamInterface
 TEST_P(TargetRemembered, InTheNextRun) {
     const TargetCase& c = GetParam();
     const auto target = [this] { return m_frontEnd->GetViewMenu()->Sheet().target; };
-    QTRY_VERIFY(Store().Loaded());
+    ASSERT_EVENTUALLY(Store().Loaded());
     EXPECT_EQ(target()->Dcv(), std::nullopt);
     if (c.set) {
         ASSERT_TRUE(target()->Set(*c.set));
@@ -210,13 +213,13 @@ TEST_P(TargetRemembered, InTheNextRun) {
     if (c.thenNone) {
         ASSERT_TRUE(target()->Set(std::nullopt));
     }
-    QTRY_VERIFY(!Store().Busy());
+    ASSERT_EVENTUALLY(!Store().Busy());
     if (c.file != nullptr) {
         WriteSettings(c.file);
     }
     Restart();
-    QTRY_VERIFY(Store().Loaded());
-    QTRY_COMPARE(target()->Dcv(), c.next);
+    ASSERT_EVENTUALLY(Store().Loaded());
+    ASSERT_EVENTUALLY_EQ(target()->Dcv(), c.next);
 }
 
 // clang-format off
@@ -252,18 +255,18 @@ protected:
 };
 
 TEST_P(DamagedFile, StartsOnTheDefaultsAndIsKeptByteForByte) {
-    QTRY_VERIFY(Store().Loaded());
+    ASSERT_EVENTUALLY(Store().Loaded());
     EXPECT_EQ(Store().State(), Settings::FileState::Damaged);
     EXPECT_FALSE(SpeakResults().isChecked());
     EXPECT_EQ(Items().Companion("odds"), nullptr);
     EXPECT_EQ(Bytes(SettingsFile()), Damage());
 
     SpeakResults().trigger();
-    QTRY_VERIFY(!Store().Busy());
+    ASSERT_EVENTUALLY(!Store().Busy());
     EXPECT_EQ(Bytes(SettingsFile() + QStringLiteral(".damaged")), Damage());
 
     Restart();
-    QTRY_VERIFY(Store().Loaded());
+    ASSERT_EVENTUALLY(Store().Loaded());
     EXPECT_EQ(Store().State(), Settings::FileState::Read);
     EXPECT_TRUE(SpeakResults().isChecked());
     // Nothing of the damaged file came along into the new one.
@@ -284,10 +287,10 @@ INSTANTIATE_TEST_SUITE_P(Files, DamagedFile, ::testing::Values(
 TEST_F(Remembered, AFolderInTheFilesPlaceIsLeftAlone) {
     ASSERT_TRUE(QDir().mkpath(SettingsFile()));
     Restart();
-    QTRY_VERIFY(Store().Loaded());
+    ASSERT_EVENTUALLY(Store().Loaded());
     EXPECT_EQ(Store().State(), Settings::FileState::Unreadable);
     SpeakResults().trigger();
-    QTRY_VERIFY(!Store().Busy());
+    ASSERT_EVENTUALLY(!Store().Busy());
     EXPECT_TRUE(QFileInfo(SettingsFile()).isDir());
     EXPECT_FALSE(QFileInfo::exists(SettingsFile() + QStringLiteral(".damaged")));
     // The change holds for the run.
@@ -341,7 +344,7 @@ TEST_F(Remembered, ADiskThatDoesNotAnswerNeverHoldsTheWindow) {
     ASSERT_TRUE(disk.Ready());
     Restart();
     // The window paints, and the file's thread is held in the read.
-    QTRY_VERIFY(Store().Busy());
+    ASSERT_EVENTUALLY(Store().Busy());
     const std::size_t rolls = m_app->Rolls().Size();
     QTest::keyClick(Window().windowHandle(), Qt::Key_R, Qt::ControlModifier);
     EXPECT_EQ(m_app->Rolls().Size(), rolls + 1);
@@ -353,11 +356,11 @@ TEST_F(Remembered, ADiskThatDoesNotAnswerNeverHoldsTheWindow) {
     EXPECT_TRUE(Store().Busy());
 
     disk.Release();
-    QTRY_VERIFY(Store().Loaded());
+    ASSERT_EVENTUALLY(Store().Loaded());
     // The user's change outranks the file that came late.
     EXPECT_TRUE(SpeakResults().isChecked());
     // A pipe is no file to write the settings over.
-    QTRY_VERIFY(!Store().Busy());
+    ASSERT_EVENTUALLY(!Store().Busy());
     struct stat status {};
     ASSERT_EQ(::stat(SettingsFile().toLocal8Bit().constData(), &status), 0);
     EXPECT_TRUE(S_ISFIFO(status.st_mode));
@@ -368,7 +371,7 @@ TEST_F(Remembered, ADiskStuckAtTheEndHoldsTheEndOnlyWithinItsBound) {
     StuckDisk disk(SettingsFile());
     ASSERT_TRUE(disk.Ready());
     Restart();
-    QTRY_VERIFY(Store().Busy());
+    ASSERT_EVENTUALLY(Store().Busy());
     SpeakResults().trigger();
     Window().close();
     // Returns, the change still waiting for the disk: the thread is left to it.

@@ -1,6 +1,7 @@
 // The target's DCV in the window: the View menu's dialog on F4, the frame's line that shows the
 // target and the last verdict while one is set, and the Odds window's box on the same setting.
 #include "tests/gui/WindowFixture.h"
+#include "tests/support/Eventually.h"
 
 #include "log/RollLogTable.h"
 #include "log/RollRecorder.h"
@@ -90,14 +91,15 @@ TEST_F(TargetFixture, DialogSetsTheTargetAndTheFrameLineFollowsIt) {
     EXPECT_FALSE(none->isChecked());
     EXPECT_EQ(View().m_nDice, dice);  // the digits are the dialog's, not the keypad's
     Press(Qt::Key_Return);
-    QTRY_VERIFY(Closed(dialog));
+    ASSERT_EVENTUALLY(Closed(dialog));
     EXPECT_EQ(Target().Dcv(), 5);
 
-    QTRY_VERIFY(LineShows());
+    ASSERT_EVENTUALLY(LineShows());
     EXPECT_EQ(Line()->text(), QStringLiteral("Target DCV 5 \u2014 no attack judged yet"));
     EXPECT_EQ(Line()->accessibleName(), Line()->text());
     // The form keeps its size; the frame grows by the line.
-    QTRY_COMPARE(Window().size().height(), before.height() + Window().statusBar()->height());
+    ASSERT_EVENTUALLY_EQ(Window().size().height(),
+                         before.height() + Window().statusBar()->height());
     EXPECT_EQ(Window().size().width(), before.width());
     EXPECT_EQ(Window().FormSurface().size(), formSurface);
     EXPECT_GT(Window().statusBar()->height(), 0);
@@ -106,7 +108,8 @@ TEST_F(TargetFixture, DialogSetsTheTargetAndTheFrameLineFollowsIt) {
     const RollRecord& roll = m_app->Rolls().Records().back();
     ASSERT_TRUE(roll.target.has_value());
     const QString verdict = roll.target->verdict == Verdict::Hit ? "Hit" : "Miss";
-    QTRY_COMPARE(Line()->text(), QStringLiteral("Target DCV 5 \u2014 last attack #1: ") + verdict);
+    ASSERT_EVENTUALLY_EQ(Line()->text(),
+                         QStringLiteral("Target DCV 5 \u2014 last attack #1: ") + verdict);
     // Readers hear the verdict first.
     QAccessibleInterface* status =
         QAccessible::queryAccessibleInterface(m_frontEnd->Notes()->StatusLine());
@@ -131,10 +134,10 @@ TEST_F(TargetFixture, DialogSetsTheTargetAndTheFrameLineFollowsIt) {
     Press(Qt::Key_Space);
     EXPECT_TRUE(none->isChecked());
     Press(Qt::Key_Return);
-    QTRY_VERIFY(Closed(dialog));
+    ASSERT_EVENTUALLY(Closed(dialog));
     EXPECT_EQ(Target().Dcv(), std::nullopt);
-    QTRY_VERIFY(!LineShows());
-    QTRY_COMPARE(Window().size(), before);
+    ASSERT_EVENTUALLY(!LineShows());
+    ASSERT_EVENTUALLY_EQ(Window().size(), before);
     EXPECT_EQ(Window().FormSurface().size(), formSurface);
 
     // No target: the roll is as it always was.
@@ -150,9 +153,9 @@ TEST_F(TargetFixture, EscapeLeavesTheTarget) {
     EXPECT_EQ(dialog->findChild<QSpinBox*>(QStringLiteral("target_dcv"))->value(), -4);
     Type(QStringLiteral("12"));
     Press(Qt::Key_Escape);
-    QTRY_VERIFY(Closed(dialog));
+    ASSERT_EVENTUALLY(Closed(dialog));
     EXPECT_EQ(Target().Dcv(), -4);
-    QTRY_VERIFY(LineShows());
+    ASSERT_EVENTUALLY(LineShows());
     EXPECT_EQ(Line()->text(), QStringLiteral("Target DCV -4 \u2014 no attack judged yet"));
 }
 
@@ -192,7 +195,7 @@ TEST_F(TargetFixture, TheOddsWindowsBoxIsTheSameSetting) {
 
     box->setValue(-2);
     EXPECT_EQ(Target().Dcv(), -2);
-    QTRY_VERIFY(LineShows());
+    ASSERT_EVENTUALLY(LineShows());
     EXPECT_EQ(Line()->text(), QStringLiteral("Target DCV -2 \u2014 no attack judged yet"));
 
     Target().Set(11);
@@ -201,7 +204,7 @@ TEST_F(TargetFixture, TheOddsWindowsBoxIsTheSameSetting) {
     Target().Set(std::nullopt);
     EXPECT_EQ(box->value(), 11);
     EXPECT_EQ(Target().Dcv(), std::nullopt);
-    QTRY_VERIFY(!LineShows());
+    ASSERT_EVENTUALLY(!LineShows());
 }
 
 }  // namespace
