@@ -5,6 +5,20 @@
 #include <QProcess>
 #include <QSet>
 #include <QString>
+#include <QtGlobal>
+
+#include <gtest/gtest.h>
+
+// Starts `events`' watch, or leaves the test: skipped where no sound server is reachable, failed
+// where the run said it started one (TARVEX_TESTS_NEED_SOUND_SERVER), so that a server out of the
+// tests' reach is never a run that passed without hearing a sound.
+#define TARVEX_START_OR_SKIP(events)                                              \
+    if (const QString whyNot = (events).Start(); !whyNot.isEmpty()) {             \
+        if (qEnvironmentVariableIsSet("TARVEX_TESTS_NEED_SOUND_SERVER")) {        \
+            FAIL() << "the run started a sound server: " << whyNot.toStdString(); \
+        }                                                                         \
+        GTEST_SKIP() << whyNot.toStdString();                                     \
+    }
 
 // Runs pactl to its end on the server this process would play on; the error text, or empty when
 // it succeeded.

@@ -18,9 +18,7 @@ constexpr int kStreamTimeoutMs = 5000;
 // The wave files lie in the test's working directory, where the program looks first.
 TEST(PulseRoll, RollInTheWindowOpensAPlaybackStream) {
     PulseEvents events;
-    if (const QString reason = events.Start(); !reason.isEmpty()) {
-        GTEST_SKIP() << reason.toStdString();
-    }
+    TARVEX_START_OR_SKIP(events);
     QtFrontEnd frontEnd;
     CTarvexApp app(frontEnd);
     ASSERT_TRUE(app.InitInstance());

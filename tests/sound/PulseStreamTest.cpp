@@ -23,10 +23,7 @@ constexpr int kCutOffWithinMs = 5000;
 class PulseStream : public ::testing::Test {
 protected:
     void SetUp() override {
-        const QString reason = m_events.Start();
-        if (!reason.isEmpty()) {
-            GTEST_SKIP() << reason.toStdString();
-        }
+        TARVEX_START_OR_SKIP(m_events);
         m_player.SetSearchDirs({QStringLiteral(TARVEX_TEST_SOUNDS_DIR)});
     }
 

@@ -56,9 +56,7 @@ TEST(SpeechModule, FliteStartsWithoutAService) {
 // "Speak Results" on, a roll in the window is heard on the server.
 TEST(SpeechStream, ARollSpokenByFliteOpensAPlaybackStream) {
     PulseEvents events;
-    if (const QString reason = events.Start(); !reason.isEmpty()) {
-        GTEST_SKIP() << reason.toStdString();
-    }
+    TARVEX_START_OR_SKIP(events);
     // The roll's own sound goes nowhere, so that the stream seen is the speech.
     DesktopMessageBoxes boxes;
     QtFrontEnd platform(boxes, [](const QString&) {});
