@@ -207,4 +207,28 @@ TEST_F(TargetFixture, TheOddsWindowsBoxIsTheSameSetting) {
     ASSERT_EVENTUALLY(!LineShows());
 }
 
+// With no target the box shows a DCV to weigh: Tab away from it sets none; Enter on it sets that
+// DCV, unchanged as it is (a screen reader's user hears the box's number and takes it).
+TEST_F(TargetFixture, EnterOnTheOddsWindowsBoxSetsTheDcvItShows) {
+    QTest::keyClick(Window().windowHandle(), Qt::Key_F2);
+    QWidget* odds = m_frontEnd->GetViewMenu()->Companion("odds");
+    ASSERT_NE(odds, nullptr);
+    odds->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(odds));
+    auto* box = odds->findChild<QSpinBox*>(QStringLiteral("odds_dcv"));
+    ASSERT_NE(box, nullptr);
+    box->setFocus();
+    ASSERT_EVENTUALLY(box->hasFocus());
+    const int shown = box->value();
+
+    Press(Qt::Key_Tab);
+    EXPECT_EQ(Target().Dcv(), std::nullopt);
+
+    box->setFocus();
+    ASSERT_EVENTUALLY(box->hasFocus());
+    Press(Qt::Key_Return);
+    EXPECT_EQ(Target().Dcv(), shown);
+    ASSERT_EVENTUALLY(LineShows());
+}
+
 }  // namespace
