@@ -126,8 +126,8 @@ TEST_F(ScreenFit, WhatIsCutScrolls) {
     }
 }
 
-// With room beside and below the form, as a 1280x900 screen has at the scale of 1, neither
-// companion covers it: the Odds window goes beside it, the wide log below it.
+// With room beside and below the form, as a 1280x900 screen has at the scale of 1 and a 2560x1800
+// one at 2, neither companion covers it: the Odds window goes beside it, the wide log below it.
 TEST_F(ScreenFit, CompanionsKeepOffTheFormWhereTheScreenHasRoom) {
     if (Room().width() < 1280 || Room().height() < 900) {
         GTEST_SKIP() << "no room beside the form on " << Text(Room());
