@@ -140,6 +140,10 @@ CForm& QtFrontEnd::CreateFrameWindow(CMainFrame& frame, const CREATESTRUCT& cs, 
             window->SheetChanged().Raise();
         }
     });
+    // A group's rolls come in one turn of the event loop: the form shows the last one once, so
+    // that a reader hears the group's summary rather than a flood of changes it would drop.
+    recorder.SetGroupHooks([form = m_form.get()] { form->HoldWidgets(); },
+                           [form = m_form.get()] { form->ReleaseWidgets(); });
     // The session's rolls, for the companions and the announcer alike.
     RollLog& rolls = frame.App().Rolls();
     m_speech = std::make_unique<SpokenResults>(

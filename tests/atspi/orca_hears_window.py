@@ -2,8 +2,8 @@
 """The real window as the screen reader Orca presents it: what Orca says after each kind of roll,
 from the form and from each companion window, while the keyboard moves through the form, its
 radio groups and the Knock Back Options dialog by Tab and by the arrow keys, while it moves
-along a row of the Session Log, once a target's DCV is set in its dialog (F4), and while the
-Attacks window (F5) saves the sheet as an attack, applies it and rolls a group.
+along a row of the Session Log, once a target's DCV is set in its dialog (F4), and while the Attacks window (F5) saves the sheet of 8d6 as an attack, applies
+it and rolls a group.
 
 Usage: orca_hears_window.py TARVEX
 
@@ -411,9 +411,10 @@ def target_dcv(reader, window, pyatspi):
 
 
 def attacks_window(reader, window, pyatspi):
-    """F5 opens "Tarvex Attacks" and Orca presents it; the sheet saved as an attack (a character
-    named first), each dialog presented; Enter on the attack applies it and Orca says so; a group
-    of three against DCV 5 is heard by its summary, once, and none of its rolls on its own."""
+    """F5 opens "Tarvex Attacks" and Orca presents it; the sheet of 8d6 saved as an attack (a
+    character named first), each dialog presented; Enter on the attack applies it and Orca says
+    so; a group of three against DCV 5 is heard by its summary, once, and none of its rolls on
+    its own."""
     session = reader.session
     title = "Tarvex Attacks"
 
@@ -427,6 +428,21 @@ def attacks_window(reader, window, pyatspi):
             heard = " | ".join(text for _, text in reader.log.utterances(mark))
             print(f"     Orca said: {heard}")
             return []
+
+    # An attack of many dice, 8d6 normal: each roll of a group changes dozens of the form's texts.
+    if reader.focus_by_tab("Explosion", "form"):
+        box = window.focused()[1]
+        if box.getState().contains(pyatspi.STATE_CHECKED):
+            session.key("space")
+            try:
+                wait_for(lambda: not box.getState().contains(pyatspi.STATE_CHECKED),
+                         SPEECH_TIMEOUT, "\"Explosion\" to be clear")
+            except TimeoutError as error:
+                check(False, f"Space clears \"Explosion\" ({error})")
+    for button in ["Clear number of dice", "8"]:
+        found = window.find(pyatspi.ROLE_PUSH_BUTTON, button)
+        if check(found is not None, f"a button {button!r}"):
+            session.click(*window.centre(found))
 
     # A target, so that the group's summary tells its hits.
     if not hears(lambda: session.key("F4"), lambda text: "Target's DCV" in text):
@@ -456,7 +472,8 @@ def attacks_window(reader, window, pyatspi):
             session.key(letter)
     session.key("Return")
 
-    said = hears(lambda: session.chord("alt", "a"), lambda text: text.startswith("Attack 1: "))
+    said = hears(lambda: session.chord("alt", "a"),
+                 lambda text: text.startswith("Attack 1: 8d6"))
     check(bool(said), f"Alt+A: Orca reads the saved attack in its list: {said[:1]}")
     said = hears(lambda: session.key("Return"), lambda text: "Applied Attack 1" in text)
     check(bool(said), f"Enter applies the attack, and Orca says so: {said[:1]}")

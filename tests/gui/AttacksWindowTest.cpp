@@ -5,6 +5,7 @@
 #include "tests/support/Eventually.h"
 
 #include "attacks/ApplyAttack.h"
+#include "attacks/AttackGroup.h"
 #include "attacks/AttackStore.h"
 #include "attacks/MemoryHand.h"
 #include "sheet/Resource.h"
@@ -417,6 +418,74 @@ TEST_F(AttacksWindowTest, ButtonsActOnTheListThatHadTheFocusLast) {
     EXPECT_EQ(Keeper().Book().Characters().at(0).attacks.at(0).name, "Shiv");
     EXPECT_EQ(Keeper().Book().Characters().at(0).name, "Goon");
     WaitSaved();
+}
+
+}  // namespace
+
+namespace {
+
+// A group of three with many dice: the form's widgets stay as they were while its rolls run and
+// show its last roll once at the end, so a reader is told one roll's changes. The form, the
+// records and the sounds end as the in-memory form's.
+TEST_F(AttacksWindowTest, AGroupShowsTheFormOnceAtItsEnd) {
+    Attack fists;
+    fists.name = "Fists";
+    fists.dice = 8;
+    WriteFile(AttacksFileText(std::vector<Character>{{"Thug", "", {fists}}}));
+    AttacksWindow& window = Open();
+    window.Attacks().setCurrentRow(0);
+    window.findChild<QSpinBox*>(QStringLiteral("AttackersBox"))->setValue(3);
+    window.ApplyCurrent();
+    ApplyOnTwin(fists);
+    Both(Click(IDC_ROLL));
+
+    // Every numbered control as its widget shows it.
+    const auto shown = [this] {
+        std::vector<std::string> texts;
+        for (const ControlTemplate& control : TarvexFormTemplate().controls) {
+            if (control.id <= 0) {
+                continue;
+            }
+            std::string text = ShownText(control.id);
+            for (const std::string& row : ShownRows(control.id)) {
+                text += "|" + row;
+            }
+            const QWidget* widget = Control(control.id);
+            const auto* button = qobject_cast<const QAbstractButton*>(widget);
+            text += (widget->isEnabled() ? "|on" : "|off");
+            text += (button != nullptr && button->isChecked() ? "|checked" : "");
+            texts.push_back(std::move(text));
+        }
+        return texts;
+    };
+    // What the widgets show as each roll goes into the log.
+    struct EachRoll final : RollLogObserver {
+        explicit EachRoll(std::function<void()> roll) : rolled(std::move(roll)) {}
+        void RollAdded(const RollRecord&) override { rolled(); }
+        std::function<void()> rolled;
+    };
+    std::vector<std::vector<std::string>> seen{shown()};
+    EachRoll each([&] { seen.push_back(shown()); });
+    m_app->Rolls().AddObserver(&each);
+    window.RollGroup();
+    m_app->Rolls().RemoveObserver(&each);
+    seen.push_back(shown());
+    ASSERT_EQ(seen.size(), 5u);  // before, at the end of each roll, after the group
+    // Each widget changes once at most: the states a reader is told of are the first and last.
+    for (std::size_t roll = 1; roll <= 3; ++roll) {
+        EXPECT_EQ(seen[roll], seen[0]) << "at the end of the group's roll " << roll;
+    }
+    EXPECT_NE(seen.back(), seen[0]);
+
+    ApplyOnTwin(fists);
+    {
+        const MainWndScope mainWnd(&TwinView());
+        MemoryHand hand(m_twin->sheet, &m_twin->modal);
+        RollGroup(3, hand, *m_twin->sheet.App().Recorder(), m_twin->sheet.App().Rolls());
+    }
+    ExpectSameAsTwin("after the group");
+    ASSERT_EQ(m_app->Rolls().Size(), 4u);
+    EXPECT_EQ(m_app->Rolls().Records().back().group, 2u);
 }
 
 }  // namespace
