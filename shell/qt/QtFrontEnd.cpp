@@ -100,7 +100,8 @@ QtFrontEnd::~QtFrontEnd() {
     // The announcer speaks through the status line and speech, so it goes before them.
     m_announcer.reset();
     m_targetLine.reset();
-    // The companion windows read the view and the form, so they and their menu go before them.
+    // The companion windows read the view and the form, so they and their menu go before them;
+    // they tell readers through the notes.
     m_viewMenu.reset();
     // The last rolls reach the journal as the program ends; nothing is asked.
     m_sessions.reset();
@@ -167,15 +168,15 @@ CForm& QtFrontEnd::CreateFrameWindow(CMainFrame& frame, const CREATESTRUCT& cs, 
         });
     m_hand = std::make_unique<QtHand>(*m_form, frame);
     m_groupSize = std::make_unique<GroupSize>();
-    m_viewMenu = std::make_unique<ViewMenu>(
-        ViewSheet{*window, view, *m_form, window->SheetChanged(), &rolls, &recorder, m_speech.get(),
-                  &recorder.Target(), m_settings.get(), m_sessions.get(), m_hand.get(), &recorder,
-                  m_groupSize.get()});
-    m_window->FitForm(m_form->PixelSize());
     m_notes = std::make_unique<ScreenReaderNotes>(*window, m_form->Widget(IDC_KB_OPTIONS));
     m_notes->Update(view);
     window->SheetChanged().Listen(*m_notes->StatusLine(),
                                   [notes = m_notes.get(), &view] { notes->Update(view); });
+    m_viewMenu = std::make_unique<ViewMenu>(
+        ViewSheet{*window, view, *m_form, window->SheetChanged(), &rolls, &recorder, m_speech.get(),
+                  &recorder.Target(), m_settings.get(), m_sessions.get(), m_hand.get(), &recorder,
+                  m_groupSize.get(), m_notes.get()});
+    m_window->FitForm(m_form->PixelSize());
     m_announcer = std::make_unique<RollAnnouncer>(rolls, *m_notes, *m_speech);
     m_targetLine = std::make_unique<TargetLine>(*window, recorder.Target(), rolls);
     if (m_settings) {

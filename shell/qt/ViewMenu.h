@@ -17,6 +17,7 @@ class FrameWindow;
 class QAction;
 class RollLog;
 class RollRecorder;
+class ScreenReaderNotes;
 class Settings;
 class SessionKeeper;
 class SheetChangedHook;
@@ -52,6 +53,8 @@ struct ViewSheet {
     RollRecorder* groups = nullptr;
     // The attackers of the next group, as the Attacks window's box has them; for the Odds window.
     GroupSize* groupSize = nullptr;
+    // What screen readers are told wherever the focus is (ScreenReaderNotes::Tell).
+    ScreenReaderNotes* notes = nullptr;
 };
 
 // One item of the View menu. The menu is the window's own, beside the frame's menu table: the

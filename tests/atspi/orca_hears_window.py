@@ -3,7 +3,7 @@
 from the form and from each companion window, while the keyboard moves through the form, its
 radio groups and the Knock Back Options dialog by Tab and by the arrow keys, while it moves
 along a row of the Session Log, once a target's DCV is set in its dialog (F4), and while the Attacks window (F5) saves the sheet of 8d6 as an attack, applies
-it and rolls a group.
+it and rolls a group, then Ctrl+1 applies it from the form.
 
 Usage: orca_hears_window.py TARVEX
 
@@ -414,7 +414,7 @@ def attacks_window(reader, window, pyatspi):
     """F5 opens "Tarvex Attacks" and Orca presents it; the sheet of 8d6 saved as an attack (a
     character named first), each dialog presented; Enter on the attack applies it and Orca says
     so; a group of three against DCV 5 is heard by its summary, once, and none of its rolls on
-    its own."""
+    its own; Ctrl+1 on the form, the window closed, applies it and Orca says so."""
     session = reader.session
     title = "Tarvex Attacks"
 
@@ -500,6 +500,9 @@ def attacks_window(reader, window, pyatspi):
                  SPEECH_TIMEOUT, f"the focus back on the form from {title!r}")
     except TimeoutError as error:
         check(False, f"Escape closes {title!r} ({error})")
+    # Ctrl+1 on the form, the Attacks window closed, applies the attack and says so.
+    said = hears(lambda: session.chord("ctrl", "1"), lambda text: "Applied Attack 1." in text)
+    check(bool(said), f"Ctrl+1 applies the attack, and Orca says so: {said[:1]}")
     # No target for what follows.
     if hears(lambda: session.key("F4"), lambda text: "Target's DCV" in text):
         session.key("Tab")

@@ -10,12 +10,15 @@
 #include "attacks/MemoryHand.h"
 #include "sheet/Resource.h"
 #include "shell/qt/FrameWindow.h"
+#include "shell/qt/ScreenReader.h"
 #include "shell/qt/Settings.h"
 #include "shell/qt/ViewMenu.h"
 #include "shell/qt/attacks/AttacksWindow.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/RowName.h"
 #include "view/TarvexView.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -487,5 +490,51 @@ TEST_F(AttacksWindowTest, AGroupShowsTheFormOnceAtItsEnd) {
     ASSERT_EQ(m_app->Rolls().Size(), 4u);
     EXPECT_EQ(m_app->Rolls().Records().back().group, 2u);
 }
+
+}  // namespace
+
+namespace {
+
+struct NumberKeyCase {
+    const char* name;
+    bool openedAndClosed;  // the Attacks window, before the key
+};
+
+class CtrlDigitNotice : public AttacksWindowTest,
+                        public ::testing::WithParamInterface<NumberKeyCase> {};
+
+// Ctrl+2 tells readers what it applied through the notice the Attacks window's Apply tells them
+// through, the window open or not; the status line keeps the rolls' summaries.
+TEST_P(CtrlDigitNotice, TellsReadersWhatWasApplied) {
+    Attack punch;
+    punch.name = "Punch";
+    punch.dice = 7;
+    WriteFile(AttacksFileText(std::vector<Character>{{"Thug", "", {punch, Knife()}}}));
+    if (GetParam().openedAndClosed) {
+        AttacksWindow& window = Open();
+        window.close();
+        ASSERT_EVENTUALLY(!window.isVisible());
+    }
+    Window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
+    QWidget* notice = m_frontEnd->Notes()->Notice();
+    ASSERT_NE(notice, nullptr);
+    const Showings shown(*notice);
+    QTest::keyClick(Window().windowHandle(), Qt::Key_2, Qt::ControlModifier);
+    ASSERT_EVENTUALLY_EQ(shown.names, QStringList{QStringLiteral("Applied Knife.")});
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(m_frontEnd->Notes()->StatusLine())
+                    ->text(QAccessible::Name)
+                    .isEmpty());
+    ApplyOnTwin(Knife());
+    ExpectSameAsTwin("after Ctrl+2");
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Window, CtrlDigitNotice, ::testing::Values(
+    NumberKeyCase{"WindowNeverOpened", false},
+    NumberKeyCase{"WindowClosed", true}),
+    RowName<NumberKeyCase>);
+// clang-format on
 
 }  // namespace
