@@ -537,4 +537,50 @@ INSTANTIATE_TEST_SUITE_P(Window, CtrlDigitNotice, ::testing::Values(
     RowName<NumberKeyCase>);
 // clang-format on
 
+struct ApplyFocusCase {
+    const char* name;
+    int formFocus;    // the form's control with the focus before
+    bool fromWindow;  // Enter on the attack in the Attacks window, else Ctrl+1 on the form
+};
+
+class ApplyFocus : public AttacksWindowTest,
+                   public ::testing::WithParamInterface<ApplyFocusCase> {};
+
+// The attack's clicks (a dialog among them) leave the focus where it was: on the form's control,
+// or in the Attacks window with the form's control the one the form comes back to.
+TEST_P(ApplyFocus, StaysWhereItWas) {
+    WriteFile(AttacksFileText(std::vector<Character>{{"Thug", "", {Knife()}}}));
+    Window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
+    QWidget* had = Control(GetParam().formFocus);
+    had->setFocus(Qt::OtherFocusReason);
+    ASSERT_EVENTUALLY(had->hasFocus());
+    QWidget* focus = had;
+    if (GetParam().fromWindow) {
+        AttacksWindow& window = Open();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        window.Attacks().setCurrentRow(0);
+        window.Attacks().setFocus();
+        ASSERT_EVENTUALLY(window.Attacks().hasFocus());
+        focus = &window.Attacks();
+        QTest::keyClick(&window.Attacks(), Qt::Key_Return);
+    } else {
+        QTest::keyClick(Window().windowHandle(), Qt::Key_1, Qt::ControlModifier);
+    }
+    ASSERT_EVENTUALLY(View().m_nDice == 3);
+    ASSERT_EVENTUALLY_EQ(QApplication::focusWidget(), focus);
+    EXPECT_EQ(Window().focusWidget(), had);
+    ApplyOnTwin(Knife());
+    ExpectSameAsTwin("after the attack");
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Window, ApplyFocus, ::testing::Values(
+    ApplyFocusCase{"CtrlDigitOnTheRollButton", IDC_ROLL, false},
+    ApplyFocusCase{"CtrlDigitInTheDiceBox", IDC_DICE, false},
+    ApplyFocusCase{"EnterInTheAttacksWindow", IDC_ROLL, true}),
+    RowName<ApplyFocusCase>);
+// clang-format on
+
 }  // namespace

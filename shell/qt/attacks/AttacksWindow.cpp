@@ -258,8 +258,23 @@ void AttacksKeeper::Tell() {
 
 bool AttacksKeeper::Apply(const Attack& attack) {
     const ViewSheet& sheet = m_menu.Sheet();
-    if (sheet.hand == nullptr || !ApplyAttack(attack, sheet.view, *sheet.hand)) {
+    if (sheet.hand == nullptr) {
         return false;
+    }
+    // Each click of the hand gives its control the focus, as the mouse does, and a dialog on
+    // the way hands the activation to the frame: the user's focus goes back where it was, in
+    // the form and in the window that had it.
+    const QPointer<QWidget> focused = QApplication::focusWidget();
+    const QPointer<QWidget> formFocused = sheet.frame.focusWidget();
+    if (!ApplyAttack(attack, sheet.view, *sheet.hand)) {
+        return false;
+    }
+    if (formFocused && sheet.frame.focusWidget() != formFocused) {
+        formFocused->setFocus(Qt::OtherFocusReason);
+    }
+    if (focused && QApplication::focusWidget() != focused) {
+        focused->activateWindow();
+        focused->setFocus(Qt::OtherFocusReason);
     }
     if (attack.targetDcv && sheet.target != nullptr) {
         sheet.target->Set(*attack.targetDcv);

@@ -66,7 +66,8 @@ public:
     void Choose(std::size_t character);
 
     // Sets the sheet to the attack by the user's hand, and the target to its target if it has
-    // one. False when the sheet refused a field on the way.
+    // one; the focus stays where it was. False when the sheet refused a field on the way (its
+    // control then has the focus).
     bool Apply(const Attack& attack);
     // The chosen character's attack `number` (from 0), if it has one; readers are told.
     bool ApplyNumbered(std::size_t number);
