@@ -2,7 +2,8 @@
 """The real window as the screen reader Orca presents it: what Orca says after each kind of roll,
 from the form and from each companion window, while the keyboard moves through the form, its
 radio groups and the Knock Back Options dialog by Tab and by the arrow keys, while it moves
-along a row of the Session Log, once a target's DCV is set in its dialog (F4), and while the Attacks window (F5) saves the sheet of 8d6 as an attack, applies
+along a row of the Session Log, once a target's DCV is set in its dialog (F4, its line said as
+the dialog ends), and while the Attacks window (F5) saves the sheet of 8d6 as an attack, applies
 it and rolls a group, then Ctrl+1 applies it from the form.
 
 Usage: orca_hears_window.py TARVEX
@@ -372,9 +373,20 @@ def target_dcv(reader, window, pyatspi):
                 pending.append(child)
         return None
 
+    def heard(mark, said, what):
+        """Orca speaks `said` after `mark`: readers are told of the target as the dialog ends."""
+        try:
+            spoken = wait_for(lambda: [text for _, text in reader.log.utterances(mark)
+                                       if said in text], SPEECH_TIMEOUT, f"Orca to speak {what}")
+        except TimeoutError:
+            said_all = " | ".join(text for _, text in reader.log.utterances(mark))
+            return check(False, f"Orca speaks {what} (it said: {said_all})")
+        return check(True, f"Orca speaks {what}: {spoken[:1]}")
+
     if not open_dialog():
         return
     session.key("5")
+    mark = reader.log.mark()
     session.key("Return")
     if not closed():
         return
@@ -385,6 +397,7 @@ def target_dcv(reader, window, pyatspi):
         return
     check(shown == "Target DCV 5 \u2014 no attack judged yet",
           f"the frame's line names the target: {shown!r}")
+    heard(mark, shown, "the target's line after OK")
     reader.roll("Ctrl+R against DCV 5", lambda: session.chord("ctrl", "r"))
     summary = reader.summaries[-1][0] if reader.summaries else ""
     judged = re.match(r"#(\d+) (Hit|Miss) against DCV 5, ", summary)
@@ -400,6 +413,7 @@ def target_dcv(reader, window, pyatspi):
         return
     session.key("Tab")
     session.key("space")
+    mark = reader.log.mark()
     session.key("Return")
     if closed():
         try:
@@ -408,6 +422,7 @@ def target_dcv(reader, window, pyatspi):
             check(False, f"\"No target\" takes the frame's line away ({error})")
         else:
             check(True, "\"No target\" takes the frame's line away")
+        heard(mark, "No target.", "that there is no target")
 
 
 def attacks_window(reader, window, pyatspi):
