@@ -144,6 +144,20 @@ void RollRecorder::EndCommand() {
     }
 }
 
+void RollRecorder::BeginGroup() {
+    m_groupFirst = m_log.NextNumber();
+    if (!std::exchange(m_inGroup, true) && m_groupBegan) {
+        m_groupBegan();
+    }
+}
+
+void RollRecorder::EndGroup() {
+    m_groupFirst = 0;
+    if (std::exchange(m_inGroup, false) && m_groupEnded) {
+        m_groupEnded();
+    }
+}
+
 void RollRecorder::SetDlgItemText(int id, std::string_view text) {
     m_pForm->SetDlgItemText(id, text);
     if (m_recording && m_pending.results.SetText(id, text)) {

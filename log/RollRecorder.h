@@ -35,8 +35,13 @@ public:
 
     // The rolls from now to EndGroup are one group of attackers: each record carries the number
     // of the group's first. Groups do not nest; a second BeginGroup starts a new group.
-    void BeginGroup() { m_groupFirst = m_log.NextNumber(); }
-    void EndGroup() { m_groupFirst = 0; }
+    void BeginGroup();
+    void EndGroup();
+    // Told as a run of groups starts and as it ends (a window shows its form once, at the end).
+    void SetGroupHooks(std::function<void()> began, std::function<void()> ended) {
+        m_groupBegan = std::move(began);
+        m_groupEnded = std::move(ended);
+    }
 
     // The target's DCV every roll to hit that starts is judged against while one is set: its
     // record holds the target and the verdict (RollRecord::target).
@@ -81,6 +86,9 @@ private:
     std::optional<std::int32_t> m_pendingTarget;
     CForm* m_pForm = nullptr;
     std::function<void()> m_commandEnded;
+    std::function<void()> m_groupBegan;
+    std::function<void()> m_groupEnded;
+    bool m_inGroup = false;
     int m_depth = 0;
     std::uint64_t m_groupFirst = 0;  // while a group runs
     bool m_recording = false;        // m_pending is the record of the roll that runs

@@ -78,6 +78,12 @@ int TextAdvance(const QLabel& label, bool trimLeading) {
     return QFontMetrics(label.font()).horizontalAdvance(text);
 }
 
+// What a control's widget lags its model in while the form holds its widgets.
+constexpr std::uint8_t kStaleText = 1;
+constexpr std::uint8_t kStaleCheck = 2;
+constexpr std::uint8_t kStaleEnabled = 4;
+constexpr std::uint8_t kStaleRows = 8;
+
 bool IsButton(ControlKind kind) {
     return kind == ControlKind::PushButton || kind == ControlKind::CheckBox ||
            kind == ControlKind::RadioButton;
@@ -172,6 +178,7 @@ QtForm::QtForm(const DialogTemplate& dialogTemplate, QWidget& surface, FormOutpu
     const std::vector<std::ptrdiff_t> frames = FramingGroupBoxes(dialogTemplate.controls);
     m_widgets.resize(m_model.ControlCount());
     m_origins.resize(m_model.ControlCount());
+    m_stale.resize(m_model.ControlCount());
     const auto make = [&](auto& self, std::size_t i) -> void {
         if (m_widgets[i]) {
             return;
@@ -297,6 +304,7 @@ bool QtForm::Click(int id) {
     if (index == FormModel::npos || !IsButton(m_model.ControlAt(index).kind)) {
         return false;
     }
+    ShowStale();
     auto* button = static_cast<QAbstractButton*>(m_widgets[index].data());
     if (!button->isEnabled()) {
         return false;
@@ -436,6 +444,10 @@ void QtForm::SetDlgItemText(int id, std::string_view text) {
         return;
     }
     m_model.SetText(id, text);
+    if (m_holdDepth > 0) {
+        MarkStale(index, kStaleText);
+        return;
+    }
     ShowCaption(index);
     if (m_model.ControlAt(index).kind == ControlKind::Edit) {
         // An edit holds what its widget took of the text.
@@ -455,6 +467,10 @@ int QtForm::IsDlgButtonChecked(int id) const {
 void QtForm::CheckDlgButton(int id, int state) {
     const std::size_t index = Find(id);
     if (index != FormModel::npos && m_model.SetChecked(id, state)) {
+        if (m_holdDepth > 0) {
+            MarkStale(index, kStaleCheck);
+            return;
+        }
         ShowChecks(index, index + 1);
     }
 }
@@ -463,6 +479,10 @@ void QtForm::EnableWindow(int id, bool enable) {
     const std::size_t index = Find(id);
     if (index != FormModel::npos) {
         m_model.SetEnabled(id, enable);
+        if (m_holdDepth > 0) {
+            MarkStale(index, kStaleEnabled);
+            return;
+        }
         m_widgets[index]->setEnabled(enable);
         ShowTabStops();
     }
@@ -471,6 +491,10 @@ void QtForm::EnableWindow(int id, bool enable) {
 void QtForm::ResetContent(int id) {
     const std::size_t index = Find(id);
     if (index != FormModel::npos && m_model.ClearRows(id)) {
+        if (m_holdDepth > 0) {
+            MarkStale(index, kStaleRows);
+            return;
+        }
         static_cast<QListWidget*>(m_widgets[index].data())->clear();
     }
 }
@@ -481,6 +505,10 @@ void QtForm::AddString(int id, std::string_view row) {
         return;
     }
     if (const std::optional<std::size_t> at = m_model.AddRow(id, row)) {
+        if (m_holdDepth > 0) {
+            MarkStale(index, kStaleRows);
+            return;
+        }
         static_cast<QListWidget*>(m_widgets[index].data())
             ->insertItem(static_cast<int>(*at), ToQString(row));
     }
@@ -492,6 +520,10 @@ void QtForm::InsertString(int id, int index, std::string_view row) {
         return;
     }
     if (const std::optional<std::size_t> at = m_model.InsertRow(id, index, row)) {
+        if (m_holdDepth > 0) {
+            MarkStale(control, kStaleRows);
+            return;
+        }
         static_cast<QListWidget*>(m_widgets[control].data())
             ->insertItem(static_cast<int>(*at), ToQString(row));
     }
@@ -499,6 +531,7 @@ void QtForm::InsertString(int id, int index, std::string_view row) {
 
 void QtForm::MessageBox(std::string_view text, std::string_view caption, MessageIcon icon) {
     if (m_outputs.messageBoxes && m_surface) {
+        ShowStale();
         m_outputs.messageBoxes->Show(m_surface->window(), ToQString(caption), ToQString(text),
                                      icon);
         // Not every window system hands the activation back to the owner of a closed box.
@@ -517,6 +550,7 @@ void QtForm::GotoDlgCtrl(int id) {
     if (index == FormModel::npos) {
         return;
     }
+    ShowStale();
     m_focusSentBack = true;
     m_widgets[index]->setFocus(Qt::OtherFocusReason);
     if (m_model.ControlAt(index).kind == ControlKind::Edit) {
@@ -529,6 +563,7 @@ int QtForm::RunModal(CDialog& dialog) {
     if (!dialogTemplate || !m_surface) {
         return IDCANCEL;
     }
+    ShowStale();
     const int result = [&] {
         ModalDialog window(*dialogTemplate, m_surface->window(), m_outputs, dialog);
         if (std::function<void(QtForm&)> act = std::exchange(m_nextDialog, {})) {
@@ -541,4 +576,49 @@ int QtForm::RunModal(CDialog& dialog) {
         m_surface->window()->activateWindow();
     }
     return result;
+}
+
+// ---- Many commands shown as one -------------------------------------------------------------
+
+void QtForm::ReleaseWidgets() {
+    if (m_holdDepth > 0 && --m_holdDepth == 0) {
+        ShowStale();
+    }
+}
+
+void QtForm::ShowStale() {
+    bool any = false;
+    for (std::size_t i = 0; i < m_stale.size(); ++i) {
+        const std::uint8_t what = std::exchange(m_stale[i], 0);
+        if (what == 0 || !m_widgets[i]) {
+            continue;
+        }
+        any = true;
+        const ControlTemplate& control = m_model.ControlAt(i);
+        if ((what & kStaleText) != 0) {
+            ShowCaption(i);
+            if (control.kind == ControlKind::Edit) {
+                m_model.SetText(
+                    control.id,
+                    FromQString(static_cast<const QLineEdit*>(m_widgets[i].data())->text()));
+            }
+        }
+        if ((what & kStaleCheck) != 0) {
+            static_cast<QAbstractButton*>(m_widgets[i].data())
+                ->setChecked(m_model.Checked(control.id) != 0);
+        }
+        if ((what & kStaleEnabled) != 0) {
+            m_widgets[i]->setEnabled(m_model.IsEnabledAt(i));
+        }
+        if ((what & kStaleRows) != 0) {
+            auto* list = static_cast<QListWidget*>(m_widgets[i].data());
+            list->clear();
+            for (const std::string& row : m_model.Rows(control.id)) {
+                list->addItem(ToQString(row));
+            }
+        }
+    }
+    if (any) {
+        ShowTabStops();
+    }
 }

@@ -84,6 +84,15 @@ public:
         m_nextDialog = std::move(act);
     }
 
+    // ---- Many commands shown as one (a group of attackers) ----
+    // From HoldWidgets to ReleaseWidgets the form operations change the model alone; the widgets
+    // then show the end state, each once, so that a reader is told one roll's changes rather
+    // than a flood it drops with what comes after. Sounds and message boxes go on as they come;
+    // a message box, a move of the focus, a dialog or a click shows what is held first. Pairs
+    // nest.
+    void HoldWidgets() { ++m_holdDepth; }
+    void ReleaseWidgets();
+
 private:
     class PressGate;
     class DialogKeys;
@@ -105,6 +114,9 @@ private:
     void Deliver(int id, int code);
     void ShowCaption(std::size_t index);
     void KeepTextsApart(std::size_t left, std::size_t right);
+    // What a control's widget shows behind its model while held (kStale...), and the showing.
+    void MarkStale(std::size_t index, std::uint8_t what) { m_stale[index] |= what; }
+    void ShowStale();
 
     FormModel m_model;
     QPointer<QWidget> m_surface;
@@ -122,4 +134,6 @@ private:
     int m_exchangeDepth = 0;
     bool m_focusSentBack = false;
     std::function<void(QtForm&)> m_nextDialog;
+    int m_holdDepth = 0;
+    std::vector<std::uint8_t> m_stale;  // per control, while held
 };

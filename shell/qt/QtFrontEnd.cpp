@@ -99,9 +99,10 @@ private:
 QtFrontEnd::~QtFrontEnd() {
     // The announcer speaks through the status line and speech, so it goes before them.
     m_announcer.reset();
-    m_targetLine.reset();
-    // The companion windows read the view and the form, so they and their menu go before them.
+    // The companion windows read the view and the form, so they and their menu go before them;
+    // they tell readers through the notes and read the target's line.
     m_viewMenu.reset();
+    m_targetLine.reset();
     // The last rolls reach the journal as the program ends; nothing is asked.
     m_sessions.reset();
     // The form goes first: the view it sends commands to may already be gone, and the window's
@@ -140,6 +141,10 @@ CForm& QtFrontEnd::CreateFrameWindow(CMainFrame& frame, const CREATESTRUCT& cs, 
             window->SheetChanged().Raise();
         }
     });
+    // A group's rolls come in one turn of the event loop: the form shows the last one once, so
+    // that a reader hears the group's summary rather than a flood of changes it would drop.
+    recorder.SetGroupHooks([form = m_form.get()] { form->HoldWidgets(); },
+                           [form = m_form.get()] { form->ReleaseWidgets(); });
     // The session's rolls, for the companions and the announcer alike.
     RollLog& rolls = frame.App().Rolls();
     m_speech = std::make_unique<SpokenResults>(
@@ -163,17 +168,17 @@ CForm& QtFrontEnd::CreateFrameWindow(CMainFrame& frame, const CREATESTRUCT& cs, 
         });
     m_hand = std::make_unique<QtHand>(*m_form, frame);
     m_groupSize = std::make_unique<GroupSize>();
-    m_viewMenu = std::make_unique<ViewMenu>(
-        ViewSheet{*window, view, *m_form, window->SheetChanged(), &rolls, &recorder, m_speech.get(),
-                  &recorder.Target(), m_settings.get(), m_sessions.get(), m_hand.get(), &recorder,
-                  m_groupSize.get()});
-    m_window->FitForm(m_form->PixelSize());
     m_notes = std::make_unique<ScreenReaderNotes>(*window, m_form->Widget(IDC_KB_OPTIONS));
     m_notes->Update(view);
     window->SheetChanged().Listen(*m_notes->StatusLine(),
                                   [notes = m_notes.get(), &view] { notes->Update(view); });
-    m_announcer = std::make_unique<RollAnnouncer>(rolls, *m_notes, *m_speech);
     m_targetLine = std::make_unique<TargetLine>(*window, recorder.Target(), rolls);
+    m_viewMenu = std::make_unique<ViewMenu>(
+        ViewSheet{*window, view, *m_form, window->SheetChanged(), &rolls, &recorder, m_speech.get(),
+                  &recorder.Target(), m_settings.get(), m_sessions.get(), m_hand.get(), &recorder,
+                  m_groupSize.get(), m_notes.get(), m_targetLine.get()});
+    m_window->FitForm(m_form->PixelSize());
+    m_announcer = std::make_unique<RollAnnouncer>(rolls, *m_notes, *m_speech);
     if (m_settings) {
         RememberTarget(*m_settings, recorder.Target(), *window);
     }

@@ -83,6 +83,12 @@ void ScreenReaderNotes::Update(const CTarvexView& view) {
     m_kbOptions->setAccessibleDescription(options);
 }
 
+void ScreenReaderNotes::Tell(const QString& text) {
+    if (m_notice && !text.isEmpty()) {
+        Notify(*m_notice, text);
+    }
+}
+
 void ScreenReaderNotes::Announce(const QString& summary) {
     if (m_status) {
         SetAccessibleText(*m_status, AccessibleText::Status, summary);

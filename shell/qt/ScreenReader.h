@@ -22,6 +22,9 @@ public:
     // After every command: the options may have changed.
     void Update(const CTarvexView& view);
     void Announce(const QString& summary);
+    // What the program did for the user besides a roll ("Applied Knife."): spoken by readers as
+    // the notice shows it, the status line left to the rolls.
+    void Tell(const QString& text);
 
     // Live as long as the notes do. The notice is hidden until the first roll.
     QWidget* StatusLine() const { return m_status; }

@@ -17,12 +17,14 @@ class FrameWindow;
 class QAction;
 class RollLog;
 class RollRecorder;
+class ScreenReaderNotes;
 class Settings;
 class SessionKeeper;
 class SheetChangedHook;
 class SheetHand;
 class SpokenResults;
 class GroupSize;
+class TargetLine;
 class TargetSetting;
 class ViewMenu;
 
@@ -52,6 +54,10 @@ struct ViewSheet {
     RollRecorder* groups = nullptr;
     // The attackers of the next group, as the Attacks window's box has them; for the Odds window.
     GroupSize* groupSize = nullptr;
+    // What screen readers are told wherever the focus is (ScreenReaderNotes::Tell), and the
+    // frame's line of the target, whose words they are told when the target is set.
+    ScreenReaderNotes* notes = nullptr;
+    const TargetLine* targetLine = nullptr;
 };
 
 // One item of the View menu. The menu is the window's own, beside the frame's menu table: the

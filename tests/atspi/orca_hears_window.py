@@ -2,8 +2,9 @@
 """The real window as the screen reader Orca presents it: what Orca says after each kind of roll,
 from the form and from each companion window, while the keyboard moves through the form, its
 radio groups and the Knock Back Options dialog by Tab and by the arrow keys, while it moves
-along a row of the Session Log, once a target's DCV is set in its dialog (F4), and while the
-Attacks window (F5) saves the sheet as an attack, applies it and rolls a group.
+along a row of the Session Log, once a target's DCV is set in its dialog (F4, its line said as
+the dialog ends), and while the Attacks window (F5) saves the sheet of 8d6 as an attack, applies
+it and rolls a group, then Ctrl+1 applies it from the form.
 
 Usage: orca_hears_window.py TARVEX
 
@@ -372,9 +373,20 @@ def target_dcv(reader, window, pyatspi):
                 pending.append(child)
         return None
 
+    def heard(mark, said, what):
+        """Orca speaks `said` after `mark`: readers are told of the target as the dialog ends."""
+        try:
+            spoken = wait_for(lambda: [text for _, text in reader.log.utterances(mark)
+                                       if said in text], SPEECH_TIMEOUT, f"Orca to speak {what}")
+        except TimeoutError:
+            said_all = " | ".join(text for _, text in reader.log.utterances(mark))
+            return check(False, f"Orca speaks {what} (it said: {said_all})")
+        return check(True, f"Orca speaks {what}: {spoken[:1]}")
+
     if not open_dialog():
         return
     session.key("5")
+    mark = reader.log.mark()
     session.key("Return")
     if not closed():
         return
@@ -385,6 +397,7 @@ def target_dcv(reader, window, pyatspi):
         return
     check(shown == "Target DCV 5 \u2014 no attack judged yet",
           f"the frame's line names the target: {shown!r}")
+    heard(mark, shown, "the target's line after OK")
     reader.roll("Ctrl+R against DCV 5", lambda: session.chord("ctrl", "r"))
     summary = reader.summaries[-1][0] if reader.summaries else ""
     judged = re.match(r"#(\d+) (Hit|Miss) against DCV 5, ", summary)
@@ -400,6 +413,7 @@ def target_dcv(reader, window, pyatspi):
         return
     session.key("Tab")
     session.key("space")
+    mark = reader.log.mark()
     session.key("Return")
     if closed():
         try:
@@ -408,12 +422,14 @@ def target_dcv(reader, window, pyatspi):
             check(False, f"\"No target\" takes the frame's line away ({error})")
         else:
             check(True, "\"No target\" takes the frame's line away")
+        heard(mark, "No target.", "that there is no target")
 
 
 def attacks_window(reader, window, pyatspi):
-    """F5 opens "Tarvex Attacks" and Orca presents it; the sheet saved as an attack (a character
-    named first), each dialog presented; Enter on the attack applies it and Orca says so; a group
-    of three against DCV 5 is heard by its summary, once, and none of its rolls on its own."""
+    """F5 opens "Tarvex Attacks" and Orca presents it; the sheet of 8d6 saved as an attack (a
+    character named first), each dialog presented; Enter on the attack applies it and Orca says
+    so; a group of three against DCV 5 is heard by its summary, once, and none of its rolls on
+    its own; Ctrl+1 on the form, the window closed, applies it and Orca says so."""
     session = reader.session
     title = "Tarvex Attacks"
 
@@ -427,6 +443,21 @@ def attacks_window(reader, window, pyatspi):
             heard = " | ".join(text for _, text in reader.log.utterances(mark))
             print(f"     Orca said: {heard}")
             return []
+
+    # An attack of many dice, 8d6 normal: each roll of a group changes dozens of the form's texts.
+    if reader.focus_by_tab("Explosion", "form"):
+        box = window.focused()[1]
+        if box.getState().contains(pyatspi.STATE_CHECKED):
+            session.key("space")
+            try:
+                wait_for(lambda: not box.getState().contains(pyatspi.STATE_CHECKED),
+                         SPEECH_TIMEOUT, "\"Explosion\" to be clear")
+            except TimeoutError as error:
+                check(False, f"Space clears \"Explosion\" ({error})")
+    for button in ["Clear number of dice", "8"]:
+        found = window.find(pyatspi.ROLE_PUSH_BUTTON, button)
+        if check(found is not None, f"a button {button!r}"):
+            session.click(*window.centre(found))
 
     # A target, so that the group's summary tells its hits.
     if not hears(lambda: session.key("F4"), lambda text: "Target's DCV" in text):
@@ -456,7 +487,8 @@ def attacks_window(reader, window, pyatspi):
             session.key(letter)
     session.key("Return")
 
-    said = hears(lambda: session.chord("alt", "a"), lambda text: text.startswith("Attack 1: "))
+    said = hears(lambda: session.chord("alt", "a"),
+                 lambda text: text.startswith("Attack 1: 8d6"))
     check(bool(said), f"Alt+A: Orca reads the saved attack in its list: {said[:1]}")
     said = hears(lambda: session.key("Return"), lambda text: "Applied Attack 1" in text)
     check(bool(said), f"Enter applies the attack, and Orca says so: {said[:1]}")
@@ -483,6 +515,9 @@ def attacks_window(reader, window, pyatspi):
                  SPEECH_TIMEOUT, f"the focus back on the form from {title!r}")
     except TimeoutError as error:
         check(False, f"Escape closes {title!r} ({error})")
+    # Ctrl+1 on the form, the Attacks window closed, applies the attack and says so.
+    said = hears(lambda: session.chord("ctrl", "1"), lambda text: "Applied Attack 1." in text)
+    check(bool(said), f"Ctrl+1 applies the attack, and Orca says so: {said[:1]}")
     # No target for what follows.
     if hears(lambda: session.key("F4"), lambda text: "Target's DCV" in text):
         session.key("Tab")

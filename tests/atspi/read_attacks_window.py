@@ -183,8 +183,10 @@ with running(TARVEX, "tarvex-atspi-attacks-") as program:
     check(any(name.startswith("Attack 1: ") for name in items(events)),
           f"Alt+A: the attack the list is at is told as focused ({items(events)})")
 
-    # Enter on the attack applies it; the result is announced.
-    shows = Listener("object:state-changed:showing")
+    # Enter on the attack applies it; the result is announced. The notice is the frame's, which
+    # tells other things too: its name is followed as readers follow it, by its changes, so that
+    # the name read as it shows is its new one.
+    shows = Listener("object:state-changed:showing", "object:property-change:accessible-name")
     events = shows.run(lambda: press(TITLE, "Return"),
                        lambda seen: any("Applied" in n for n in notifications(seen)), 10000)
     told = notifications(events)

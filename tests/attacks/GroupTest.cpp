@@ -56,6 +56,29 @@ TEST(Group, IsOneRecordARollMarkedAsTheGroupsAndSumsTheHits) {
     EXPECT_EQ(sheet.Form().GetDlgItemText(IDC_DCV_HIT), "2");
 }
 
+// The hooks a window holds its form by while a group rolls: told once as a group starts and once
+// as it ends, its rolls between; a second BeginGroup starts a new group, told no second time, so
+// that the two always pair.
+TEST(Group, TellsItsHooksOnceAroundItsRolls) {
+    MemorySheet sheet({.clock = 1});
+    MemoryHand hand(sheet, nullptr);
+    RollRecorder& recorder = *sheet.App().Recorder();
+    const RollLog& log = sheet.App().Rolls();
+    std::vector<std::size_t> began;  // the log's size as each is told
+    std::vector<std::size_t> ended;
+    recorder.SetGroupHooks([&] { began.push_back(log.Size()); },
+                           [&] { ended.push_back(log.Size()); });
+    RollGroup(3, hand, recorder, log);
+    EXPECT_EQ(began, std::vector<std::size_t>{0});
+    EXPECT_EQ(ended, std::vector<std::size_t>{3});
+    recorder.BeginGroup();
+    recorder.BeginGroup();
+    recorder.EndGroup();
+    recorder.EndGroup();
+    EXPECT_EQ(began.size(), 2u);
+    EXPECT_EQ(ended.size(), 2u);
+}
+
 TEST(Group, WithoutATargetSumsEveryRoll) {
     ScriptedDice dice;
     MemorySheet sheet({.clock = 1, .dice = &dice});

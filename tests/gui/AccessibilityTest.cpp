@@ -159,29 +159,6 @@ TEST_F(WindowFixture, ARollPutsItsSummaryOnTheStatusLine) {
     }
 }
 
-// Each showing of a widget, with the name readers then read on it. The toolkit tells a reader's
-// bridge of a widget that shows as it shows; off screen there is no bridge to tell.
-class Showings final : public QObject {
-public:
-    explicit Showings(QWidget& widget) : m_widget(widget) { m_widget.installEventFilter(this); }
-    ~Showings() override { m_widget.removeEventFilter(this); }
-    Showings(const Showings&) = delete;
-    Showings& operator=(const Showings&) = delete;
-
-    QStringList names;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == &m_widget && event->type() == QEvent::Show) {
-            names << Accessible(&m_widget)->text(QAccessible::Name);
-        }
-        return false;
-    }
-
-private:
-    QWidget& m_widget;
-};
-
 struct RollCase {
     const char* name;
     UserAction roll;

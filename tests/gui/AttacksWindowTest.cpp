@@ -5,16 +5,20 @@
 #include "tests/support/Eventually.h"
 
 #include "attacks/ApplyAttack.h"
+#include "attacks/AttackGroup.h"
 #include "attacks/AttackStore.h"
 #include "attacks/MemoryHand.h"
 #include "sheet/Resource.h"
 #include "shell/qt/FrameWindow.h"
+#include "shell/qt/ScreenReader.h"
 #include "shell/qt/Settings.h"
 #include "shell/qt/ViewMenu.h"
 #include "shell/qt/attacks/AttacksWindow.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/RowName.h"
 #include "view/TarvexView.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -418,5 +422,165 @@ TEST_F(AttacksWindowTest, ButtonsActOnTheListThatHadTheFocusLast) {
     EXPECT_EQ(Keeper().Book().Characters().at(0).name, "Goon");
     WaitSaved();
 }
+
+}  // namespace
+
+namespace {
+
+// A group of three with many dice: the form's widgets stay as they were while its rolls run and
+// show its last roll once at the end, so a reader is told one roll's changes. The form, the
+// records and the sounds end as the in-memory form's.
+TEST_F(AttacksWindowTest, AGroupShowsTheFormOnceAtItsEnd) {
+    Attack fists;
+    fists.name = "Fists";
+    fists.dice = 8;
+    WriteFile(AttacksFileText(std::vector<Character>{{"Thug", "", {fists}}}));
+    AttacksWindow& window = Open();
+    window.Attacks().setCurrentRow(0);
+    window.findChild<QSpinBox*>(QStringLiteral("AttackersBox"))->setValue(3);
+    window.ApplyCurrent();
+    ApplyOnTwin(fists);
+    Both(Click(IDC_ROLL));
+
+    // Every numbered control as its widget shows it.
+    const auto shown = [this] {
+        std::vector<std::string> texts;
+        for (const ControlTemplate& control : TarvexFormTemplate().controls) {
+            if (control.id <= 0) {
+                continue;
+            }
+            std::string text = ShownText(control.id);
+            for (const std::string& row : ShownRows(control.id)) {
+                text += "|" + row;
+            }
+            const QWidget* widget = Control(control.id);
+            const auto* button = qobject_cast<const QAbstractButton*>(widget);
+            text += (widget->isEnabled() ? "|on" : "|off");
+            text += (button != nullptr && button->isChecked() ? "|checked" : "");
+            texts.push_back(std::move(text));
+        }
+        return texts;
+    };
+    // What the widgets show as each roll goes into the log.
+    struct EachRoll final : RollLogObserver {
+        explicit EachRoll(std::function<void()> roll) : rolled(std::move(roll)) {}
+        void RollAdded(const RollRecord&) override { rolled(); }
+        std::function<void()> rolled;
+    };
+    std::vector<std::vector<std::string>> seen{shown()};
+    EachRoll each([&] { seen.push_back(shown()); });
+    m_app->Rolls().AddObserver(&each);
+    window.RollGroup();
+    m_app->Rolls().RemoveObserver(&each);
+    seen.push_back(shown());
+    ASSERT_EQ(seen.size(), 5u);  // before, at the end of each roll, after the group
+    // Each widget changes once at most: the states a reader is told of are the first and last.
+    for (std::size_t roll = 1; roll <= 3; ++roll) {
+        EXPECT_EQ(seen[roll], seen[0]) << "at the end of the group's roll " << roll;
+    }
+    EXPECT_NE(seen.back(), seen[0]);
+
+    ApplyOnTwin(fists);
+    {
+        const MainWndScope mainWnd(&TwinView());
+        MemoryHand hand(m_twin->sheet, &m_twin->modal);
+        RollGroup(3, hand, *m_twin->sheet.App().Recorder(), m_twin->sheet.App().Rolls());
+    }
+    ExpectSameAsTwin("after the group");
+    ASSERT_EQ(m_app->Rolls().Size(), 4u);
+    EXPECT_EQ(m_app->Rolls().Records().back().group, 2u);
+}
+
+}  // namespace
+
+namespace {
+
+struct NumberKeyCase {
+    const char* name;
+    bool openedAndClosed;  // the Attacks window, before the key
+};
+
+class CtrlDigitNotice : public AttacksWindowTest,
+                        public ::testing::WithParamInterface<NumberKeyCase> {};
+
+// Ctrl+2 tells readers what it applied through the notice the Attacks window's Apply tells them
+// through, the window open or not; the status line keeps the rolls' summaries.
+TEST_P(CtrlDigitNotice, TellsReadersWhatWasApplied) {
+    Attack punch;
+    punch.name = "Punch";
+    punch.dice = 7;
+    WriteFile(AttacksFileText(std::vector<Character>{{"Thug", "", {punch, Knife()}}}));
+    if (GetParam().openedAndClosed) {
+        AttacksWindow& window = Open();
+        window.close();
+        ASSERT_EVENTUALLY(!window.isVisible());
+    }
+    Window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
+    QWidget* notice = m_frontEnd->Notes()->Notice();
+    ASSERT_NE(notice, nullptr);
+    const Showings shown(*notice);
+    QTest::keyClick(Window().windowHandle(), Qt::Key_2, Qt::ControlModifier);
+    ASSERT_EVENTUALLY_EQ(shown.names, QStringList{QStringLiteral("Applied Knife.")});
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(m_frontEnd->Notes()->StatusLine())
+                    ->text(QAccessible::Name)
+                    .isEmpty());
+    ApplyOnTwin(Knife());
+    ExpectSameAsTwin("after Ctrl+2");
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Window, CtrlDigitNotice, ::testing::Values(
+    NumberKeyCase{"WindowNeverOpened", false},
+    NumberKeyCase{"WindowClosed", true}),
+    RowName<NumberKeyCase>);
+// clang-format on
+
+struct ApplyFocusCase {
+    const char* name;
+    int formFocus;    // the form's control with the focus before
+    bool fromWindow;  // Enter on the attack in the Attacks window, else Ctrl+1 on the form
+};
+
+class ApplyFocus : public AttacksWindowTest,
+                   public ::testing::WithParamInterface<ApplyFocusCase> {};
+
+// The attack's clicks (a dialog among them) leave the focus where it was: on the form's control,
+// or in the Attacks window with the form's control the one the form comes back to.
+TEST_P(ApplyFocus, StaysWhereItWas) {
+    WriteFile(AttacksFileText(std::vector<Character>{{"Thug", "", {Knife()}}}));
+    Window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
+    QWidget* had = Control(GetParam().formFocus);
+    had->setFocus(Qt::OtherFocusReason);
+    ASSERT_EVENTUALLY(had->hasFocus());
+    QWidget* focus = had;
+    if (GetParam().fromWindow) {
+        AttacksWindow& window = Open();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        window.Attacks().setCurrentRow(0);
+        window.Attacks().setFocus();
+        ASSERT_EVENTUALLY(window.Attacks().hasFocus());
+        focus = &window.Attacks();
+        QTest::keyClick(&window.Attacks(), Qt::Key_Return);
+    } else {
+        QTest::keyClick(Window().windowHandle(), Qt::Key_1, Qt::ControlModifier);
+    }
+    ASSERT_EVENTUALLY(View().m_nDice == 3);
+    ASSERT_EVENTUALLY_EQ(QApplication::focusWidget(), focus);
+    EXPECT_EQ(Window().focusWidget(), had);
+    ApplyOnTwin(Knife());
+    ExpectSameAsTwin("after the attack");
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Window, ApplyFocus, ::testing::Values(
+    ApplyFocusCase{"CtrlDigitOnTheRollButton", IDC_ROLL, false},
+    ApplyFocusCase{"CtrlDigitInTheDiceBox", IDC_DICE, false},
+    ApplyFocusCase{"EnterInTheAttacksWindow", IDC_ROLL, true}),
+    RowName<ApplyFocusCase>);
+// clang-format on
 
 }  // namespace

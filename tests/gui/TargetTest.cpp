@@ -13,6 +13,7 @@
 #include "shell/qt/odds/OddsCompanion.h"
 #include "shell/qt/sessionlog/SessionLogModel.h"
 #include "shell/qt/sessionlog/SessionLogWindow.h"
+#include "tests/support/RowName.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -24,6 +25,7 @@
 #include <QTest>
 
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -158,6 +160,65 @@ TEST_F(TargetFixture, EscapeLeavesTheTarget) {
     ASSERT_EVENTUALLY(LineShows());
     EXPECT_EQ(Line()->text(), QStringLiteral("Target DCV -4 \u2014 no attack judged yet"));
 }
+
+struct TellCase {
+    const char* name;
+    std::optional<std::int32_t> before;  // the target when the dialog opens
+    std::vector<Qt::Key> keys;           // in the dialog, the last one closing it
+    enum class Said { Line, NoTarget, Nothing } said;
+};
+
+class TargetTold : public TargetFixture, public ::testing::WithParamInterface<TellCase> {};
+
+// Readers leave the frame's line unsaid as it changes: OK tells them once, through the notice,
+// what the line now says, or that there is no target; Cancel tells them nothing. The status line
+// keeps the rolls' summaries.
+TEST_P(TargetTold, OnceAsTheDialogEnds) {
+    const TellCase& row = GetParam();
+    if (row.before) {
+        Target().Set(*row.before);
+        OnWindow(Key(Qt::Key_R, Qt::ControlModifier, 'R', keymod::Control));
+    }
+    QAccessibleInterface* status =
+        QAccessible::queryAccessibleInterface(m_frontEnd->Notes()->StatusLine());
+    ASSERT_NE(status, nullptr);
+    const QString summary = status->text(QAccessible::Name);
+    const Showings shown(*m_frontEnd->Notes()->Notice());
+    QDialog* dialog = OpenDialog();
+    ASSERT_NE(dialog, nullptr);
+    for (const Qt::Key key : row.keys) {
+        Press(key);
+    }
+    ASSERT_EVENTUALLY(Closed(dialog));
+    switch (row.said) {
+        case TellCase::Said::Line:
+            ASSERT_EVENTUALLY(LineShows());
+            ASSERT_EVENTUALLY_EQ(shown.names, QStringList{Line()->text()});
+            break;
+        case TellCase::Said::NoTarget:
+            ASSERT_EVENTUALLY_EQ(shown.names, QStringList{QStringLiteral("No target.")});
+            break;
+        case TellCase::Said::Nothing: {
+            // The next OK is told after anything this end of the dialog would have told.
+            dialog = OpenDialog();
+            ASSERT_NE(dialog, nullptr);
+            Press(Qt::Key_Return);
+            ASSERT_EVENTUALLY(!shown.names.isEmpty());
+            EXPECT_EQ(shown.names, QStringList{Line()->text()});
+            break;
+        }
+    }
+    EXPECT_EQ(status->text(QAccessible::Name), summary);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Window, TargetTold, ::testing::Values(
+    TellCase{"ADcvTyped", std::nullopt, {Qt::Key_5, Qt::Key_Return}, TellCase::Said::Line},
+    TellCase{"TheSameDcvAfterARoll", 3, {Qt::Key_Return}, TellCase::Said::Line},
+    TellCase{"NoTarget", 3, {Qt::Key_Tab, Qt::Key_Space, Qt::Key_Return}, TellCase::Said::NoTarget},
+    TellCase{"Cancel", 3, {Qt::Key_7, Qt::Key_Escape}, TellCase::Said::Nothing}),
+    RowName<TellCase>);
+// clang-format on
 
 // The Session Log shows the target and the verdict of each roll judged, and nothing for the rest.
 TEST_F(TargetFixture, TheSessionLogHasTheTargetAndTheVerdict) {

@@ -12,11 +12,13 @@
 #include "view/TarvexView.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -393,6 +395,23 @@ QString ShownCaption(const QWidget& widget) {
 }
 
 }  // namespace
+
+Showings::Showings(QWidget& widget) : m_widget(widget) {
+    m_widget.installEventFilter(this);
+}
+
+Showings::~Showings() {
+    m_widget.removeEventFilter(this);
+}
+
+bool Showings::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &m_widget && event->type() == QEvent::Show) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&m_widget);
+        EXPECT_NE(accessible, nullptr);
+        names << (accessible != nullptr ? accessible->text(QAccessible::Name) : QString());
+    }
+    return false;
+}
 
 std::vector<QWidget*> FormControls(const QWidget& surface) {
     std::vector<QWidget*> controls;

@@ -7,6 +7,7 @@
 #include "shell/qt/QtFrontEnd.h"
 #include "tests/support/SheetFixture.h"
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -183,6 +184,25 @@ protected:
 
 private:
     void StartWindow();
+};
+
+// Each showing of a widget, with the name readers then read on it: readers speak a notice as it
+// shows. The toolkit tells a reader's bridge of a widget that shows as it shows; off screen there
+// is no bridge to tell.
+class Showings final : public QObject {
+public:
+    explicit Showings(QWidget& widget);
+    ~Showings() override;
+    Showings(const Showings&) = delete;
+    Showings& operator=(const Showings&) = delete;
+
+    QStringList names;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget& m_widget;
 };
 
 // The widgets of the form's controls: the surface's own, and those of the group boxes on it.

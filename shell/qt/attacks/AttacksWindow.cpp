@@ -8,6 +8,7 @@
 #include "shell/qt/DetachedJob.h"
 #include "shell/qt/FrameWindow.h"
 #include "shell/qt/QtText.h"
+#include "shell/qt/ScreenReader.h"
 #include "shell/qt/Settings.h"
 #include "shell/qt/ViewMenu.h"
 #include "view/TarvexView.h"
@@ -257,8 +258,23 @@ void AttacksKeeper::Tell() {
 
 bool AttacksKeeper::Apply(const Attack& attack) {
     const ViewSheet& sheet = m_menu.Sheet();
-    if (sheet.hand == nullptr || !ApplyAttack(attack, sheet.view, *sheet.hand)) {
+    if (sheet.hand == nullptr) {
         return false;
+    }
+    // Each click of the hand gives its control the focus, as the mouse does, and a dialog on
+    // the way hands the activation to the frame: the user's focus goes back where it was, in
+    // the form and in the window that had it.
+    const QPointer<QWidget> focused = QApplication::focusWidget();
+    const QPointer<QWidget> formFocused = sheet.frame.focusWidget();
+    if (!ApplyAttack(attack, sheet.view, *sheet.hand)) {
+        return false;
+    }
+    if (formFocused && sheet.frame.focusWidget() != formFocused) {
+        formFocused->setFocus(Qt::OtherFocusReason);
+    }
+    if (focused && QApplication::focusWidget() != focused) {
+        focused->activateWindow();
+        focused->setFocus(Qt::OtherFocusReason);
     }
     if (attack.targetDcv && sheet.target != nullptr) {
         sheet.target->Set(*attack.targetDcv);
@@ -275,7 +291,21 @@ bool AttacksKeeper::ApplyNumbered(std::size_t number) {
     if (m_chosen >= characters.size() || number >= characters[m_chosen].attacks.size()) {
         return false;
     }
-    return Apply(characters[m_chosen].attacks[number]);
+    const Attack attack = characters[m_chosen].attacks[number];
+    const bool applied = Apply(attack);
+    Announce(Applied(attack, applied));
+    return applied;
+}
+
+QString AttacksKeeper::Applied(const Attack& attack, bool applied) {
+    return applied ? QStringLiteral("Applied %1.").arg(FromUtf8(attack.name))
+                   : QStringLiteral("The sheet refused a field; the attack stopped there.");
+}
+
+void AttacksKeeper::Announce(const QString& text) const {
+    if (ScreenReaderNotes* notes = m_menu.Sheet().notes) {
+        notes->Tell(text);
+    }
 }
 
 // ---- The window ---------------------------------------------------------------------------------
@@ -298,7 +328,6 @@ AttacksWindow::AttacksWindow(AttacksKeeper& keeper, QWidget* parent)
       m_attacks(new QListWidget(this)),
       m_attackers(new QSpinBox(this)),
       m_status(new QLabel(this)),
-      m_notice(MakeNotice(*m_status, QStringLiteral("AttacksNotice"))),
       m_jobWatch(new QTimer(this)) {
     m_jobWatch->setInterval(20);
     connect(m_jobWatch, &QTimer::timeout, this, &AttacksWindow::FileJobDone);
@@ -450,8 +479,8 @@ bool AttacksWindow::OnCharacters() const {
 
 void AttacksWindow::Tell(const QString& text) {
     m_status->setText(text);
-    if (!text.isEmpty()) {
-        Notify(*m_notice, text);
+    if (!text.isEmpty() && m_keeperAlive) {
+        m_keeper.Announce(text);
     }
 }
 
@@ -556,9 +585,7 @@ void AttacksWindow::ApplyCurrent() {
         return;
     }
     const Attack attack = characters[chosen].attacks[static_cast<std::size_t>(row)];
-    Tell(m_keeper.Apply(attack)
-             ? QStringLiteral("Applied %1.").arg(FromUtf8(attack.name))
-             : QStringLiteral("The sheet refused a field; the attack stopped there."));
+    Tell(AttacksKeeper::Applied(attack, m_keeper.Apply(attack)));
 }
 
 void AttacksWindow::Rename() {

@@ -66,10 +66,15 @@ public:
     void Choose(std::size_t character);
 
     // Sets the sheet to the attack by the user's hand, and the target to its target if it has
-    // one. False when the sheet refused a field on the way.
+    // one; the focus stays where it was. False when the sheet refused a field on the way (its
+    // control then has the focus).
     bool Apply(const Attack& attack);
-    // The chosen character's attack `number` (from 0), if it has one.
+    // The chosen character's attack `number` (from 0), if it has one; readers are told.
     bool ApplyNumbered(std::size_t number);
+    // What Apply did, in words: "Applied Knife." or the refusal.
+    static QString Applied(const Attack& attack, bool applied);
+    // Told to screen readers wherever the focus is, the Attacks window open or not.
+    void Announce(const QString& text) const;
 
 private:
     struct Job;
@@ -148,7 +153,6 @@ private:
     QListWidget* m_attacks;
     QSpinBox* m_attackers;
     QLabel* m_status;
-    QWidget* m_notice;  // the line's words as a notification, which readers speak as it shows
     std::shared_ptr<FileJob> m_job;  // an export or an import under way
     QTimer* m_jobWatch;
 };

@@ -1,19 +1,24 @@
 #include "shell/qt/target/TargetDialog.h"
 
 #include "shell/qt/FrameWindow.h"
+#include "shell/qt/ScreenReader.h"
 #include "shell/qt/Settings.h"
 #include "shell/qt/ViewMenu.h"
+#include "shell/qt/target/TargetLine.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -48,6 +53,39 @@ public:
 
 private:
     TargetListener m_listener;
+};
+
+// Tells readers `text` once the frame is active again after the dialog, so that their
+// presenting of the focus coming back does not cut it off; at the latest after a second.
+class TellWhenActive final : public QObject {
+public:
+    TellWhenActive(QWidget& frame, ScreenReaderNotes& notes, QString text)
+        : QObject(notes.StatusLine()), m_notes(notes), m_text(std::move(text)) {
+        frame.installEventFilter(this);
+        QTimer::singleShot(frame.isActiveWindow() ? 0 : 1000, this, &TellWhenActive::Tell);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::WindowActivate) {
+            watched->removeEventFilter(this);
+            // After the focus has come back to its control.
+            QTimer::singleShot(0, this, &TellWhenActive::Tell);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void Tell() {
+        if (!std::exchange(m_told, true)) {
+            m_notes.Tell(m_text);
+            deleteLater();
+        }
+    }
+
+    ScreenReaderNotes& m_notes;  // lives as long as its status line, this object's parent
+    QString m_text;
+    bool m_told = false;
 };
 
 }  // namespace
@@ -111,6 +149,15 @@ void OpenTargetDialog(ViewMenu& menu, bool /*checked*/) {
         return;
     }
     auto* dialog = new TargetDialog(*target, &menu.Sheet().frame);
+    // Readers leave the frame's line unsaid as it changes: OK tells them what it says now.
+    if (ScreenReaderNotes* notes = menu.Sheet().notes; notes != nullptr && notes->StatusLine()) {
+        FrameWindow& frame = menu.Sheet().frame;
+        const TargetLine* line = menu.Sheet().targetLine;
+        QObject::connect(dialog, &QDialog::accepted, notes->StatusLine(), [&frame, notes, line] {
+            const QString text = line != nullptr ? line->Text() : QString();
+            new TellWhenActive(frame, *notes, text.isEmpty() ? QStringLiteral("No target.") : text);
+        });
+    }
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::ApplicationModal);
     dialog->show();

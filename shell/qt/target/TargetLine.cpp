@@ -48,6 +48,12 @@ void TargetLine::RollLogCleared() {
     Show();
 }
 
+QString TargetLine::Text() const {
+    const TargetSetting* setting = m_target.Setting();
+    const std::optional<std::int32_t> dcv = setting ? setting->Dcv() : std::nullopt;
+    return dcv ? TargetLineText(*dcv, m_last ? &*m_last : nullptr) : QString();
+}
+
 void TargetLine::Show() {
     const TargetSetting* setting = m_target.Setting();
     const std::optional<std::int32_t> dcv = setting ? setting->Dcv() : std::nullopt;
@@ -59,7 +65,7 @@ void TargetLine::Show() {
         m_label->setObjectName(QStringLiteral("TargetLine"));
     }
     if (dcv) {
-        const QString text = TargetLineText(*dcv, m_last ? &*m_last : nullptr);
+        const QString text = Text();
         m_label->setText(text);
         m_label->setAccessibleName(text);
     }

@@ -28,6 +28,8 @@ public:
 
     // nullptr until a target was first set.
     QLabel* Label() const;
+    // The line's words while a target is set; empty while none is.
+    QString Text() const;
 
     void RollAdded(const RollRecord& record) override;
     void RollLogCleared() override;
