@@ -45,6 +45,18 @@ constexpr std::array<PowerChoice, 15> kPowers{{
     {ID_POWER_TRANSFORM, "transform"},
     {ID_POWER_ENTANGLE, "entangle"},
 }};
+
+constexpr std::array<DamageChoice, 2> kDamages{{
+    {DamageType::Normal, "normal"},
+    {DamageType::Killing, "killing"},
+}};
+
+constexpr std::array<StunMultipleChoice, 4> kStunMultiples{{
+    {StunMultiple::Base, "base"},
+    {StunMultiple::Plus1, "plus1"},
+    {StunMultiple::Plus2, "plus2"},
+    {StunMultiple::Plus3, "plus3"},
+}};
 // clang-format on
 
 // In the order of PartialDie.
@@ -201,21 +213,28 @@ std::span<const std::string_view> PartialDieKeys() {
     return kPartialDieKeys;
 }
 
+std::span<const DamageChoice> DamageChoices() {
+    return kDamages;
+}
+
+std::span<const StunMultipleChoice> StunMultipleChoices() {
+    return kStunMultiples;
+}
+
 std::string_view DamageKey(DamageType damage) {
-    return damage == DamageType::Killing ? "killing" : "normal";
+    for (const DamageChoice& choice : kDamages) {
+        if (choice.damage == damage) {
+            return choice.key;
+        }
+    }
+    return kDamages.front().key;
 }
 
 std::string_view StunMultipleKey(StunMultiple multiple) {
-    switch (multiple) {
-        case StunMultiple::Plus1:
-            return "plus1";
-        case StunMultiple::Plus2:
-            return "plus2";
-        case StunMultiple::Plus3:
-            return "plus3";
-        case StunMultiple::Base:
-        case StunMultiple::None:
-            break;
+    for (const StunMultipleChoice& choice : kStunMultiples) {
+        if (choice.multiple == multiple) {
+            return choice.key;
+        }
     }
-    return "base";
+    return kStunMultiples.front().key;
 }
