@@ -106,6 +106,13 @@ private:
     std::size_t m_lastDice = 0;
 };
 
+// The settings of the sheet as it stands, as a roll's record keeps them: the view's fields and the
+// buttons of `form`, the view's form or the one a recorder wraps. The effect's power and unit are
+// left as they are (the recorder keeps them as the effect roll button last showed them). `roll`,
+// the roll that starts if any, has told the Explosion box already when that box tells its kind.
+void ReadSheetSettings(const CTarvexView& view, const CForm& form, RollSettings& settings,
+                       const RollCommand* roll = nullptr);
+
 // The view whose commands pass through a recorder.
 class CRecordedView final : public CTarvexView {
 public:
