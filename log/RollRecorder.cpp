@@ -124,15 +124,15 @@ void RollRecorder::EndCommand() {
 }
 
 void RollRecorder::BeginGroup() {
+    const bool began = m_groupFirst == 0;
     m_groupFirst = m_log.NextNumber();
-    if (!std::exchange(m_inGroup, true) && m_groupBegan) {
+    if (began && m_groupBegan) {
         m_groupBegan();
     }
 }
 
 void RollRecorder::EndGroup() {
-    m_groupFirst = 0;
-    if (std::exchange(m_inGroup, false) && m_groupEnded) {
+    if (std::exchange(m_groupFirst, 0) != 0 && m_groupEnded) {
         m_groupEnded();
     }
 }

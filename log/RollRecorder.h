@@ -88,10 +88,10 @@ private:
     std::function<void()> m_commandEnded;
     std::function<void()> m_groupBegan;
     std::function<void()> m_groupEnded;
-    bool m_inGroup = false;
     int m_depth = 0;
-    std::uint64_t m_groupFirst = 0;  // while a group runs
-    bool m_recording = false;        // m_pending is the record of the roll that runs
+    // While a group runs: the log's numbers start at 1, so 0 is no group.
+    std::uint64_t m_groupFirst = 0;
+    bool m_recording = false;  // m_pending is the record of the roll that runs
     // The record of the roll that runs: each write into a result control goes straight into it,
     // as the number or the few bytes it is.
     RollRecord m_pending;
