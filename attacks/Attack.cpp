@@ -53,10 +53,10 @@ constexpr std::array<DamageChoice, 2> kDamages{{
 }};
 
 constexpr std::array<StunMultipleChoice, 4> kStunMultiples{{
-    {StunMultiple::Base, "base"},
-    {StunMultiple::Plus1, "plus1"},
-    {StunMultiple::Plus2, "plus2"},
-    {StunMultiple::Plus3, "plus3"},
+    {StunMultiple::Base, IDC_STUNX_BASE, "base"},
+    {StunMultiple::Plus1, IDC_STUNX_PLUS1, "plus1"},
+    {StunMultiple::Plus2, IDC_STUNX_PLUS2, "plus2"},
+    {StunMultiple::Plus3, IDC_STUNX_PLUS3, "plus3"},
 }};
 // clang-format on
 

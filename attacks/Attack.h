@@ -83,6 +83,7 @@ std::span<const DamageChoice> DamageChoices();
 
 struct StunMultipleChoice {
     StunMultiple multiple;
+    int button;            // IDC_STUNX_...
     std::string_view key;  // "base", "plus1", "plus2", "plus3"
 };
 std::span<const StunMultipleChoice> StunMultipleChoices();
