@@ -32,18 +32,12 @@ constexpr std::array<int, 10> kDigitButtons{IDC_DIGIT_0, IDC_DIGIT_1, IDC_DIGIT_
                                             IDC_DIGIT_8, IDC_DIGIT_9};
 
 int StunButton(StunMultiple multiple) {
-    switch (multiple) {
-        case StunMultiple::Plus1:
-            return IDC_STUNX_PLUS1;
-        case StunMultiple::Plus2:
-            return IDC_STUNX_PLUS2;
-        case StunMultiple::Plus3:
-            return IDC_STUNX_PLUS3;
-        case StunMultiple::Base:
-        case StunMultiple::None:
-            break;
+    for (const StunMultipleChoice& choice : StunMultipleChoices()) {
+        if (choice.multiple == multiple) {
+            return choice.button;
+        }
     }
-    return IDC_STUNX_BASE;
+    return StunMultipleChoices().front().button;
 }
 
 int PartialDieButton(int partialDie) {

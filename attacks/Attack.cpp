@@ -1,5 +1,6 @@
 #include "attacks/Attack.h"
 
+#include "log/RollRecorder.h"
 #include "sheet/Form.h"
 #include "sheet/Resource.h"
 #include "view/TarvexView.h"
@@ -45,20 +46,34 @@ constexpr std::array<PowerChoice, 15> kPowers{{
     {ID_POWER_TRANSFORM, "transform"},
     {ID_POWER_ENTANGLE, "entangle"},
 }};
+
+constexpr std::array<DamageChoice, 2> kDamages{{
+    {DamageType::Normal, "normal"},
+    {DamageType::Killing, "killing"},
+}};
+
+constexpr std::array<StunMultipleChoice, 4> kStunMultiples{{
+    {StunMultiple::Base, IDC_STUNX_BASE, "base"},
+    {StunMultiple::Plus1, IDC_STUNX_PLUS1, "plus1"},
+    {StunMultiple::Plus2, IDC_STUNX_PLUS2, "plus2"},
+    {StunMultiple::Plus3, IDC_STUNX_PLUS3, "plus3"},
+}};
 // clang-format on
 
 // In the order of PartialDie.
 constexpr std::array<std::string_view, 4> kPartialDieKeys{"none", "half", "plus1", "minus1"};
 
-constexpr std::array<std::pair<int, StunMultiple>, 4> kStunButtons{{
-    {IDC_STUNX_BASE, StunMultiple::Base},
-    {IDC_STUNX_PLUS1, StunMultiple::Plus1},
-    {IDC_STUNX_PLUS2, StunMultiple::Plus2},
-    {IDC_STUNX_PLUS3, StunMultiple::Plus3},
-}};
-
-bool Checked(const CTarvexView& view, int id) {
-    return view.IsDlgButtonChecked(id) != 0;
+// The sheet's part of an attack, as a roll's settings hold it.
+void SetSheet(Attack& attack, const RollSettings& settings) {
+    attack.dice = settings.dice;
+    attack.partialDie = settings.partialDie;
+    attack.damage = settings.damage;
+    attack.stunMultiple = settings.stunMultiple;
+    attack.ocv = settings.ocv;
+    attack.useHitLocation = settings.useHitLocation;
+    attack.hitLocation = settings.hitLocation;
+    attack.explosion = settings.explosion;
+    attack.knockback = settings.knockback;
 }
 
 }  // namespace
@@ -72,27 +87,11 @@ bool Attack::SameSheet(const Attack& other) const {
 }
 
 Attack ReadAttack(const CTarvexView& view) {
+    RollSettings settings;
+    ReadSheetSettings(view, *view.GetForm(), settings);
     Attack attack;
-    attack.dice = view.m_nDice;
-    attack.partialDie = view.m_nPartialDie;
-    attack.damage = Checked(view, IDC_KILLING_DAMAGE)  ? DamageType::Killing
-                    : Checked(view, IDC_NORMAL_DAMAGE) ? DamageType::Normal
-                                                       : DamageType::None;
-    attack.stunMultiple = StunMultiple::None;
-    for (const auto& [button, multiple] : kStunButtons) {
-        if (Checked(view, button)) {
-            attack.stunMultiple = multiple;
-            break;
-        }
-    }
-    attack.ocv = view.m_nOcv;
-    attack.useHitLocation = Checked(view, IDC_USE_HIT_LOCATION);
-    attack.hitLocation = view.m_nHitLocation;
-    attack.explosion = Checked(view, IDC_EXPLOSION);
-    attack.clearDiceAfterRoll = Checked(view, IDC_AUTO_CLEAR);
-    attack.knockback = {view.m_bInAir != 0,       view.m_bClinging != 0,
-                        view.m_bMartialArts != 0, view.m_bRolledWithPunch != 0,
-                        view.m_bUnderwater != 0,  view.m_bDoubleKnockback != 0};
+    SetSheet(attack, settings);
+    attack.clearDiceAfterRoll = view.IsDlgButtonChecked(IDC_AUTO_CLEAR) != 0;
     attack.power = CTarvexView::PowerCommandOfCaption(view.GetDlgItemText(IDC_EFFECT_ROLL));
     return attack;
 }
@@ -100,21 +99,11 @@ Attack ReadAttack(const CTarvexView& view) {
 std::optional<Attack> LastRolledAttack(const RollLog& log, const CTarvexView& view) {
     const RollLogRecords records = log.Records();
     for (auto it = records.rbegin(); it != records.rend(); ++it) {
-        if (it->kind != RollKind::Attack && it->kind != RollKind::Explosion) {
-            continue;
+        if (it->kind == RollKind::Attack || it->kind == RollKind::Explosion) {
+            Attack attack = ReadAttack(view);
+            SetSheet(attack, it->settings);
+            return attack;
         }
-        const RollSettings& settings = it->settings;
-        Attack attack = ReadAttack(view);
-        attack.dice = settings.dice;
-        attack.partialDie = settings.partialDie;
-        attack.damage = settings.damage;
-        attack.stunMultiple = settings.stunMultiple;
-        attack.ocv = settings.ocv;
-        attack.useHitLocation = settings.useHitLocation;
-        attack.hitLocation = settings.hitLocation;
-        attack.explosion = settings.explosion;
-        attack.knockback = settings.knockback;
-        return attack;
     }
     return std::nullopt;
 }
@@ -201,21 +190,28 @@ std::span<const std::string_view> PartialDieKeys() {
     return kPartialDieKeys;
 }
 
+std::span<const DamageChoice> DamageChoices() {
+    return kDamages;
+}
+
+std::span<const StunMultipleChoice> StunMultipleChoices() {
+    return kStunMultiples;
+}
+
 std::string_view DamageKey(DamageType damage) {
-    return damage == DamageType::Killing ? "killing" : "normal";
+    for (const DamageChoice& choice : kDamages) {
+        if (choice.damage == damage) {
+            return choice.key;
+        }
+    }
+    return kDamages.front().key;
 }
 
 std::string_view StunMultipleKey(StunMultiple multiple) {
-    switch (multiple) {
-        case StunMultiple::Plus1:
-            return "plus1";
-        case StunMultiple::Plus2:
-            return "plus2";
-        case StunMultiple::Plus3:
-            return "plus3";
-        case StunMultiple::Base:
-        case StunMultiple::None:
-            break;
+    for (const StunMultipleChoice& choice : kStunMultiples) {
+        if (choice.multiple == multiple) {
+            return choice.key;
+        }
     }
-    return "base";
+    return kStunMultiples.front().key;
 }

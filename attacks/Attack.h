@@ -75,7 +75,21 @@ struct PowerChoice {
 };
 std::span<const PowerChoice> PowerChoices();
 
-// "none", "half", "plus1", "minus1"; "normal", "killing"; "base", "plus1", "plus2", "plus3".
+struct DamageChoice {
+    DamageType damage;
+    std::string_view key;  // "normal", "killing"
+};
+std::span<const DamageChoice> DamageChoices();
+
+struct StunMultipleChoice {
+    StunMultiple multiple;
+    int button;            // IDC_STUNX_...
+    std::string_view key;  // "base", "plus1", "plus2", "plus3"
+};
+std::span<const StunMultipleChoice> StunMultipleChoices();
+
+// "none", "half", "plus1", "minus1".
 std::span<const std::string_view> PartialDieKeys();
+// The choice's key; the first choice's for None.
 std::string_view DamageKey(DamageType damage);
 std::string_view StunMultipleKey(StunMultiple multiple);

@@ -3,7 +3,6 @@
 #include "sheet/JsonReader.h"
 #include "sheet/JsonWriter.h"
 
-#include <array>
 #include <functional>
 #include <sstream>
 
@@ -189,21 +188,14 @@ Attack ReadAttackObject(const JsonValue& object, const std::string& where, bool 
     if (members.Word<std::string_view>("partial_die", PartialDieKeys(), Identity, partial, error)) {
         attack.partialDie = static_cast<int>(partial - PartialDieKeys().data());
     }
-    static constexpr std::array<std::string_view, 2> kDamage{"normal", "killing"};
-    const std::string_view* damage = nullptr;
-    if (members.Word<std::string_view>("damage", kDamage, Identity, damage, error)) {
-        attack.damage = *damage == "killing" ? DamageType::Killing : DamageType::Normal;
+    const DamageChoice* damage = nullptr;
+    if (members.Word<DamageChoice>("damage", DamageChoices(), &DamageChoice::key, damage, error)) {
+        attack.damage = damage->damage;
     }
-    static constexpr std::array<std::pair<std::string_view, StunMultiple>, 4> kStun{{
-        {"base", StunMultiple::Base},
-        {"plus1", StunMultiple::Plus1},
-        {"plus2", StunMultiple::Plus2},
-        {"plus3", StunMultiple::Plus3},
-    }};
-    using StunKey = std::pair<std::string_view, StunMultiple>;
-    const StunKey* stun = nullptr;
-    if (members.Word<StunKey>("stun_multiple", kStun, &StunKey::first, stun, error)) {
-        attack.stunMultiple = stun->second;
+    const StunMultipleChoice* stun = nullptr;
+    if (members.Word<StunMultipleChoice>("stun_multiple", StunMultipleChoices(),
+                                         &StunMultipleChoice::key, stun, error)) {
+        attack.stunMultiple = stun->multiple;
     }
     members.Integer("ocv", attack.ocv, 0, kMaxAttackOcv, error);
     members.Bool("use_hit_location", attack.useHitLocation, error);

@@ -66,30 +66,9 @@ RollSettings RollRecorder::CurrentSettings(const CTarvexView& view) const {
 
 void RollRecorder::ReadSettings(const CTarvexView& view, RollSettings& settings,
                                 const RollCommand* roll) const {
-    settings.dice = view.m_nDice;
-    settings.partialDie = view.m_nPartialDie;
-    settings.ocv = view.m_nOcv;
-    if (m_pForm->IsDlgButtonChecked(IDC_KILLING_DAMAGE)) {
-        settings.damage = DamageType::Killing;
-    } else if (m_pForm->IsDlgButtonChecked(IDC_NORMAL_DAMAGE)) {
-        settings.damage = DamageType::Normal;
-    } else {
-        settings.damage = DamageType::None;
-    }
-    settings.stunMultiple = CheckedStunMultiple(*m_pForm);
-    settings.useHitLocation = m_pForm->IsDlgButtonChecked(IDC_USE_HIT_LOCATION) != 0;
-    settings.hitLocation = view.m_nHitLocation;
-    settings.locationPenalty = view.m_nLocationPenalty;
-    // The roll's kind was told by the box already, when it is the one that tells it.
-    settings.explosion = roll != nullptr && roll->checkBox == IDC_EXPLOSION
-                             ? roll->checked
-                             : m_pForm->IsDlgButtonChecked(IDC_EXPLOSION) != 0;
-    settings.knockback = {view.m_bInAir != 0,       view.m_bClinging != 0,
-                          view.m_bMartialArts != 0, view.m_bRolledWithPunch != 0,
-                          view.m_bUnderwater != 0,  view.m_bDoubleKnockback != 0};
+    ReadSheetSettings(view, *m_pForm, settings, roll);
     settings.power = m_power;
     settings.unit = m_unit;
-    settings.countEffect = view.m_bSumEffect == 0 && view.m_bCountEffect != 0;
 }
 
 void RollRecorder::BeginCommand(const CTarvexView& view, int id, int code) {
@@ -145,15 +124,15 @@ void RollRecorder::EndCommand() {
 }
 
 void RollRecorder::BeginGroup() {
+    const bool began = m_groupFirst == 0;
     m_groupFirst = m_log.NextNumber();
-    if (!std::exchange(m_inGroup, true) && m_groupBegan) {
+    if (began && m_groupBegan) {
         m_groupBegan();
     }
 }
 
 void RollRecorder::EndGroup() {
-    m_groupFirst = 0;
-    if (std::exchange(m_inGroup, false) && m_groupEnded) {
+    if (std::exchange(m_groupFirst, 0) != 0 && m_groupEnded) {
         m_groupEnded();
     }
 }
@@ -218,4 +197,29 @@ void RollRecorder::InsertString(int id, int index, std::string_view row) {
             rows.insert(static_cast<std::size_t>(index), row);
         }
     }
+}
+
+void ReadSheetSettings(const CTarvexView& view, const CForm& form, RollSettings& settings,
+                       const RollCommand* roll) {
+    settings.dice = view.m_nDice;
+    settings.partialDie = view.m_nPartialDie;
+    settings.ocv = view.m_nOcv;
+    if (form.IsDlgButtonChecked(IDC_KILLING_DAMAGE)) {
+        settings.damage = DamageType::Killing;
+    } else if (form.IsDlgButtonChecked(IDC_NORMAL_DAMAGE)) {
+        settings.damage = DamageType::Normal;
+    } else {
+        settings.damage = DamageType::None;
+    }
+    settings.stunMultiple = CheckedStunMultiple(form);
+    settings.useHitLocation = form.IsDlgButtonChecked(IDC_USE_HIT_LOCATION) != 0;
+    settings.hitLocation = view.m_nHitLocation;
+    settings.locationPenalty = view.m_nLocationPenalty;
+    settings.explosion = roll != nullptr && roll->checkBox == IDC_EXPLOSION
+                             ? roll->checked
+                             : form.IsDlgButtonChecked(IDC_EXPLOSION) != 0;
+    settings.knockback = {view.m_bInAir != 0,       view.m_bClinging != 0,
+                          view.m_bMartialArts != 0, view.m_bRolledWithPunch != 0,
+                          view.m_bUnderwater != 0,  view.m_bDoubleKnockback != 0};
+    settings.countEffect = view.m_bSumEffect == 0 && view.m_bCountEffect != 0;
 }

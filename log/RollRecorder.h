@@ -88,10 +88,10 @@ private:
     std::function<void()> m_commandEnded;
     std::function<void()> m_groupBegan;
     std::function<void()> m_groupEnded;
-    bool m_inGroup = false;
     int m_depth = 0;
-    std::uint64_t m_groupFirst = 0;  // while a group runs
-    bool m_recording = false;        // m_pending is the record of the roll that runs
+    // While a group runs: the log's numbers start at 1, so 0 is no group.
+    std::uint64_t m_groupFirst = 0;
+    bool m_recording = false;  // m_pending is the record of the roll that runs
     // The record of the roll that runs: each write into a result control goes straight into it,
     // as the number or the few bytes it is.
     RollRecord m_pending;
@@ -105,6 +105,13 @@ private:
     DiceSource* m_dice = nullptr;
     std::size_t m_lastDice = 0;
 };
+
+// The settings of the sheet as it stands, as a roll's record keeps them: the view's fields and the
+// buttons of `form`, the view's form or the one a recorder wraps. The effect's power and unit are
+// left as they are (the recorder keeps them as the effect roll button last showed them). `roll`,
+// the roll that starts if any, has told the Explosion box already when that box tells its kind.
+void ReadSheetSettings(const CTarvexView& view, const CForm& form, RollSettings& settings,
+                       const RollCommand* roll = nullptr);
 
 // The view whose commands pass through a recorder.
 class CRecordedView final : public CTarvexView {
