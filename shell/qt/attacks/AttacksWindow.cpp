@@ -725,13 +725,7 @@ void AttacksWindow::Export(bool all) {
     job->fileName = fileName;
     job->path = QFile::encodeName(fileName).toStdString();
     job->bytes = AttacksFileText(exported);
-    if (const std::string failed = StartDetached(job,
-                                                 [](FileJob& save) {
-                                                     save.saved =
-                                                         SaveFileReplacing(save.path, save.bytes);
-                                                     save.bytes = {};
-                                                 });
-        !failed.empty()) {
+    if (const std::string failed = SaveDetached(job); !failed.empty()) {
         Tell(FromUtf8(failed));
         return;
     }
