@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sheet/FileSave.h"
+
 #include <atomic>
 #include <memory>
 #include <string>
@@ -27,4 +29,14 @@ std::string StartDetached(const std::shared_ptr<Job>& job, Work work) {
 template <class Job>
 bool Finished(const std::shared_ptr<Job>& job) {
     return job != nullptr && job->done.load(std::memory_order_acquire);
+}
+
+// `job->bytes` as the whole file `job->path` (SaveFileReplacing) by StartDetached: the outcome in
+// `job->saved`, the bytes let go once written.
+template <class Job>
+std::string SaveDetached(const std::shared_ptr<Job>& job) {
+    return StartDetached(job, [](Job& save) {
+        save.saved = SaveFileReplacing(save.path, save.bytes);
+        save.bytes = {};
+    });
 }

@@ -448,11 +448,17 @@ void QtForm::SetDlgItemText(int id, std::string_view text) {
         MarkStale(index, kStaleText);
         return;
     }
+    ShowText(index);
+}
+
+void QtForm::ShowText(std::size_t index) {
     ShowCaption(index);
-    if (m_model.ControlAt(index).kind == ControlKind::Edit) {
+    const ControlTemplate& control = m_model.ControlAt(index);
+    if (control.kind == ControlKind::Edit) {
         // An edit holds what its widget took of the text.
         m_model.SetText(
-            id, FromQString(static_cast<const QLineEdit*>(m_widgets[index].data())->text()));
+            control.id,
+            FromQString(static_cast<const QLineEdit*>(m_widgets[index].data())->text()));
     }
 }
 
@@ -596,12 +602,7 @@ void QtForm::ShowStale() {
         any = true;
         const ControlTemplate& control = m_model.ControlAt(i);
         if ((what & kStaleText) != 0) {
-            ShowCaption(i);
-            if (control.kind == ControlKind::Edit) {
-                m_model.SetText(
-                    control.id,
-                    FromQString(static_cast<const QLineEdit*>(m_widgets[i].data())->text()));
-            }
+            ShowText(i);
         }
         if ((what & kStaleCheck) != 0) {
             static_cast<QAbstractButton*>(m_widgets[i].data())

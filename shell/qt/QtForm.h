@@ -113,6 +113,8 @@ private:
     bool IsControl(const QWidget* widget) const;
     void Deliver(int id, int code);
     void ShowCaption(std::size_t index);
+    // The model's text on the control's widget; an edit's model then holds what the edit took.
+    void ShowText(std::size_t index);
     void KeepTextsApart(std::size_t left, std::size_t right);
     // What a control's widget shows behind its model while held (kStale...), and the showing.
     void MarkStale(std::size_t index, std::uint8_t what) { m_stale[index] |= what; }

@@ -282,16 +282,24 @@ bool AttacksKeeper::Apply(const Attack& attack) {
     return true;
 }
 
+const Attack* AttacksKeeper::ChosenAttack(std::size_t number) const {
+    const std::vector<Character>& characters = m_book.Characters();
+    if (m_chosen >= characters.size() || number >= characters[m_chosen].attacks.size()) {
+        return nullptr;
+    }
+    return &characters[m_chosen].attacks[number];
+}
+
 bool AttacksKeeper::ApplyNumbered(std::size_t number) {
     if (!m_read) {
         WhenRead([this, number] { ApplyNumbered(number); });
         return false;
     }
-    const std::vector<Character>& characters = m_book.Characters();
-    if (m_chosen >= characters.size() || number >= characters[m_chosen].attacks.size()) {
+    const Attack* chosen = ChosenAttack(number);
+    if (chosen == nullptr) {
         return false;
     }
-    const Attack attack = characters[m_chosen].attacks[number];
+    const Attack attack = *chosen;
     const bool applied = Apply(attack);
     Announce(Applied(attack, applied));
     return applied;
@@ -576,15 +584,17 @@ void AttacksWindow::SaveSheetAsAttack() {
     m_attacks->setFocus();
 }
 
-void AttacksWindow::ApplyCurrent() {
-    const std::size_t chosen = m_keeper.Chosen();
+const Attack* AttacksWindow::CurrentAttack() const {
     const int row = m_attacks->currentRow();
-    const std::vector<Character>& characters = m_keeper.Book().Characters();
-    if (row < 0 || chosen >= characters.size() ||
-        static_cast<std::size_t>(row) >= characters[chosen].attacks.size()) {
+    return row < 0 ? nullptr : m_keeper.ChosenAttack(static_cast<std::size_t>(row));
+}
+
+void AttacksWindow::ApplyCurrent() {
+    const Attack* current = CurrentAttack();
+    if (current == nullptr) {
         return;
     }
-    const Attack attack = characters[chosen].attacks[static_cast<std::size_t>(row)];
+    const Attack attack = *current;
     Tell(AttacksKeeper::Applied(attack, m_keeper.Apply(attack)));
 }
 
@@ -692,12 +702,7 @@ void AttacksWindow::RollGroup() {
     }
     // The chosen attack first, when there is one; else the sheet as it stands. Only a refusal is
     // told: the group's summary is what readers hear.
-    const std::size_t chosen = m_keeper.Chosen();
-    const int row = m_attacks->currentRow();
-    const std::vector<Character>& characters = m_keeper.Book().Characters();
-    if (row >= 0 && chosen < characters.size() &&
-        static_cast<std::size_t>(row) < characters[chosen].attacks.size() &&
-        !m_keeper.Apply(characters[chosen].attacks[static_cast<std::size_t>(row)])) {
+    if (const Attack* current = CurrentAttack(); current != nullptr && !m_keeper.Apply(*current)) {
         Tell(QStringLiteral("The sheet refused a field; the attack stopped there."));
     }
     const GroupSummary summary =
@@ -725,13 +730,7 @@ void AttacksWindow::Export(bool all) {
     job->fileName = fileName;
     job->path = QFile::encodeName(fileName).toStdString();
     job->bytes = AttacksFileText(exported);
-    if (const std::string failed = StartDetached(job,
-                                                 [](FileJob& save) {
-                                                     save.saved =
-                                                         SaveFileReplacing(save.path, save.bytes);
-                                                     save.bytes = {};
-                                                 });
-        !failed.empty()) {
+    if (const std::string failed = SaveDetached(job); !failed.empty()) {
         Tell(FromUtf8(failed));
         return;
     }

@@ -64,6 +64,8 @@ public:
     // runs (`remembered::kChosenCharacter`).
     std::size_t Chosen() const { return m_chosen; }
     void Choose(std::size_t character);
+    // The chosen character's attack `number` (from 0); nullptr when it has none.
+    const Attack* ChosenAttack(std::size_t number) const;
 
     // Sets the sheet to the attack by the user's hand, and the target to its target if it has
     // one; the focus stays where it was. False when the sheet refused a field on the way (its
@@ -139,6 +141,8 @@ private:
     // The lists as the book holds them, the current rows kept where they can be.
     void Refresh();
     bool OnCharacters() const;
+    // The attack of the list's current row; nullptr when no row is current.
+    const Attack* CurrentAttack() const;
     // On the window's line, and told to screen readers wherever the focus is.
     void Tell(const QString& text);
 

@@ -460,7 +460,7 @@ struct SessionLogWindow::SaveJob {
     QString fileName;
     std::string path;
     std::string bytes;
-    FileSaveResult result;
+    FileSaveResult saved;
     std::atomic<bool> done{false};
 };
 
@@ -492,13 +492,7 @@ void SessionLogWindow::SaveTo(const QString& fileName) {
     job->fileName = fileName;
     job->path = QFile::encodeName(fileName).toStdString();
     job->bytes = LogCsv(*log);
-    if (const std::string failed = StartDetached(job,
-                                                 [](SaveJob& save) {
-                                                     save.result =
-                                                         SaveFileReplacing(save.path, save.bytes);
-                                                     save.bytes = {};
-                                                 });
-        !failed.empty()) {
+    if (const std::string failed = SaveDetached(job); !failed.empty()) {
         ShowSaveFailure(fileName, QString::fromStdString(failed));
         return;
     }
@@ -514,8 +508,8 @@ void SessionLogWindow::SaveFinished() {
     m_saveWatch->stop();
     const std::shared_ptr<SaveJob> job = std::move(m_save);
     RollsChanged();
-    if (!job->result.saved) {
-        ShowSaveFailure(job->fileName, QString::fromStdString(job->result.reason));
+    if (!job->saved.saved) {
+        ShowSaveFailure(job->fileName, QString::fromStdString(job->saved.reason));
     }
 }
 

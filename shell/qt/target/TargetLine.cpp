@@ -55,19 +55,18 @@ QString TargetLine::Text() const {
 }
 
 void TargetLine::Show() {
-    const TargetSetting* setting = m_target.Setting();
-    const std::optional<std::int32_t> dcv = setting ? setting->Dcv() : std::nullopt;
-    if (!dcv && m_label.isNull()) {
+    const QString text = Text();
+    const bool shown = !text.isEmpty();
+    if (!shown && m_label.isNull()) {
         return;
     }
     if (m_label.isNull()) {
         m_label = new QLabel;
         m_label->setObjectName(QStringLiteral("TargetLine"));
     }
-    if (dcv) {
-        const QString text = Text();
+    if (shown) {
         m_label->setText(text);
         m_label->setAccessibleName(text);
     }
-    m_frame.ShowBottomLine(*m_label, dcv.has_value());
+    m_frame.ShowBottomLine(*m_label, shown);
 }
