@@ -185,6 +185,29 @@ TEST_F(AttacksWindowTest, CtrlDigitsApplyTheChosenCharactersAttacksAndNeverReach
     ExpectSameAsTwin("after Ctrl+9");
 }
 
+// Tab goes through the window as it reads: the lists, the column of buttons top down, then the
+// row below them, "Attackers" before the "Roll Group" it counts for.
+TEST_F(AttacksWindowTest, TabGoesThroughTheWindowAsItReads) {
+    AttacksWindow& window = Open();
+    QStringList stops;
+    QWidget* start = &window.Characters();
+    for (QWidget* next = start; stops.size() < 40; next = next->nextInFocusChain()) {
+        if (next->isVisibleTo(&window) && next->focusProxy() == nullptr &&
+            (next->focusPolicy() & Qt::TabFocus) && !next->objectName().isEmpty()) {
+            stops << next->objectName();
+        }
+        if (next->nextInFocusChain() == start) {
+            break;
+        }
+    }
+    const qsizetype attackers = stops.indexOf(QStringLiteral("AttackersBox"));
+    ASSERT_GE(attackers, 0) << stops.join(u',').toStdString();
+    EXPECT_EQ(stops.indexOf(QStringLiteral("ApplyLastButton")), attackers - 1)
+        << stops.join(u',').toStdString();
+    EXPECT_EQ(stops.indexOf(QStringLiteral("RollGroupButton")), attackers + 1)
+        << stops.join(u',').toStdString();
+}
+
 // The chosen character and the window, open at the end of a run, are there in the next one:
 // Ctrl+1 applies the remembered character's first attack, whose name is kept, not its place.
 TEST_F(AttacksWindowTest, TheChosenCharacterAndTheOpenWindowAreRemembered) {

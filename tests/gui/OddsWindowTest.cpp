@@ -1084,6 +1084,16 @@ TEST_F(OddsWindowFixture, EscapeInTheAtLeastBoxClosesTheWindow) {
     ASSERT_EVENTUALLY(!odds->isVisible());
 }
 
+// F2 gives the focus to the target's DCV, the page's first control, never to the page's
+// nameless scroll area, where a screen reader hears nothing but the window's title.
+TEST_F(OddsWindowFixture, OpeningFocusesTheTargetsDcv) {
+    QWidget* odds = OpenOdds();
+    ASSERT_NE(odds, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(odds));
+    ASSERT_EVENTUALLY(QApplication::focusWidget() != nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), Part<QSpinBox>(*odds, QStringLiteral("odds_dcv")));
+}
+
 // Alt+L leads from one "At least" box to the next, through every chart shown.
 TEST_F(OddsWindowFixture, AltLReachesEveryAtLeastBox) {
     QWidget* odds = OpenOdds();

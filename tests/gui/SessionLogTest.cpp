@@ -136,6 +136,27 @@ TEST_F(SessionLog, F3OpensItBesideTheFrameWithTheStartingSeed) {
 
 // Each kind of roll, from a button, a key and the menu, is one row, newest last, whose results
 // are the texts the form shows; the main form goes on as its twin does.
+// Tab goes along the row of buttons as it stands, left to right.
+TEST_F(SessionLog, TabGoesAlongTheButtonsInTheirRow) {
+    SessionLogWindow& log = Open();
+    ASSERT_EVENTUALLY(log.isVisible());
+    std::vector<const QPushButton*> stops;
+    QWidget* start = &log.Table();
+    for (QWidget* next = start->nextInFocusChain(); next != start;
+         next = next->nextInFocusChain()) {
+        const auto* button = qobject_cast<const QPushButton*>(next);
+        if (button != nullptr && button->isVisibleTo(&log) &&
+            (button->focusPolicy() & Qt::TabFocus)) {
+            stops.push_back(button);
+        }
+    }
+    ASSERT_GE(stops.size(), 5U);
+    for (std::size_t at = 1; at < stops.size(); ++at) {
+        EXPECT_LT(stops[at - 1]->mapTo(&log, QPoint()).x(), stops[at]->mapTo(&log, QPoint()).x())
+            << Utf8(stops[at - 1]->text()) << " before " << Utf8(stops[at]->text());
+    }
+}
+
 TEST_F(SessionLog, EachRollIsOneRowWithTheTextsTheFormShows) {
     SessionLogWindow& log = Open();
     Digits("8");

@@ -292,4 +292,30 @@ TEST_F(TargetFixture, EnterOnTheOddsWindowsBoxSetsTheDcvItShows) {
     ASSERT_EVENTUALLY(LineShows());
 }
 
+// F4 from a companion window: the dialog closes onto that window, where the user was, and its
+// focus is as it was.
+TEST_F(TargetFixture, TheDialogGivesTheFocusBackToTheCompanionItWasOpenedFrom) {
+    QTest::keyClick(Window().windowHandle(), Qt::Key_F2);
+    QWidget* odds = m_frontEnd->GetViewMenu()->Companion("odds");
+    ASSERT_NE(odds, nullptr);
+    odds->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(odds));
+    auto* box = odds->findChild<QSpinBox*>(QStringLiteral("odds_dcv"));
+    ASSERT_NE(box, nullptr);
+    box->setFocus();
+    ASSERT_EVENTUALLY(box->hasFocus());
+
+    QTest::keyClick(odds->windowHandle(), Qt::Key_F4);
+    QDialog* dialog = nullptr;
+    ASSERT_EVENTUALLY((dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) !=
+                          nullptr &&
+                      dialog->isActiveWindow());
+    Type(QStringLiteral("5"));
+    Press(Qt::Key_Return);
+    ASSERT_EVENTUALLY(Closed(dialog));
+    EXPECT_EQ(Target().Dcv(), 5);
+    ASSERT_EVENTUALLY(odds->isActiveWindow());
+    EXPECT_EQ(QApplication::focusWidget(), box);
+}
+
 }  // namespace

@@ -415,6 +415,9 @@ AttacksWindow::AttacksWindow(AttacksKeeper& keeper, QWidget* parent)
     auto* group = new QPushButton(QStringLiteral("Roll &Group"), this);
     group->setObjectName(QStringLiteral("RollGroupButton"));
     connect(group, &QPushButton::clicked, this, &AttacksWindow::RollGroup);
+    // Made with the lists, "Attackers" is reached where it stands: in the row below the buttons.
+    setTabOrder(last, m_attackers);
+    setTabOrder(m_attackers, group);
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(charactersLabel, 0, 0);

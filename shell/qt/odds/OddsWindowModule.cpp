@@ -222,6 +222,8 @@ public:
         auto* outer = new QVBoxLayout(this);
         auto* scroll = new QScrollArea(this);
         scroll->setWidgetResizable(true);
+        // The page scrolls to the focus; a focus of its own, nameless, would be opened onto.
+        scroll->setFocusPolicy(Qt::NoFocus);
         outer->addWidget(scroll);
         auto* content = new QWidget(scroll);
         auto* layout = new QVBoxLayout(content);

@@ -201,6 +201,8 @@ SessionLogWindow::SessionLogWindow(RollLog& log, QWidget* parent)
     buttons->addWidget(m_openSession);
     buttons->addStretch();
     buttons->addWidget(m_clear);
+    // Made before "Open Session…", "Clear" still comes after it, as the row shows them.
+    setTabOrder(m_openSession, m_clear);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_seed);
     layout->addWidget(m_dropped);

@@ -6,6 +6,7 @@
 #include "shell/qt/ViewMenu.h"
 #include "shell/qt/target/TargetLine.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QEvent>
@@ -148,14 +149,22 @@ void OpenTargetDialog(ViewMenu& menu, bool /*checked*/) {
     if (target == nullptr) {
         return;
     }
-    auto* dialog = new TargetDialog(*target, &menu.Sheet().frame);
+    // The dialog closes onto the window it was opened from: F4 works in the companions too.
+    QWidget* owner = &menu.Sheet().frame;
+    if (QWidget* active = QApplication::activeWindow();
+        active != nullptr && active->parentWidget() == owner && !active->isModal()) {
+        owner = active;
+    }
+    auto* dialog = new TargetDialog(*target, owner);
+    // Not every window manager, nor every platform, activates a dialog's owner as it closes.
+    QObject::connect(dialog, &QDialog::finished, owner, [owner] { owner->activateWindow(); });
     // Readers leave the frame's line unsaid as it changes: OK tells them what it says now.
     if (ScreenReaderNotes* notes = menu.Sheet().notes; notes != nullptr && notes->StatusLine()) {
-        FrameWindow& frame = menu.Sheet().frame;
         const TargetLine* line = menu.Sheet().targetLine;
-        QObject::connect(dialog, &QDialog::accepted, notes->StatusLine(), [&frame, notes, line] {
+        QObject::connect(dialog, &QDialog::accepted, notes->StatusLine(), [owner, notes, line] {
             const QString text = line != nullptr ? line->Text() : QString();
-            new TellWhenActive(frame, *notes, text.isEmpty() ? QStringLiteral("No target.") : text);
+            new TellWhenActive(*owner, *notes,
+                               text.isEmpty() ? QStringLiteral("No target.") : text);
         });
     }
     dialog->setAttribute(Qt::WA_DeleteOnClose);
