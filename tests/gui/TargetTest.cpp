@@ -59,6 +59,18 @@ protected:
     // Keys to the dialog's focused control, as a user types them.
     static void Type(const QString& keys) { QTest::keyClicks(QApplication::focusWidget(), keys); }
     static void Press(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }
+    // F2, the Odds window active and the focus on its "Target's DCV" box.
+    void FocusOddsDcv(QWidget*& odds, QSpinBox*& box) {
+        QTest::keyClick(Window().windowHandle(), Qt::Key_F2);
+        odds = m_frontEnd->GetViewMenu()->Companion("odds");
+        ASSERT_NE(odds, nullptr);
+        odds->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(odds));
+        box = odds->findChild<QSpinBox*>(QStringLiteral("odds_dcv"));
+        ASSERT_NE(box, nullptr);
+        box->setFocus();
+        ASSERT_EVENTUALLY(box->hasFocus());
+    }
     static bool Closed(const QDialog* dialog) {
         return QApplication::activeModalWidget() == nullptr || !dialog->isVisible();
     }
@@ -271,15 +283,9 @@ TEST_F(TargetFixture, TheOddsWindowsBoxIsTheSameSetting) {
 // With no target the box shows a DCV to weigh: Tab away from it sets none; Enter on it sets that
 // DCV, unchanged as it is (a screen reader's user hears the box's number and takes it).
 TEST_F(TargetFixture, EnterOnTheOddsWindowsBoxSetsTheDcvItShows) {
-    QTest::keyClick(Window().windowHandle(), Qt::Key_F2);
-    QWidget* odds = m_frontEnd->GetViewMenu()->Companion("odds");
-    ASSERT_NE(odds, nullptr);
-    odds->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(odds));
-    auto* box = odds->findChild<QSpinBox*>(QStringLiteral("odds_dcv"));
-    ASSERT_NE(box, nullptr);
-    box->setFocus();
-    ASSERT_EVENTUALLY(box->hasFocus());
+    QWidget* odds = nullptr;
+    QSpinBox* box = nullptr;
+    ASSERT_NO_FATAL_FAILURE(FocusOddsDcv(odds, box));
     const int shown = box->value();
 
     Press(Qt::Key_Tab);
@@ -295,15 +301,9 @@ TEST_F(TargetFixture, EnterOnTheOddsWindowsBoxSetsTheDcvItShows) {
 // F4 from a companion window: the dialog closes onto that window, where the user was, and its
 // focus is as it was.
 TEST_F(TargetFixture, TheDialogGivesTheFocusBackToTheCompanionItWasOpenedFrom) {
-    QTest::keyClick(Window().windowHandle(), Qt::Key_F2);
-    QWidget* odds = m_frontEnd->GetViewMenu()->Companion("odds");
-    ASSERT_NE(odds, nullptr);
-    odds->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(odds));
-    auto* box = odds->findChild<QSpinBox*>(QStringLiteral("odds_dcv"));
-    ASSERT_NE(box, nullptr);
-    box->setFocus();
-    ASSERT_EVENTUALLY(box->hasFocus());
+    QWidget* odds = nullptr;
+    QSpinBox* box = nullptr;
+    ASSERT_NO_FATAL_FAILURE(FocusOddsDcv(odds, box));
 
     QTest::keyClick(odds->windowHandle(), Qt::Key_F4);
     QDialog* dialog = nullptr;
